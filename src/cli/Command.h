@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+// One command of veltrio-cli. run() receives the arguments after the command's name and returns
+// the exit status: 0 success, 1 refused or failed, 2 bad arguments or bad input.
+struct Command
+{
+    const char *name;
+    const char *summary; // one line for the overview
+    const char *help;    // the whole text of COMMAND --help
+    int (*run)(const QStringList &args);
+};
+
+const std::vector<Command> &Commands();
+
+// Writes "veltrio-cli: message" on stderr and returns 2.
+int UsageError(const QString &message);
+// Writes "veltrio-cli: message" on stderr and returns 1.
+int Failure(const QString &message);
+// Writes one line on stdout.
+void PrintLine(const std::string &line);
+
+// Command entry points
+int RunFit(const QStringList &args);
+extern const char *const FitHelp;

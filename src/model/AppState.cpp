@@ -1,0 +1,76 @@
+#include "AppState.h"
+
+#include <QDir>
+
+ProductData CurrentProduct;
+std::vector<double> FailureSample(1);
+FittedParametersRecord FittedParameters;
+
+QString DatabasePath;
+QString BackupPath;
+QStringList ProductNames{QString()};
+QString FailureUnit;
+float ScaleX = 1;
+float ScaleY = 1;
+QPointer<QObject> ActiveWindow;
+
+bool ScaleDialogCancelled = false;
+bool UnsavedChanges = false;
+bool GroupsAccepted = false;
+bool GeneralDataAccepted = false;
+bool ProductLoaded = false;
+bool SampleReady = false;
+bool ChartSelected = false;
+bool GridSelected = false;
+bool ListRemoveMode = false;
+bool ListConfirmed = false;
+
+std::int16_t SingleLotView = 0;
+std::int16_t MultiLotView = 0;
+std::int16_t ChartCopyFormat = ChartCopyMetafile;
+
+namespace {
+QString g_appFolder;
+}
+
+void ResetAppState()
+{
+    CurrentProduct = ProductData{};
+    FailureSample.assign(1, 0.0);
+    FittedParameters = FittedParametersRecord{};
+    g_appFolder.clear();
+    DatabasePath.clear();
+    BackupPath.clear();
+    ProductNames = QStringList{QString()};
+    FailureUnit.clear();
+    ScaleX = 1;
+    ScaleY = 1;
+    ActiveWindow.clear();
+    ScaleDialogCancelled = false;
+    UnsavedChanges = false;
+    GroupsAccepted = false;
+    GeneralDataAccepted = false;
+    ProductLoaded = false;
+    SampleReady = false;
+    ChartSelected = false;
+    GridSelected = false;
+    ListRemoveMode = false;
+    ListConfirmed = false;
+    SingleLotView = 0;
+    MultiLotView = 0;
+    ChartCopyFormat = ChartCopyMetafile;
+}
+
+void InitialiseAppState(const QString &appFolder)
+{
+    g_appFolder = appFolder;
+    ProductLoaded = false;
+    DatabasePath = PathInAppFolder(QStringLiteral("Produtos.MDB"));
+    BackupPath = PathInAppFolder(QStringLiteral("Backup_of_Produtos.MDB"));
+    ChartCopyFormat = ChartCopyMetafile;
+}
+
+QString PathInAppFolder(const QString &fileName)
+{
+    return QDir(g_appFolder).filePath(fileName);
+}

@@ -1,0 +1,319 @@
+#include "NumericText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QLocale &storedLocale()
+{
+    static QLocale locale = [] {
+        QLocale l = QLocale::system();
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    return locale;
+}
+
+// A finite value as decimal digits: value = 0.digits * 10^pointPos, no leading zero in digits.
+struct DecimalDigits
+{
+    bool negative = false;
+    std::string digits; // empty for zero
+    int pointPos = 0;   // digits before the decimal point
+
+    bool isZero() const { return digits.empty(); }
+
+    static DecimalDigits of(double value)
+    {
+        DecimalDigits d;
+        if (value == 0 || !std::isfinite(value))
+            return d;
+        d.negative = value < 0;
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value)); // 15 significant digits
+        const std::string s(buf);
+        const auto e = s.find('e');
+        d.digits = s.substr(0, 1) + s.substr(2, e - 2);
+        d.pointPos = std::atoi(s.c_str() + e + 1) + 1;
+        d.trim();
+        return d;
+    }
+
+    void trim()
+    {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+    }
+
+    // Keeps the first `keep` digits, rounding half away from zero on the next one.
+    void roundToDigits(int keep)
+    {
+        if (keep >= static_cast<int>(digits.size()))
+            return;
+        if (keep < 0) {
+            digits.clear();
+            return;
+        }
+        const bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++pointPos;
+            }
+        }
+        trim();
+    }
+
+    void roundToFraction(int fractionDigits) { roundToDigits(pointPos + fractionDigits); }
+
+    std::string wholePart() const
+    {
+        std::string w;
+        for (int i = 0; i < pointPos; ++i)
+            w += i < static_cast<int>(digits.size()) ? digits[i] : '0';
+        return w;
+    }
+
+    std::string fractionPart(int count) const
+    {
+        std::string f;
+        for (int i = 0; i < count; ++i) {
+            const int at = pointPos + i;
+            f += at >= 0 && at < static_cast<int>(digits.size()) ? digits[at] : '0';
+        }
+        return f;
+    }
+};
+
+struct Pattern
+{
+    QString prefix, suffix;
+    int wholeZeros = 0;    // '0' placeholders before the point
+    bool hasPoint = false;
+    int fractionMin = 0;   // fraction digits always shown
+    int fractionMax = 0;   // fraction placeholders
+    bool exponent = false;
+    bool exponentPlus = false; // "E+": the sign is always shown
+    QChar exponentLetter = u'E';
+    int exponentDigits = 0;
+
+    static Pattern parse(const QString &text)
+    {
+        Pattern p;
+        int i = 0;
+        const int n = text.size();
+        auto isPlaceholder = [](QChar c) { return c == u'0' || c == u'#' || c == u'.'; };
+        while (i < n && !isPlaceholder(text[i]))
+            p.prefix += text[i++];
+        for (; i < n && (text[i] == u'0' || text[i] == u'#'); ++i)
+            p.wholeZeros += text[i] == u'0';
+        if (i < n && text[i] == u'.') {
+            p.hasPoint = true;
+            for (++i; i < n && (text[i] == u'0' || text[i] == u'#'); ++i) {
+                ++p.fractionMax;
+                if (text[i] == u'0')
+                    p.fractionMin = p.fractionMax;
+            }
+        }
+        if (i + 1 < n && (text[i] == u'E' || text[i] == u'e') &&
+            (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+            p.exponent = true;
+            p.exponentLetter = text[i];
+            p.exponentPlus = text[i + 1] == u'+';
+            for (i += 2; i < n && text[i] == u'0'; ++i)
+                ++p.exponentDigits;
+        }
+        p.suffix = text.mid(i);
+        return p;
+    }
+};
+
+QString joinNumber(const Pattern &p, std::string whole, const std::string &fraction)
+{
+    std::string fr = fraction;
+    while (static_cast<int>(fr.size()) > p.fractionMin && !fr.empty() && fr.back() == '0')
+        fr.pop_back();
+    if (static_cast<int>(whole.size()) < p.wholeZeros)
+        whole.insert(0, p.wholeZeros - whole.size(), '0');
+    QString text = QString::fromStdString(whole);
+    if (p.hasPoint)
+        text += RegionalLocale().decimalPoint() + QString::fromStdString(fr);
+    return text;
+}
+
+} // namespace
+
+QLocale RegionalLocale()
+{
+    return storedLocale();
+}
+
+void SetRegionalLocale(const QLocale &locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    storedLocale() = l;
+}
+
+QString CommaToPoint(const QString &text)
+{
+    QString result = text;
+    result.replace(u',', u'.');
+    return result;
+}
+
+double NumericValue(const QString &text)
+{
+    std::string compact;
+    for (const QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n')
+            compact += c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
+    }
+    std::size_t i = 0;
+    std::string number;
+    if (i < compact.size() && (compact[i] == '+' || compact[i] == '-'))
+        number += compact[i++];
+    bool digits = false, point = false;
+    for (; i < compact.size(); ++i) {
+        const char c = compact[i];
+        if (c >= '0' && c <= '9') {
+            number += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            number += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < compact.size() && (compact[i] == 'E' || compact[i] == 'e' || compact[i] == 'D' ||
+                               compact[i] == 'd')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < compact.size() && (compact[j] == '+' || compact[j] == '-'))
+            exponent += compact[j++];
+        const std::size_t firstDigit = j;
+        while (j < compact.size() && compact[j] >= '0' && compact[j] <= '9')
+            exponent += compact[j++];
+        if (j > firstDigit)
+            number += exponent;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<double> LocaleReading(const QString &text)
+{
+    bool ok = false;
+    const double value = RegionalLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString DefaultNumberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    QString text = QString::fromLatin1(buf);
+    text.replace(u'.', RegionalLocale().decimalPoint());
+    return text;
+}
+
+QString FormatPattern(double value, const QString &pattern)
+{
+    const Pattern p = Pattern::parse(pattern);
+    if (!std::isfinite(value))
+        return {};
+    DecimalDigits d = DecimalDigits::of(value);
+    QString body;
+    if (p.exponent) {
+        int exponent = 0;
+        if (!d.isZero()) {
+            d.roundToDigits(1 + p.fractionMax);
+            exponent = d.pointPos - 1;
+            d.pointPos = 1;
+        }
+        std::string whole = d.isZero() ? std::string() : d.wholePart();
+        body = joinNumber(p, whole, d.fractionPart(p.fractionMax));
+        QString exponentText = QString::number(std::abs(exponent));
+        exponentText = exponentText.rightJustified(p.exponentDigits, u'0');
+        const QString sign = exponent < 0 ? QStringLiteral("-")
+                             : p.exponentPlus ? QStringLiteral("+")
+                                              : QString();
+        body += p.exponentLetter + sign + exponentText;
+    } else {
+        d.roundToFraction(p.fractionMax);
+        body = joinNumber(p, d.wholePart(), d.fractionPart(p.fractionMax));
+    }
+    const QString sign = d.negative && !d.isZero() ? QStringLiteral("-") : QString();
+    return p.prefix + sign + body + p.suffix;
+}
+
+QString FormatWithSeparator(double value, const QString &pattern, std::int16_t separatorCode)
+{
+    QString text = FormatPattern(value, pattern);
+    if (separatorCode != 44)
+        text.replace(RegionalLocale().decimalPoint(), QChar(separatorCode));
+    return text;
+}
+
+QString FormatByMagnitude(std::int16_t /*mode*/, double value)
+{
+    if (value == 0)
+        return QStringLiteral(" 0 ");
+    if (value == 1e306)
+        return {};
+    const double a = std::fabs(value);
+    const char *pattern = a >= 1000000 || a < 0.001 ? "0.####E+00"
+                          : a >= 1000               ? "###0.###"
+                          : a >= 100                ? "##0.####"
+                          : a >= 10                 ? "#0.####"
+                                                    : "0.####";
+    return FormatPattern(value, QLatin1String(pattern));
+}
+
+double RoundByPattern(double value, const QString &pattern)
+{
+    return LocaleReading(FormatPattern(value, pattern)).value_or(value);
+}
+
+double RoundToSignificant(double value, int digits)
+{
+    return RoundByPattern(value, QStringLiteral("0.") + QString(digits - 1, u'0') +
+                                     QStringLiteral("E+00"));
+}
+
+double ArrayMax(const std::vector<double> &values)
+{
+    double best = values.at(1);
+    for (std::size_t i = 2; i < values.size(); ++i) {
+        if (values[i] > best)
+            best = values[i];
+    }
+    return best;
+}
+
+std::int32_t PowerOfTenFromLength(double value)
+{
+    // 10^(digits - 1) is the largest power of ten not above the whole part.
+    const double whole = std::floor(std::fabs(value));
+    if (!(whole >= 100))
+        return 1;
+    std::int32_t power = 100;
+    while (power <= 100000000 && power * 10.0 <= whole)
+        power *= 10;
+    return power;
+}

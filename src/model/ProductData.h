@@ -1,0 +1,87 @@
+#pragma once
+
+// The product record that every window and the engine share. Standard library only, so the engine
+// and the Weibull code can use it without Qt.
+//
+// Series keep 1-based use: element 0 exists and is never read, a series of n values has size n + 1.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Money: a signed 64-bit count of ten-thousandths (four fixed decimals).
+struct Money
+{
+    static constexpr std::int64_t Scale = 10000;
+    std::int64_t units = 0;
+
+    static constexpr Money fromUnits(std::int64_t u) { return Money{u}; }
+    double toDouble() const { return static_cast<double>(units) / Scale; }
+    friend constexpr bool operator==(Money, Money) = default;
+};
+
+// A row of a two-column Single table; index 0 is unused, columns are 1 and 2.
+using SingleRow = std::array<float, 3>;
+
+struct UserGroup
+{
+    std::string Name;
+    double Percent = 0;
+    float AccelFactor = 0;
+    float ReductionFactor = 0;
+    double Location = 0; // Weibull model of X2, the daily use
+    double Gamma = 0;
+    double Theta = 0;
+    double UseMean = 0;
+    bool LocationGiven = false;
+    bool GammaGiven = false;
+    bool ThetaGiven = false;
+};
+
+struct ProductData
+{
+    // Inputs
+    std::string Name;
+    std::int16_t GroupCount = 0;
+    std::vector<UserGroup> Groups = std::vector<UserGroup>(1);
+    std::int16_t LotSize = 0;
+    double HorizonDays = 0; // result
+    double Location = 0;    // Weibull model of X1, the life
+    double Gamma = 0;
+    double Theta = 0;
+    std::int16_t SalesMonths = 0;
+    std::vector<double> SalesVolume = std::vector<double>(1);
+    std::vector<std::string> SalesMonth = std::vector<std::string>(1);
+    std::vector<std::string> SalesYear = std::vector<std::string>(1);
+    std::vector<double> PeriodSales = std::vector<double>(1); // result
+    Money GainPerUnit;
+    Money LossPerClaim;
+    std::vector<double> GainCurve = std::vector<double>(1); // result
+    std::int16_t WarrantyDays = 0;
+
+    // Results of the analyses
+    std::vector<double> LotCumFailures = std::vector<double>(1);
+    std::vector<SingleRow> LotPeriodShares = std::vector<SingleRow>(1);
+    std::vector<double> WarrantyCumFailures = std::vector<double>(1);
+    std::vector<SingleRow> IntervalProb = std::vector<SingleRow>(1);
+    std::vector<std::int32_t> FailuresPerPeriod = std::vector<std::int32_t>(1);
+    std::vector<std::int32_t> ClaimsPerPeriod = std::vector<std::int32_t>(1);
+    std::vector<std::int16_t> PostsPerPeriod = std::vector<std::int16_t>(1);
+    double MeanReductionFactor = 0;
+    std::int16_t StepDays = 0;
+    std::int16_t PeriodCount = 0;
+};
+
+// The record of the last Weibull fit from four limit times.
+struct FittedParametersRecord
+{
+    double Location = 0;
+    double Gamma = 0;
+    double Theta = 0;
+    double LowLimit = 0;
+    double IntervalLow = 0;
+    double IntervalMid = 0;
+    double IntervalHigh = 0;
+    double HighLimit = 0;
+};

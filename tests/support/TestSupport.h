@@ -1,0 +1,36 @@
+#pragma once
+
+// Shared test helpers: a pinned regional locale, a readable approximate compare and a main().
+
+#include <QCoreApplication>
+#include <QString>
+#include <QTest>
+
+#include <cmath>
+
+// Pins the regional settings to Portuguese (Brazil) and resets the application-wide state.
+void PinTestEnvironment();
+
+// True when |actual - expected| <= tolerance; otherwise logs expected, actual and difference.
+bool ApproxEqual(double actual, double expected, double tolerance, const char *what = "");
+
+#define VERIFY_APPROX(actual, expected, tolerance)                                                 \
+    QVERIFY(ApproxEqual((actual), (expected), (tolerance), #actual))
+
+// Relative tolerance form: |actual - expected| <= rel * |expected|.
+#define VERIFY_REL(actual, expected, rel)                                                          \
+    QVERIFY(ApproxEqual((actual), (expected), (rel) * std::fabs(double(expected)), #actual))
+
+// main() for a test class: pins the environment, then runs the class. Widget tests use
+// VELTRIO_GUI_TEST_MAIN (and include <QApplication>).
+#define VELTRIO_TEST_MAIN_APP(AppClass, TestClass)                                                 \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        AppClass app(argc, argv);                                                                  \
+        PinTestEnvironment();                                                                      \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+#define VELTRIO_TEST_MAIN(TestClass) VELTRIO_TEST_MAIN_APP(QCoreApplication, TestClass)
+#define VELTRIO_GUI_TEST_MAIN(TestClass) VELTRIO_TEST_MAIN_APP(QApplication, TestClass)
