@@ -1,0 +1,28 @@
+#pragma once
+
+// The product file of the batch interface (UTF-8 JSON):
+// { "name": "Furadeira", "unit": "horas", "warranty_days": 360, "lot_size": 100,
+//   "life": {"location": 0, "gamma": 1.5, "theta": 1000},
+//   "groups": [ {"name": "Doméstico", "percent": 70, "accel_factor": 1, "reduction_factor": 0.8,
+//                "use": {"location": 0, "gamma": 2, "theta": 1.5}} ],
+//   "sales": [ {"year": "2000", "month": "01", "volume": 500} ] }
+// "sales" may be absent or empty.
+
+#include "model/ProductData.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct ProductFile
+{
+    ProductData product; // inputs only; GroupCount and SalesMonths follow the arrays
+    QString unit;
+};
+
+// Parses a product file. On failure returns false and sets error to one line naming the field
+// ("groups[1].percent: expected a number"), and leaves file untouched.
+bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error);
+bool ReadProductFile(const QString &path, ProductFile &file, QString &error);
+
+// The product as a product file, keys in the order above.
+QByteArray ProductToJson(const ProductData &product, const QString &unit);

@@ -1,0 +1,121 @@
+#pragma once
+
+// The chart component: one class over QCustomPlot offering what the program's charts use.
+// Windows speak to this class only, never to QCustomPlot directly, and tests read a chart's
+// state back through it.
+//
+// A chart has two chart groups. Group 1 is plotted against the Y axis, group 2 against Y2.
+// Each group has a drawing type and series 1..n of (x, y) points with a label (legend text).
+
+#include <QFont>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <optional>
+
+class QCustomPlot;
+class QPainter;
+class QPrinter;
+
+class ChartControl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Type { Lines, Bars, Areas };
+    enum class Axis { X, Y, Y2 };
+
+    explicit ChartControl(QWidget *parent = nullptr);
+    ~ChartControl() override;
+
+    // Batched update: while batched nothing is redrawn; setting it back to false redraws once.
+    void setBatched(bool batched);
+    bool isBatched() const;
+
+    // Chart groups (1 or 2)
+    void setChartType(int group, Type type);
+    Type chartType(int group) const;
+    void setSeriesCount(int group, int count); // keeps the points of the series that remain
+    int seriesCount(int group) const;
+    void setSeriesData(int group, int series, const QVector<double> &x, const QVector<double> &y);
+    QVector<double> seriesX(int group, int series) const;
+    QVector<double> seriesY(int group, int series) const;
+    void clearData(int group); // no series left
+
+    // Series labels (legend texts), in series order
+    void addSeriesLabel(int group, const QString &text);
+    void clearSeriesLabels(int group);
+    QStringList seriesLabels(int group) const;
+
+    // Header, footer and legend
+    void setHeader(const QString &text);
+    QString header() const;
+    void setHeaderFont(const QString &family, double pointSize);
+    QFont headerFont() const;
+    void setFooter(const QString &text);
+    QString footer() const;
+    void setFooterFont(const QString &family, double pointSize);
+    QFont footerFont() const;
+    void setLegendFont(const QString &family, double pointSize = 8);
+    QFont legendFont() const;
+    void setLegendVisible(bool visible);
+    bool isLegendVisible() const;
+
+    // Axes. Min, Max and Origin read back the values in force (automatic or fixed). Setting Min
+    // or Max fixes it; setAxisAuto returns both to automatic (the data's range).
+    void setAxisTitle(Axis axis, const QString &title);
+    QString axisTitle(Axis axis) const;
+    void setAxisMin(Axis axis, double value);
+    void setAxisMax(Axis axis, double value);
+    void setAxisOrigin(Axis axis, double value);
+    double axisMin(Axis axis) const;
+    double axisMax(Axis axis) const;
+    double axisOrigin(Axis axis) const;
+    void setAxisMinAuto(Axis axis);
+    void setAxisMaxAuto(Axis axis);
+    bool isAxisMinAuto(Axis axis) const;
+    bool isAxisMaxAuto(Axis axis) const;
+    void setAxisVisible(Axis axis, bool visible); // used for Y2
+    bool isAxisVisible(Axis axis) const;
+
+    // Value labels: texts at values shown instead of numbers while enabled.
+    void setValueLabelsEnabled(Axis axis, bool enabled);
+    bool valueLabelsEnabled(Axis axis) const;
+    void addValueLabel(Axis axis, double value, const QString &text);
+    void clearValueLabels(Axis axis);
+    void setFirstValueLabelValue(Axis axis, double value);
+    QVector<QPair<double, QString>> valueLabels(Axis axis) const;
+
+    // A vertical line at a position on the X axis
+    void setXMarker(double position);
+    void clearXMarker();
+    std::optional<double> xMarker() const;
+
+    // Border type: 0 no frame, 4 a visible frame (the chart is marked for copy or print).
+    void setBorderType(int type);
+    int borderType() const;
+
+    // Pseudo-3-D bars: depth, elevation, rotation; all 0 is a flat chart.
+    void setView3D(int depth, int elevation, int rotation);
+    int view3DDepth() const;
+    int view3DElevation() const;
+    int view3DRotation() const;
+
+    // Copy: format 1 a bitmap (PNG image), 2 a vector picture (SVG, with a PNG beside it).
+    void copyToClipboard(int format);
+    // Prints the chart alone as one job in the box (left, top, width, height) of the page, in
+    // page units: 2300 units span the printable width (so every layout fits on A4 and Letter);
+    // scale mode 3 keeps the chart's proportions inside the box, 4 fills the box.
+    void printChart(QPrinter &printer, int scaleMode, const QRectF &box);
+    // Draws the chart onto a page being printed, without ending the page.
+    void drawTo(QPainter &painter, int scaleMode, const QRectF &box);
+    // The chart rendered as an image of the given size (for tests and the bitmap copy).
+    QImage toImage(const QSize &size) const;
+
+    QCustomPlot *plot() const; // for the implementation and its tests only
+
+signals:
+    void clicked();
+    void mouseReleased(Qt::MouseButton button);
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The platform layer: message boxes, questions, the beep, the clipboard and screen metrics.
+// Every message of the program goes through here, so tests can record messages and answer
+// questions without a modal box blocking a headless run.
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QMimeData;
+
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// A message box with an icon, a title and a text, and an OK button.
+void ShowMessage(const QString &text, const QString &title, MessageIcon icon);
+
+// A question with Yes/No or Yes/No/Cancel; the answer the user gave (closing the box is Cancel
+// for Yes/No/Cancel and No for Yes/No).
+Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons);
+
+void Beep();
+
+// Clipboard: plain text, or mime data (a chart picture).
+void SetClipboardText(const QString &text);
+void SetClipboardData(QMimeData *data); // takes ownership
+QString ClipboardText();
+
+// Screen metrics. The old layouts speak in twips: 15 twips a logical pixel.
+inline constexpr double TwipsPerPixel = 15.0;
+int TwipsToPixels(double twips);
+double PixelsToTwips(int pixels);
+QSize ScreenSizeTwips(); // the primary screen's available size, in twips
+
+// Test hook: while installed, messages are recorded instead of shown, questions are answered
+// from a queue (an empty queue answers No for Yes/No and Cancel for Yes/No/Cancel and records
+// the question all the same), and beeps are counted.
+struct RecordedMessage
+{
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::None;
+    Buttons buttons = Buttons::Ok; // Ok for a message, otherwise a question
+};
+
+class MessageRecorder
+{
+public:
+    MessageRecorder();  // installs the hook
+    ~MessageRecorder(); // removes it
+
+    void queueAnswer(Answer answer);
+    const std::vector<RecordedMessage> &messages() const { return m_messages; }
+    void clear() { m_messages.clear(); m_beeps = 0; }
+    int beeps() const { return m_beeps; }
+    // Called just before a question returns its answer, for tests that look at the state then.
+    std::function<void(const RecordedMessage &)> onMessage;
+
+private:
+    friend void ShowMessage(const QString &, const QString &, MessageIcon);
+    friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons);
+    friend void Beep();
+    std::vector<RecordedMessage> m_messages;
+    std::vector<Answer> m_answers;
+    int m_beeps = 0;
+};
