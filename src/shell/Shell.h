@@ -1,0 +1,33 @@
+#pragma once
+
+// What the windows use of the main window and of the shell's shared operations. The main window
+// MDIGarantia implements these; windows never reach into it otherwise.
+//
+// Menu entries and tool-bar buttons are QActions named as the menus name them: "MenuFile(3)",
+// "MenuParameters(0)", "MenuUnico(1)", "MenuVarios(3)", "MenuEdit(1)", "MenuTools(0)",
+// "MenuWindow(0)", "MenuHelp(5)"; tool-bar buttons by their keys "New", "Open", "Save", "Print",
+// "Copy".
+
+#include <QString>
+
+class QAction;
+class QMainWindow;
+class QMdiArea;
+class QWidget;
+
+QMainWindow *MainWindow(); // null before the main window exists
+QMdiArea *MdiArea();
+QAction *MenuAction(const QString &objectName); // null when there is no such entry
+
+// "&Salvar" and the tool-bar button "Save", always together.
+void SetSaveEnabled(bool enabled);
+
+// Status bar: panel 2 shows the text, then pending events run so it shows at once.
+void ShowStatus(const QString &text);
+// Status bar panel 6, the product panel ("Produto:  " at start).
+void SetProductPanel(const QString &text);
+
+// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user.
+void SaveProduct();
+// Asks to save unsaved changes, closes the product's windows and resets the shared state.
+void CloseProduct();
