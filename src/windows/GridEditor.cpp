@@ -1,0 +1,412 @@
+#include "GridEditor.h"
+
+#include "model/AppState.h"
+#include "model/NumericText.h"
+#include "shell/Platform.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace {
+
+constexpr QChar Backspace(8);
+constexpr QChar Enter(13);
+constexpr QChar Escape(27);
+
+// Error numbers of a failed key-down, as the message shows them.
+constexpr int ErrorOutOfMemory = 7;
+constexpr int ErrorOther = 5;
+
+// The selection as the old grid saw it: the anchor cell (where the selection started, which the
+// old grid called the current cell) and the cell at its other end, which Qt makes current.
+struct SelectionCorners
+{
+    int anchorRow = -1;
+    int anchorColumn = -1;
+    int endRow = -1;
+    int endColumn = -1;
+};
+
+SelectionCorners Corners(const QTableWidget *grid)
+{
+    SelectionCorners corners;
+    corners.endRow = grid->currentRow();
+    corners.endColumn = grid->currentColumn();
+    corners.anchorRow = corners.endRow;
+    corners.anchorColumn = corners.endColumn;
+    const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        if (corners.endRow < range.topRow() || corners.endRow > range.bottomRow() ||
+            corners.endColumn < range.leftColumn() || corners.endColumn > range.rightColumn())
+            continue;
+        corners.anchorRow = corners.endRow == range.topRow() ? range.bottomRow() : range.topRow();
+        corners.anchorColumn =
+            corners.endColumn == range.leftColumn() ? range.rightColumn() : range.leftColumn();
+        break;
+    }
+    return corners;
+}
+
+} // namespace
+
+GridEditor::GridEditor(QTableWidget *grid, Kind kind, QObject *parent)
+    : QObject(parent ? parent : grid), m_grid(grid), m_kind(kind)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid, as it leaves every other control of the window.
+    grid->setTabKeyNavigation(false);
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { enterCell(); });
+}
+
+bool GridEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_grid)
+        return false;
+    if (watched == m_grid && event->type() == QEvent::KeyPress)
+        return handleKey(static_cast<QKeyEvent *>(event));
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            mousePressed();
+        else if (event->type() == QEvent::MouseButtonRelease && m_kind == Kind::Sales &&
+                 m_fillDown) {
+            // The view settles its selection on release; fill only once it has.
+            m_fillDown = false;
+            QCoreApplication::sendEvent(watched, event);
+            fillDown();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GridEditor::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    try {
+        if (keyDownProbe)
+            keyDownProbe(key);
+        keyDown(key, modifiers);
+    } catch (const std::bad_alloc &) {
+        ShowKeyDownError(ErrorOutOfMemory);
+        return true;
+    } catch (const std::exception &) {
+        ShowKeyDownError(ErrorOther);
+        return true;
+    }
+
+    QChar typed;
+    if (key == Qt::Key_Backspace)
+        typed = Backspace;
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        typed = Enter;
+    else if (key == Qt::Key_Escape)
+        typed = Escape;
+    else if (const bool control =
+                 (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
+             !control && !event->text().isEmpty()) {
+        const QChar ch = event->text().at(0);
+        if (ch.unicode() >= 32 && ch.unicode() != 127)
+            typed = ch;
+    }
+    if (!typed.isNull()) {
+        keyPress(typed);
+        return true;
+    }
+    // Movement keys stay with the table; every other key with a text or a meaning here is ours.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    return key == Qt::Key_Delete || !event->text().isEmpty();
+}
+
+void GridEditor::keyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int row = m_grid->currentRow();
+    const int column = m_grid->currentColumn();
+    if (row < 0 || column < 0)
+        return;
+    if (m_kind == Kind::Users && (row == lastRow() || column == 0))
+        return;
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool titleRow = row == 0;
+
+    if (key == Qt::Key_Escape) {
+        if (!m_fresh && !titleRow)
+            setText(row, column, m_savedText);
+    } else if (key == Qt::Key_Down) {
+        // the table moves down by itself
+    } else if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
+        if (titleRow)
+            return;
+        if (!text(row, column).isEmpty()) {
+            setText(row, column, QString());
+            UnsavedChanges = true;
+        } else {
+            Beep();
+        }
+    } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        if (!titleRow)
+            freshEdit();
+    } else if (key == Qt::Key_C && mods == Qt::ControlModifier) {
+        ClipCopy();
+    } else if (m_kind == Kind::Users && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        if (!titleRow)
+            freshEdit();
+    } else {
+        m_fresh = true;
+    }
+}
+
+void GridEditor::freshEdit()
+{
+    if (!m_fresh)
+        return;
+    const int before = m_keystrokes++;
+    if (before == 0) {
+        const int row = m_grid->currentRow();
+        const int column = m_grid->currentColumn();
+        m_savedText = text(row, column);
+        setText(row, column, QString());
+    }
+}
+
+void GridEditor::keyPress(QChar ch)
+{
+    if (m_fresh) {
+        ++m_keystrokes;
+        m_fresh = false;
+    }
+    if (m_kind == Kind::Sales)
+        m_fillDown = false;
+    const int row = m_grid->currentRow();
+    const int column = m_grid->currentColumn();
+    if (row < 0 || column < 0)
+        return;
+    if (m_kind == Kind::Users)
+        keyPressUsers(ch, row, column);
+    else
+        keyPressSales(ch, row, column);
+}
+
+void GridEditor::keyPressUsers(QChar ch, int row, int column)
+{
+    const bool totalRow = row == lastRow();
+    if (ch == Backspace) {
+        if (!isEditableCell(row, column))
+            return;
+        const QString current = text(row, column);
+        if (!current.isEmpty()) {
+            setText(row, column, current.chopped(1));
+            UnsavedChanges = true;
+        } else {
+            Beep();
+        }
+    } else if (ch == Escape) {
+    } else if (ch == Enter) {
+        if (!totalRow)
+            m_grid->setCurrentCell(row + 1, column);
+        else if (column != 2)
+            m_grid->setCurrentCell(1, column + 1);
+    } else if (ch == u',' || ch == u'.' || (ch >= u'0' && ch <= u'9')) {
+        if (isEditableCell(row, column))
+            appendDigit(row, column, ch);
+        else
+            Beep();
+    } else if (column != 2 && isEditableCell(row, column)) {
+        appendOther(row, column, ch);
+    } else {
+        Beep();
+    }
+}
+
+void GridEditor::keyPressSales(QChar ch, int row, int column)
+{
+    if (ch == Backspace) {
+        if (row == 0)
+            return;
+        const QString current = text(row, column);
+        if (!current.isEmpty()) {
+            setText(row, column, current.chopped(1));
+            UnsavedChanges = true;
+        } else {
+            Beep();
+        }
+    } else if (ch == Escape) {
+    } else if (ch == Enter) {
+        if (row != lastRow())
+            m_grid->setCurrentCell(row + 1, column);
+        else if (column != 2)
+            m_grid->setCurrentCell(1, column + 1);
+    } else if (row == 0) {
+        Beep(); // the title row is not edited
+    } else if (ch == u',' || ch == u'.' || (ch >= u'0' && ch <= u'9')) {
+        appendDigit(row, column, ch);
+    } else if (column == 0) {
+        appendOther(row, column, ch);
+    } else {
+        Beep();
+    }
+}
+
+void GridEditor::appendDigit(int row, int column, QChar ch)
+{
+    if (ch == u',')
+        ch = u'.';
+    const QString current = text(row, column);
+    if (current.size() > 20) {
+        setText(row, column, current.trimmed() + ch);
+        Beep();
+    } else {
+        setText(row, column, current + ch);
+        UnsavedChanges = true;
+    }
+}
+
+void GridEditor::appendOther(int row, int column, QChar ch)
+{
+    // Only leading blanks go: trimming the end too would swallow the blank between two words.
+    QString current = text(row, column);
+    qsizetype start = 0;
+    while (start < current.size() && current.at(start).isSpace())
+        ++start;
+    setText(row, column, current.mid(start) + ch);
+    UnsavedChanges = true;
+}
+
+void GridEditor::enterCell()
+{
+    m_keystrokes = 0;
+    m_fresh = true;
+}
+
+void GridEditor::mousePressed()
+{
+    GridSelected = true;
+    const bool chartWasMarked = m_unmarkCharts ? m_unmarkCharts() : false;
+    if (m_kind == Kind::Users || chartWasMarked)
+        ChartSelected = false;
+    if (m_kind == Kind::Sales)
+        m_fillDown = true;
+}
+
+void GridEditor::fillDown()
+{
+    const SelectionCorners corners = Corners(m_grid);
+    int r0 = corners.anchorRow;
+    const int r1 = corners.endRow;
+    const int c = corners.anchorColumn;
+    // A block over several columns is a selection to copy, not a fill.
+    if (r0 < 0 || c < 0 || corners.endColumn != c)
+        return;
+    if (r0 == 0) {
+        r0 = 1;
+        m_grid->setCurrentCell(1, c);
+    }
+    if (r1 <= r0)
+        return;
+
+    if (c == 0) {
+        const double v = NumericValue(text(r0, 0));
+        if (!(v > 0 && v <= 12))
+            return;
+        int month = static_cast<int>(std::nearbyint(v));
+        for (int r = r0 + 1; r <= r1; ++r) {
+            month = month == 12 ? 1 : month + 1;
+            setText(r, 0, QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+            m_grid->setCurrentCell(r, c);
+        }
+    } else {
+        const QString t = text(r0, c);
+        for (int r = r0 + 1; r <= r1; ++r) {
+            setText(r, c, t);
+            m_grid->setCurrentCell(r, c);
+        }
+    }
+}
+
+void GridEditor::ClipCopy()
+{
+    SetClipboardText(SelectionText(m_grid));
+    GridSelected = false;
+}
+
+QString GridEditor::SelectionText(const QTableWidget *grid)
+{
+    const SelectionCorners corners = Corners(grid);
+    if (corners.anchorRow < 0 || corners.anchorColumn < 0)
+        return QStringLiteral("\r\n\t");
+    const int top = std::min(corners.anchorRow, corners.endRow);
+    const int bottom = std::max(corners.anchorRow, corners.endRow);
+    const int left = std::min(corners.anchorColumn, corners.endColumn);
+    const int right = std::max(corners.anchorColumn, corners.endColumn);
+
+    QStringList rowTexts;
+    for (int r = top; r <= bottom; ++r) {
+        QStringList cells;
+        for (int c = left; c <= right; ++c) {
+            const QTableWidgetItem *item = grid->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        rowTexts << cells.join(QLatin1Char('\t'));
+    }
+
+    QString text;
+    for (int c = corners.anchorColumn; c <= corners.endColumn; ++c)
+        text += QLatin1Char('\t');
+    text += QStringLiteral("\r\n\t");
+    text += rowTexts.join(QStringLiteral("\r\n\t"));
+    return text;
+}
+
+void GridEditor::ShowKeyDownError(int errorNumber)
+{
+    Beep();
+    ShowMessage(QStringLiteral("Um erro ocorreu: ") + QLatin1Char(' ') +
+                    QString::number(errorNumber),
+                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Critical);
+}
+
+QTableWidget *GridEditor::grid() const
+{
+    return m_grid;
+}
+
+int GridEditor::rows() const
+{
+    return m_grid->rowCount();
+}
+
+QString GridEditor::text(int row, int column) const
+{
+    const QTableWidgetItem *item = m_grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void GridEditor::setText(int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = m_grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        m_grid->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+bool GridEditor::isEditableCell(int row, int column) const
+{
+    if (row < 1)
+        return false;
+    if (m_kind == Kind::Users)
+        return column >= 1 && row < lastRow();
+    return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// Turns a read-only QTableWidget into the small spreadsheet of the data entry window: every key is
+// handled here (edit buffer, replace on the first digit, Esc undo, Delete, Backspace, Enter
+// movement), characters are filtered per column with a beep, a mouse press marks the grid for
+// the copy command, Ctrl+C copies the selection as tab-separated text.
+//
+// Rows and columns are those of the old grid: row 0 is the fixed title row and, in the group
+// grid, column 0 holds the row numbers. They are ordinary cells of the table.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QKeyEvent;
+class QTableWidget;
+
+class GridEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind {
+        Users, // GridUsers: names take any character, shares digits; the last row is the total
+        Sales  // GridVendas: months take any character, years and volumes digits
+    };
+
+    GridEditor(QTableWidget *grid, Kind kind, QObject *parent = nullptr);
+
+    QTableWidget *grid() const;
+    Kind kind() const { return m_kind; }
+
+    // Unmarks every marked chart of the window; returns whether one was marked.
+    void setUnmarkCharts(std::function<bool()> unmarkCharts)
+    {
+        m_unmarkCharts = std::move(unmarkCharts);
+    }
+
+    // Copies the selection to the clipboard: a line of one Tab per selected column counted from
+    // the anchor column rightward, then every selected row led by a Tab, rows ended by CR LF.
+    void ClipCopy();
+    static QString SelectionText(const QTableWidget *grid);
+
+    // The fill-down of the sales grid: armed by a mouse press, disarmed by any key typed; run when
+    // the mouse is released over a downward selection within one column.
+    bool fillDownArmed() const { return m_fillDown; }
+
+    // The edit buffer, for the window and its tests.
+    const QString &savedText() const { return m_savedText; }
+    bool isFresh() const { return m_fresh; }
+    int keystrokeCount() const { return m_keystrokes; }
+
+    // Test seam: called first in every key-down; an exception thrown here is handled as any
+    // failure of the key-down handling.
+    std::function<void(int key)> keyDownProbe;
+
+    // The error message of a failed key-down: "Um erro ocorreu: " and the number after a blank.
+    static void ShowKeyDownError(int errorNumber);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKey(QKeyEvent *event);
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void keyPress(QChar ch);
+    void keyPressUsers(QChar ch, int row, int column);
+    void keyPressSales(QChar ch, int row, int column);
+    void appendDigit(int row, int column, QChar ch);
+    void appendOther(int row, int column, QChar ch);
+    void freshEdit();
+    void enterCell();
+    void moveOnEnter(int row, int column);
+    void mousePressed();
+    void mouseReleased();
+    void fillDown();
+
+    int rows() const;
+    int lastRow() const { return rows() - 1; }
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    bool isEditableCell(int row, int column) const;
+
+    QPointer<QTableWidget> m_grid;
+    Kind m_kind;
+    std::function<bool()> m_unmarkCharts;
+
+    QString m_savedText;
+    bool m_fresh = true;
+    int m_keystrokes = 0;
+    bool m_fillDown = false;
+};

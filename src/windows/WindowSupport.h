@@ -1,0 +1,18 @@
+#pragma once
+
+// Small helpers shared by the program's windows: design places in twips, Enter as Tab, the
+// sub-window frame of a child window.
+
+#include <QObject>
+
+class QMdiSubWindow;
+class QWidget;
+
+// Places a control at a design rectangle given in twips (15 twips a pixel).
+void SetTwipsGeometry(QWidget *widget, double left, double top, double width, double height);
+
+// Moves the focus on from the widget as the Tab key would.
+void FocusNextControl(QWidget *widget);
+
+// The MDI frame holding a window (the window itself when it is one); null for other objects.
+QMdiSubWindow *SubWindowOf(QObject *window);
