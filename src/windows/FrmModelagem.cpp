@@ -15,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -149,9 +148,6 @@ FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
     connect(m_fitting, &QPushButton::clicked, this, &FrmModelagem::cmdFitting_Click);
     connect(m_accept, &QPushButton::clicked, this, &FrmModelagem::cmdAceitar_Click);
     connect(m_cancel, &QPushButton::clicked, this, &FrmModelagem::cmdCancel_Click);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &FrmModelagem::cmdCancel_Click);
 
     setMinimumSize(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
     resize(minimumSize());
@@ -229,6 +225,15 @@ bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmModelagem::keyPressEvent(QKeyEvent *event)
+{
+    // Cancelar is the window's cancel button: Esc anywhere in it presses it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        cmdCancel_Click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void FrmModelagem::resizeEvent(QResizeEvent *event)
