@@ -288,7 +288,7 @@ void FrmModelagem::drawDensity(const QVector<double> &x, const QVector<double> &
 
 void FrmModelagem::cmdAceitar_Click()
 {
-    emit parametersAccepted();
+    emit parametersAccepted(true);
     CloseWindow();
 }
 

@@ -37,8 +37,8 @@ public:
     ChartControl *chart() const { return m_chart; }
 
 signals:
-    // "Aceitar": the data entry window takes FittedParameters (AceitarParametros).
-    void parametersAccepted();
+    // "Aceitar" (always true): the data entry window takes FittedParameters (AceitarParametros).
+    void parametersAccepted(bool accept);
 
 protected:
     bool event(QEvent *event) override;

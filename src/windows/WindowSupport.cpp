@@ -4,8 +4,31 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
+
+namespace {
+
+class SelectAllFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // After the press that gave the focus has placed the cursor.
+            auto *box = static_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void SetTwipsGeometry(QWidget *widget, double left, double top, double width, double height)
 {
@@ -26,4 +49,9 @@ QMdiSubWindow *SubWindowOf(QObject *window)
             return sub;
     }
     return nullptr;
+}
+
+void SelectAllOnFocus(QLineEdit *box)
+{
+    box->installEventFilter(new SelectAllFilter(box));
 }

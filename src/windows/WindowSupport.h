@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QLineEdit;
 class QMdiSubWindow;
 class QWidget;
 
@@ -16,3 +17,6 @@ void FocusNextControl(QWidget *widget);
 
 // The MDI frame holding a window (the window itself when it is one); null for other objects.
 QMdiSubWindow *SubWindowOf(QObject *window);
+
+// The box selects its whole text whenever it gets the focus, so that typing replaces it.
+void SelectAllOnFocus(QLineEdit *box);
