@@ -185,11 +185,6 @@ FrmModelagem *FrmModelagem::Open()
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setMinimumSize(size);
         sub->setGeometry(QRect(topLeft, size));
-        connect(sub, &QMdiSubWindow::windowStateChanged, window,
-                [window](Qt::WindowStates, Qt::WindowStates now) {
-                    if (now & Qt::WindowActive)
-                        ActiveWindow = window;
-                });
         sub->show();
         area->setActiveSubWindow(sub);
     } else {

@@ -72,6 +72,17 @@ bool GridEditor::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == m_grid && event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent *>(event));
+    if (watched == m_grid && event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+C copies this grid's cells, before the main window's Copiar sees the keys.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = m_grid->currentRow();
+        const bool handled =
+            m_kind == Kind::Sales || (row != lastRow() && m_grid->currentColumn() != 0);
+        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier && handled) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == m_grid->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
             mousePressed();
