@@ -239,9 +239,11 @@ void FrmModelagem::resizeEvent(QResizeEvent *event)
 
 void FrmModelagem::layoutControls()
 {
-    const int w = std::max(static_cast<int>(PixelsToTwips(width())), WindowWidth);
-    const int h = std::max(static_cast<int>(PixelsToTwips(height())), WindowHeight);
-    const int top = h - ButtonHeight - 120;
+    // The window's minimum size keeps it from shrinking; inside a sub-window frame the client
+    // area is what the controls are laid out in.
+    const double w = PixelsToTwips(width());
+    const double h = PixelsToTwips(height());
+    const double top = h - ButtonHeight - 120;
     SetTwipsGeometry(m_cancel, w - ButtonWidth - 120, top, ButtonWidth, ButtonHeight);
     SetTwipsGeometry(m_accept, w - 2 * ButtonWidth - 240, top, ButtonWidth, ButtonHeight);
     SetTwipsGeometry(m_fitting, w - 3 * ButtonWidth - 360, top, ButtonWidth, ButtonHeight);
