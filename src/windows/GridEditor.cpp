@@ -181,13 +181,8 @@ void GridEditor::freshEdit()
 {
     if (!m_fresh)
         return;
-    const int before = m_keystrokes++;
-    if (before == 0) {
-        const int row = m_grid->currentRow();
-        const int column = m_grid->currentColumn();
-        m_savedText = text(row, column);
-        setText(row, column, QString());
-    }
+    if (m_keystrokes++ == 0)
+        setText(m_grid->currentRow(), m_grid->currentColumn(), QString());
 }
 
 void GridEditor::keyPress(QChar ch)
@@ -297,6 +292,9 @@ void GridEditor::enterCell()
 {
     m_keystrokes = 0;
     m_fresh = true;
+    // Esc gives back the text the cell had when it was entered, whatever edited it since (a
+    // text saved at the first digit could belong to another cell).
+    m_savedText = text(m_grid->currentRow(), m_grid->currentColumn());
 }
 
 void GridEditor::mousePressed()

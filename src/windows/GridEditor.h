@@ -46,11 +46,6 @@ public:
     // the mouse is released over a downward selection within one column.
     bool fillDownArmed() const { return m_fillDown; }
 
-    // The edit buffer, for the window and its tests.
-    const QString &savedText() const { return m_savedText; }
-    bool isFresh() const { return m_fresh; }
-    int keystrokeCount() const { return m_keystrokes; }
-
     // Test seam: called first in every key-down; an exception thrown here is handled as any
     // failure of the key-down handling.
     std::function<void(int key)> keyDownProbe;
@@ -86,6 +81,8 @@ private:
     Kind m_kind;
     std::function<bool()> m_unmarkCharts;
 
+    // The edit buffer: the text to give back on Esc, the fresh flag (the next digit replaces
+    // the text) and the keys counted since the cell was entered.
     QString m_savedText;
     bool m_fresh = true;
     int m_keystrokes = 0;

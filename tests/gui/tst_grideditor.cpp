@@ -110,6 +110,23 @@ private slots:
         QCOMPARE(Text(*grid, row, column), QStringLiteral("255"));
     }
 
+    void escRestoresTheTextTheCellWasEnteredWith()
+    {
+        auto grid = SalesGrid(2);
+        GridEditor editor(grid.get(), GridEditor::Kind::Sales);
+        SetText(*grid, 1, 2, QStringLiteral("25"));
+        SetText(*grid, 2, 2, QStringLiteral("600"));
+        grid->setCurrentCell(1, 2);
+        QTest::keyClicks(grid.get(), QStringLiteral("7"));
+        grid->setCurrentCell(2, 2);
+        QTest::keyClick(grid.get(), Qt::Key_Backspace);
+        QTest::keyClick(grid.get(), Qt::Key_Backspace);
+        QCOMPARE(Text(*grid, 2, 2), QStringLiteral("6"));
+        QTest::keyClick(grid.get(), Qt::Key_Escape);
+        QCOMPARE(Text(*grid, 2, 2), QStringLiteral("600"));
+        QCOMPARE(Text(*grid, 1, 2), QStringLiteral("7"));
+    }
+
     void charactersFilteredByColumn_data()
     {
         QTest::addColumn<bool>("users");
