@@ -105,6 +105,20 @@ void Beep()
     QApplication::beep();
 }
 
+void SetBusyPointer(bool busy)
+{
+    if (busy && !QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy)
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+bool IsBusyPointer()
+{
+    return QApplication::overrideCursor() != nullptr;
+}
+
 void SetClipboardText(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);

@@ -25,6 +25,10 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
 
 void Beep();
 
+// The busy mouse pointer over the whole program, on or off (never stacked).
+void SetBusyPointer(bool busy);
+bool IsBusyPointer();
+
 // Clipboard: plain text, or mime data (a chart picture).
 void SetClipboardText(const QString &text);
 void SetClipboardData(QMimeData *data); // takes ownership
@@ -64,6 +68,10 @@ private:
     friend void ShowMessage(const QString &, const QString &, MessageIcon);
     friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons);
     friend void Beep();
+
+// The busy mouse pointer over the whole program, on or off (never stacked).
+void SetBusyPointer(bool busy);
+bool IsBusyPointer();
     std::vector<RecordedMessage> m_messages;
     std::vector<Answer> m_answers;
     int m_beeps = 0;

@@ -1,0 +1,26 @@
+// The sales tab of the data entry window.
+
+#include "FrmInput.h"
+
+#include "GridCells.h"
+
+#include <QTableWidget>
+
+void FrmInput::connectSalesTab() {}
+
+bool FrmInput::salesKeyPress(QObject *, QKeyEvent *)
+{
+    return false;
+}
+
+void FrmInput::BuildSalesGrid(int columns, int rows)
+{
+    ResizeGrid(m_gridVendas, rows == 1 ? 2 : rows, columns, 1, 0);
+    SetCellText(m_gridVendas, 0, 0, QStringLiteral("Mês"));
+    SetCellText(m_gridVendas, 0, 1, QStringLiteral("Ano"));
+    SetCellText(m_gridVendas, 0, 2, QStringLiteral("Vendas"));
+}
+
+void FrmInput::cmdVendas_Click() {}
+
+void FrmInput::OptType_Click(int) {}
