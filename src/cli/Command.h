@@ -27,3 +27,11 @@ void PrintLine(const std::string &line);
 // Command entry points
 int RunFit(const QStringList &args);
 extern const char *const FitHelp;
+int RunList(const QStringList &args);
+extern const char *const ListHelp;
+int RunExport(const QStringList &args);
+extern const char *const ExportHelp;
+int RunImport(const QStringList &args);
+extern const char *const ImportHelp;
+int RunRemove(const QStringList &args);
+extern const char *const RemoveHelp;
