@@ -1,12 +1,15 @@
 #include "StartUp.h"
 
+#include "Logo.h"
 #include "MDIGarantia.h"
 #include "OpenForm.h"
 #include "Platform.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -34,6 +37,7 @@ bool StartUp(const QString &appFolder)
         return false;
     }
 
+    QApplication::setWindowIcon(QIcon(ProgramLogo(32)));
     g_mainWindow = new MDIGarantia;
     g_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     g_splash = new OpenForm(g_mainWindow);

@@ -138,10 +138,15 @@ FrmInput::FrmInput(QWidget *parent) : QWidget(parent)
     buildLifeTab();
     buildUseTab();
     buildSalesTab();
-    // Only the panels' captions take the larger font.
+    // Only the panels' captions take the larger font; the model frames' labels are a little
+    // smaller so that they fit beside their boxes.
     for (QGroupBox *panel : m_frameData)
         for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             child->setFont(PanelFont(8.25));
+    for (QGroupBox *frame : m_frameModel)
+        for (QLabel *label : frame->findChildren<QLabel *>())
+            label->setFont(PanelFont(7.5));
+    m_lblGrupo->setFont(PanelFont(7.5));
 
     connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmInput::TabStrip_Click);
     connect(m_txtName, &QLineEdit::textChanged, this, &FrmInput::TxtName_Change);
@@ -231,7 +236,7 @@ void FrmInput::buildLifeTab()
     m_frameModel[0]->setGeometry(tw(120), tw(300), tw(2640), tw(1530));
     const char *parameters[] = {"Localização (L)", "Forma (Gamma) ", "Escala (Theta)"};
     for (int i = 0; i < 3; ++i) {
-        addLabel(m_frameModel[0], {}, QString::fromUtf8(parameters[i]), 120, 390 + 360 * i, 1300);
+        addLabel(m_frameModel[0], {}, QString::fromUtf8(parameters[i]), 90, 390 + 360 * i, 1350);
         m_txtPar1[i] = addBox(m_frameModel[0], Indexed("TxtPar1", i), 1440, 360 + 360 * i, 1080);
     }
     m_cmdHelp[0] = new QPushButton(QStringLiteral("Ajuda na Modelagem"), panel);
@@ -279,7 +284,7 @@ void FrmInput::buildUseTab()
     m_frameModel[2]->setGeometry(tw(120), tw(730), tw(2640), tw(1410));
     const char *parameters[] = {"Localização (L)", "Forma (Gamma)", "Escala (Theta)"};
     for (int i = 0; i < 3; ++i) {
-        addLabel(m_frameModel[2], {}, QString::fromUtf8(parameters[i]), 120, 270 + 360 * i, 1300);
+        addLabel(m_frameModel[2], {}, QString::fromUtf8(parameters[i]), 90, 270 + 360 * i, 1350);
         m_txtPar2[i] = addBox(m_frameModel[2], Indexed("TxtPar2", i), 1440, 240 + 360 * i, 1080);
     }
     m_cmdHelp[1] = new QPushButton(QStringLiteral("Ajuda na Modelagem"), panel);
@@ -397,6 +402,7 @@ void FrmInput::Form_Load()
         BuildSalesGrid(3, p.SalesMonths + 1);
         ShowProduct();
         m_txtName->setText(QString::fromStdString(p.Name));
+        m_txtName->setCursorPosition(0);
         m_txtVar[0]->setText(QString::number(p.WarrantyDays));
         m_txtVar[1]->setText(QString::number(p.GroupCount));
         m_txtNMeses->setText(QString::number(p.SalesMonths));
@@ -721,7 +727,9 @@ void FrmInput::BuildGroupGrid(int columns, int rows)
     SetCellText(m_gridUsers, rows - 1, 1, QStringLiteral("TOTAL"));
     SetCellText(m_gridUsers, 0, 2, QStringLiteral("Percentual"));
     SetCellText(m_gridUsers, rows - 1, 2, QStringLiteral("100,00"));
-    m_gridUsers->setCurrentCell(0, 0);
+    m_gridUsers->clearSelection();
+    m_gridUsers->selectionModel()->setCurrentIndex(m_gridUsers->model()->index(0, 0),
+                                                   QItemSelectionModel::NoUpdate);
     SetCellText(m_gridUsers, 0, 0, QString());
 }
 

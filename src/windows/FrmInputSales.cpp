@@ -4,7 +4,12 @@
 
 #include "GridCells.h"
 
+#include "shell/Platform.h"
+
 #include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
 
 void FrmInput::connectSalesTab() {}
 
@@ -16,6 +21,10 @@ bool FrmInput::salesKeyPress(QObject *, QKeyEvent *)
 void FrmInput::BuildSalesGrid(int columns, int rows)
 {
     ResizeGrid(m_gridVendas, rows == 1 ? 2 : rows, columns, 1, 0);
+    const double gridWidth = PixelsToTwips(m_gridVendas->width());
+    for (int k = 0; k < columns; ++k)
+        m_gridVendas->setColumnWidth(
+            k, std::max(1, TwipsToPixels(std::nearbyint((gridWidth - 200) / columns - 40))));
     SetCellText(m_gridVendas, 0, 0, QStringLiteral("Mês"));
     SetCellText(m_gridVendas, 0, 1, QStringLiteral("Ano"));
     SetCellText(m_gridVendas, 0, 2, QStringLiteral("Vendas"));
