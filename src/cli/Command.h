@@ -27,3 +27,7 @@ void PrintLine(const std::string &line);
 // Command entry points
 int RunFit(const QStringList &args);
 extern const char *const FitHelp;
+int RunAnalyse(const QStringList &args);
+extern const char *const AnalyseHelp;
+int RunInfer(const QStringList &args);
+extern const char *const InferHelp;

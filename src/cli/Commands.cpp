@@ -6,6 +6,10 @@ const std::vector<Command> &Commands()
 {
     static const std::vector<Command> commands{
         {"fit", "fit a Weibull model to four limit times", FitHelp, RunFit},
+        {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
+         RunAnalyse},
+        {"infer", "convert between a time and a share of failures or claims", InferHelp,
+         RunInfer},
     };
     return commands;
 }
