@@ -6,6 +6,10 @@ const std::vector<Command> &Commands()
 {
     static const std::vector<Command> commands{
         {"fit", "fit a Weibull model to four limit times", FitHelp, RunFit},
+        {"list", "print the names of the stored products", ListHelp, RunList},
+        {"export", "write a stored product as a product file", ExportHelp, RunExport},
+        {"import", "store the product of a product file", ImportHelp, RunImport},
+        {"remove", "remove stored products", RemoveHelp, RunRemove},
         {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
          RunAnalyse},
         {"infer", "convert between a time and a share of failures or claims", InferHelp,

@@ -8,6 +8,10 @@
 // The functions work on the application-wide state (CurrentProduct, FailureUnit, DatabasePath,
 // BackupPath, ProductNames, ProductLoaded, GroupsAccepted) as the program's windows expect.
 // They never show a message: failures come back as a DbResult with a text for the user.
+//
+// Names: trailing blanks never count. Saves store the name without them and the existence check
+// ignores them, so "Furadeira" and "Furadeira  " are one product; loads and removals use the name
+// exactly as the list shows it. Sales rows load in calendar order also for months typed "1".
 
 #include <QString>
 #include <QStringList>
@@ -44,13 +48,16 @@ DbResult LoadProduct(const QString &name, bool *found = nullptr);
 // True when a product with the name (trailing blanks removed) is stored.
 bool ProductExists(const QString &name);
 
-// Stores CurrentProduct: as a new product, or over the stored one with the same name (the
-// caller has asked the user). Makes the backup copy first.
+// Stores CurrentProduct with FailureUnit: as a new product (refused when the name is stored), or
+// over the stored one with the same name (the caller has asked the user). Makes the backup copy
+// first. The insert stores the whole sales series, the overwrite SalesMonths months but never
+// more than the series holds; SalesMonths is brought down to the series when it exceeds it.
 DbResult InsertCurrentProduct();
 DbResult OverwriteCurrentProduct();
 
-// Removes products by name. One name: BackupPath becomes "Backup_of_Produtos.mdb"; several:
-// "Backup_of_Produto.mdb"; the backup is made first and stays in force for later saves.
+// Removes products by name, all or none. One name: BackupPath becomes "Backup_of_Produtos.mdb"
+// in the database's folder; several: "Backup_of_Produto.mdb"; the backup is made first and the
+// name stays in force for later saves.
 DbResult RemoveProducts(const QStringList &names);
 
 // The record side of closing a product: UnsavedChanges cleared, the record's series emptied

@@ -1,0 +1,200 @@
+// list, export, import and remove: the product database as the program opens it (a missing file
+// is created with the example products, a foreign one refused untouched), with its backups.
+
+#include "Command.h"
+
+#include "database/ProductDatabase.h"
+#include "database/ProductJson.h"
+#include "model/AppState.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <optional>
+
+const char *const ListHelp =
+    "usage: veltrio-cli list [--db PATH]\n"
+    "\n"
+    "Prints the name of every stored product, one a line.\n"
+    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+
+const char *const ExportHelp =
+    "usage: veltrio-cli export NAME [-o FILE] [--db PATH]\n"
+    "\n"
+    "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
+    "  -o FILE    the file to write\n"
+    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+
+const char *const ImportHelp =
+    "usage: veltrio-cli import FILE [--replace] [--db PATH]\n"
+    "\n"
+    "Stores the product of a product file. A product of the same name is refused (exit\n"
+    "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
+    "  --replace  overwrite a stored product of the same name\n"
+    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+
+const char *const RemoveHelp =
+    "usage: veltrio-cli remove NAME... [--db PATH]\n"
+    "\n"
+    "Removes the named products with their groups and sales. When a name is not stored\n"
+    "nothing is removed (exit status 1).\n"
+    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+
+namespace {
+
+struct Options
+{
+    QStringList positional;
+    QString db;
+    QString output;
+    bool replace = false;
+};
+
+// Parses the options a command allows; returns an exit status on a usage error.
+std::optional<int> Parse(const char *command, const QStringList &args, bool allowOutput,
+                         bool allowReplace, Options &out)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const bool takesValue =
+            a == QLatin1String("--db") || (allowOutput && a == QLatin1String("-o"));
+        if (takesValue) {
+            if (i + 1 >= args.size())
+                return UsageError(QStringLiteral("%1 needs a value (see %2 --help)")
+                                      .arg(a, QLatin1String(command)));
+            (a == QLatin1String("--db") ? out.db : out.output) = args[++i];
+        } else if (allowReplace && a == QLatin1String("--replace")) {
+            out.replace = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return UsageError(QStringLiteral("unknown option '%1' (see %2 --help)")
+                                  .arg(a, QLatin1String(command)));
+        } else {
+            out.positional << a;
+        }
+    }
+    return std::nullopt;
+}
+
+// Opens the database as the program does; paths and backups beside the database file.
+std::optional<int> Open(const Options &options)
+{
+    if (options.db.isEmpty()) {
+        InitialiseAppState(QCoreApplication::applicationDirPath());
+    } else {
+        const QFileInfo db(options.db);
+        InitialiseAppState(db.absolutePath());
+        DatabasePath = db.absoluteFilePath();
+    }
+    const DbResult opened = OpenProductDatabase();
+    if (!opened)
+        return Failure(opened.message);
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunList(const QStringList &args)
+{
+    Options options;
+    if (auto status = Parse("list", args, false, false, options))
+        return *status;
+    if (!options.positional.isEmpty())
+        return UsageError(QStringLiteral("list takes no names (see list --help)"));
+    if (auto status = Open(options))
+        return *status;
+    if (ReadProductNames()) {
+        for (qsizetype i = 1; i < ProductNames.size(); ++i)
+            PrintLine(ProductNames[i].toStdString());
+    }
+    CloseProductDatabase();
+    return 0;
+}
+
+int RunExport(const QStringList &args)
+{
+    Options options;
+    if (auto status = Parse("export", args, true, false, options))
+        return *status;
+    if (options.positional.size() != 1)
+        return UsageError(QStringLiteral("export takes one product name (see export --help)"));
+    if (auto status = Open(options))
+        return *status;
+    const QString name = options.positional.first();
+    bool found = false;
+    const DbResult loaded = LoadProduct(name, &found);
+    CloseProductDatabase();
+    if (!loaded)
+        return Failure(loaded.message);
+    if (!found)
+        return Failure(QStringLiteral("no product named '%1'").arg(name));
+
+    const QByteArray json = ProductToJson(CurrentProduct, FailureUnit);
+    if (options.output.isEmpty()) {
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        return 0;
+    }
+    QSaveFile file(options.output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+        return Failure(
+            QStringLiteral("%1: cannot be written (%2)").arg(options.output, file.errorString()));
+    return 0;
+}
+
+int RunImport(const QStringList &args)
+{
+    Options options;
+    if (auto status = Parse("import", args, false, true, options))
+        return *status;
+    if (options.positional.size() != 1)
+        return UsageError(QStringLiteral("import takes one product file (see import --help)"));
+    ProductFile file;
+    QString error;
+    if (!ReadProductFile(options.positional.first(), file, error))
+        return UsageError(error);
+    if (auto status = Open(options))
+        return *status;
+
+    CurrentProduct = file.product;
+    FailureUnit = file.unit;
+    const QString name = QString::fromStdString(file.product.Name);
+    DbResult saved;
+    if (ProductExists(name)) {
+        if (!options.replace) {
+            CloseProductDatabase();
+            return Failure(QStringLiteral("a product named '%1' is already stored (--replace "
+                                          "overwrites it)")
+                               .arg(name));
+        }
+        saved = OverwriteCurrentProduct();
+    } else {
+        saved = InsertCurrentProduct();
+    }
+    CloseProductDatabase();
+    return saved ? 0 : Failure(saved.message);
+}
+
+int RunRemove(const QStringList &args)
+{
+    Options options;
+    if (auto status = Parse("remove", args, false, false, options))
+        return *status;
+    if (options.positional.isEmpty())
+        return UsageError(QStringLiteral("remove takes at least one product name (see remove "
+                                         "--help)"));
+    if (auto status = Open(options))
+        return *status;
+    QStringList names;
+    for (const QString &name : options.positional) {
+        if (!ReadProductNames() || !ProductNames.mid(1).contains(name)) {
+            CloseProductDatabase();
+            return Failure(QStringLiteral("no product named '%1'; nothing removed").arg(name));
+        }
+        if (!names.contains(name))
+            names << name;
+    }
+    const DbResult removed = RemoveProducts(names);
+    CloseProductDatabase();
+    return removed ? 0 : Failure(removed.message);
+}

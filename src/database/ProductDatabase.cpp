@@ -1,0 +1,657 @@
+#include "ProductDatabase.h"
+
+#include "ProductJson.h"
+#include "model/AppState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString ConnectionName = QStringLiteral("veltrio_products");
+const QString SqliteDriver = QStringLiteral("QSQLITE");
+// A locked file waits this long before the statement gives up and the failure is reported.
+const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
+
+// Foreign keys carry the rule that deleting a product row deletes its group and sales rows.
+// Ano and Mes keep the text as typed; the load orders them by their numeric value first.
+const char *const SchemaStatements[] = {
+    R"(CREATE TABLE Tabela_Produtos (
+        Produto TEXT NOT NULL PRIMARY KEY,
+        Location REAL,
+        Gamma REAL,
+        Theta REAL,
+        N_Grupos INTEGER CHECK (N_Grupos BETWEEN -32768 AND 32767),
+        "Prazo de Garantia" INTEGER CHECK ("Prazo de Garantia" BETWEEN -32768 AND 32767),
+        "Tamanho do Lote" INTEGER CHECK ("Tamanho do Lote" BETWEEN -32768 AND 32767),
+        Unidade TEXT))",
+    R"(CREATE TABLE Tabela_Grupos (
+        Produto TEXT NOT NULL
+            REFERENCES Tabela_Produtos (Produto) ON DELETE CASCADE ON UPDATE CASCADE,
+        Nome_Grupo TEXT,
+        Percentual REAL,
+        Location REAL,
+        Gamma REAL,
+        Theta REAL,
+        Fator_Acel REAL,
+        Fator_Red REAL))",
+    R"(CREATE TABLE Tabela_Vendas (
+        Produto TEXT NOT NULL
+            REFERENCES Tabela_Produtos (Produto) ON DELETE CASCADE ON UPDATE CASCADE,
+        Ano TEXT,
+        Mes TEXT,
+        Volume REAL))",
+    "CREATE TABLE unidades (unidade TEXT)",
+    "CREATE INDEX Grupos_Produto ON Tabela_Grupos (Produto)",
+    "CREATE INDEX Vendas_Produto ON Tabela_Vendas (Produto)",
+};
+
+const char *const Units[] = {"ciclos", "horas", "km", "minutos", "operações"};
+
+struct RequiredTable
+{
+    const char *name;
+    QStringList columns;
+};
+
+const RequiredTable RequiredTables[] = {
+    {"Tabela_Produtos",
+     {"Produto", "Location", "Gamma", "Theta", "N_Grupos", "Prazo de Garantia", "Tamanho do Lote",
+      "Unidade"}},
+    {"Tabela_Grupos",
+     {"Produto", "Nome_Grupo", "Percentual", "Location", "Gamma", "Theta", "Fator_Acel",
+      "Fator_Red"}},
+    {"Tabela_Vendas", {"Produto", "Ano", "Mes", "Volume"}},
+    {"unidades", {"unidade"}},
+};
+
+QSqlDatabase Connection()
+{
+    return QSqlDatabase::database(ConnectionName, false);
+}
+
+QString ErrorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
+}
+
+// One product name rule for every write and the existence check: trailing blanks never count,
+// so "Furadeira" and "Furadeira  " are the same product.
+QString StoredName(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1).isSpace())
+        --end;
+    return name.left(end);
+}
+
+QString FromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// Runs a prepared statement; on failure sets error and returns false.
+bool Run(QSqlQuery &query, QString &error)
+{
+    if (query.exec())
+        return true;
+    error = ErrorText(query.lastError());
+    return false;
+}
+
+bool RunText(const QSqlDatabase &db, const QString &sql, QString &error)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    error = ErrorText(query.lastError());
+    return false;
+}
+
+// The rows of one product, written inside the caller's transaction. groups and months are the
+// numbers of rows to write, already bounded by the record's series.
+bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QString &unit,
+                      const QString &name, std::size_t groups, std::size_t months, QString &error)
+{
+    QSqlQuery product(db);
+    product.prepare(QStringLiteral(
+        R"(INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, N_Grupos,
+               "Prazo de Garantia", "Tamanho do Lote", Unidade)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+    product.addBindValue(name);
+    product.addBindValue(p.Location);
+    product.addBindValue(p.Gamma);
+    product.addBindValue(p.Theta);
+    product.addBindValue(static_cast<int>(groups));
+    product.addBindValue(static_cast<int>(p.WarrantyDays));
+    product.addBindValue(static_cast<int>(p.LotSize));
+    product.addBindValue(unit);
+    if (!Run(product, error))
+        return false;
+
+    QSqlQuery group(db);
+    group.prepare(QStringLiteral(
+        R"(INSERT INTO Tabela_Grupos (Produto, Nome_Grupo, Percentual, Location, Gamma, Theta,
+               Fator_Acel, Fator_Red)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+    for (std::size_t i = 1; i <= groups; ++i) {
+        const UserGroup &g = p.Groups[i];
+        group.addBindValue(name);
+        group.addBindValue(FromStd(g.Name));
+        group.addBindValue(g.Percent);
+        group.addBindValue(g.Location);
+        group.addBindValue(g.Gamma);
+        group.addBindValue(g.Theta);
+        group.addBindValue(static_cast<double>(g.AccelFactor));
+        group.addBindValue(static_cast<double>(g.ReductionFactor));
+        if (!Run(group, error))
+            return false;
+    }
+
+    QSqlQuery sale(db);
+    sale.prepare(QStringLiteral(
+        "INSERT INTO Tabela_Vendas (Produto, Ano, Mes, Volume) VALUES (?, ?, ?, ?)"));
+    for (std::size_t i = 1; i <= months; ++i) {
+        sale.addBindValue(name);
+        sale.addBindValue(FromStd(p.SalesYear[i]));
+        sale.addBindValue(FromStd(p.SalesMonth[i]));
+        sale.addBindValue(p.SalesVolume[i]);
+        if (!Run(sale, error))
+            return false;
+    }
+    return true;
+}
+
+std::size_t GroupRowsOf(const ProductData &p)
+{
+    return std::min<std::size_t>(std::max<int>(p.GroupCount, 0), p.Groups.size() - 1);
+}
+
+std::size_t SalesSeriesLength(const ProductData &p)
+{
+    return std::min({p.SalesYear.size(), p.SalesMonth.size(), p.SalesVolume.size()}) - 1;
+}
+
+// Runs body inside one transaction: all of it is stored, or nothing.
+template <typename Body> bool InTransaction(QSqlDatabase &db, QString &error, Body body)
+{
+    if (!db.transaction()) {
+        error = ErrorText(db.lastError());
+        return false;
+    }
+    if (body(error) && db.commit())
+        return true;
+    if (error.isEmpty())
+        error = ErrorText(db.lastError());
+    db.rollback();
+    return false;
+}
+
+bool SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// The backup copy before a write: the old copy deleted, then SQLite's consistent copy of the
+// open database. Its outcome does not stop the write that follows.
+void MakeBackup(const QSqlDatabase &db)
+{
+    if (BackupPath.isEmpty() || SameFile(BackupPath, DatabasePath))
+        return;
+    QFile::remove(BackupPath);
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("VACUUM INTO ?"));
+    query.addBindValue(QDir::toNativeSeparators(BackupPath));
+    query.exec();
+}
+
+QString BackupInDatabaseFolder(const QString &fileName)
+{
+    return QFileInfo(DatabasePath).absoluteDir().filePath(fileName);
+}
+
+QString NotAProductDatabase(const QString &path, const QString &reason)
+{
+    return QStringLiteral("O arquivo \"%1\" não é um banco de dados de produtos do Veltrio 2000 "
+                          "(%2). Ele não foi alterado.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool HasSqliteHeader(const QString &path, QString &reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    static const QByteArray header("SQLite format 3", 16);
+    if (file.read(header.size()) != header) {
+        reason = file.size() == 0 ? QStringLiteral("arquivo vazio")
+                                  : QStringLiteral("formato desconhecido");
+        return false;
+    }
+    return true;
+}
+
+bool HasProductSchema(const QSqlDatabase &db, QString &reason)
+{
+    for (const RequiredTable &table : RequiredTables) {
+        QSqlQuery query(db);
+        if (!query.exec(
+                QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(table.name)))) {
+            reason = ErrorText(query.lastError());
+            return false;
+        }
+        QStringList present;
+        while (query.next())
+            present << query.value(1).toString();
+        for (const QString &column : table.columns) {
+            if (!present.contains(column, Qt::CaseInsensitive)) {
+                reason = present.isEmpty()
+                             ? QStringLiteral("falta a tabela %1").arg(QLatin1String(table.name))
+                             : QStringLiteral("falta a coluna %1 da tabela %2")
+                                   .arg(column, QLatin1String(table.name));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QSqlDatabase AddConnection(const QString &name, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriver, name);
+    db.setDatabaseName(path);
+    db.setConnectOptions(ConnectOptions);
+    return db;
+}
+
+bool SwitchOnForeignKeys(const QSqlDatabase &db, QString &error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
+        !query.exec(QStringLiteral("PRAGMA foreign_keys")) || !query.next() ||
+        query.value(0).toInt() != 1) {
+        error = QStringLiteral("as chaves estrangeiras do SQLite não puderam ser ativadas");
+        return false;
+    }
+    return true;
+}
+
+bool FillNewDatabase(QSqlDatabase &db, QString &error)
+{
+    if (!SwitchOnForeignKeys(db, error))
+        return false;
+    return InTransaction(db, error, [&db](QString &err) {
+        for (const char *sql : SchemaStatements)
+            if (!RunText(db, QString::fromUtf8(sql), err))
+                return false;
+        QSqlQuery unit(db);
+        unit.prepare(QStringLiteral("INSERT INTO unidades (unidade) VALUES (?)"));
+        for (const char *u : Units) {
+            unit.addBindValue(QString::fromUtf8(u));
+            if (!Run(unit, err))
+                return false;
+        }
+        const QDir examples(QStringLiteral(":/examples"));
+        const QStringList files =
+            examples.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        for (const QString &fileName : files) {
+            ProductFile file;
+            if (!ReadProductFile(examples.filePath(fileName), file, err))
+                return false;
+            const ProductData &p = file.product;
+            if (!WriteProductRows(db, p, file.unit, StoredName(FromStd(p.Name)), GroupRowsOf(p),
+                                  SalesSeriesLength(p), err))
+                return false;
+        }
+        return true;
+    });
+}
+
+// Builds the new database beside the wanted path and moves it into place only when complete;
+// the move never replaces a file that appeared meanwhile.
+DbResult CreateProductDatabase(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString partial = target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.novo")
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QString tempConnection = ConnectionName + QStringLiteral("_new");
+    QString error;
+    bool ok = false;
+    {
+        QSqlDatabase db = AddConnection(tempConnection, partial);
+        if (!db.open())
+            error = ErrorText(db.lastError());
+        else
+            ok = FillNewDatabase(db, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(tempConnection);
+    if (ok && !QFile::rename(partial, path)) {
+        ok = false;
+        error = QStringLiteral("o arquivo não pôde ser colocado em seu lugar");
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        return DbResult::failure(
+            QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), error));
+    }
+    return DbResult::success();
+}
+
+void DropConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+DbResult NotOpen()
+{
+    return DbResult::failure(QStringLiteral("O banco de dados de produtos não está aberto."));
+}
+
+void ResizeSeries(ProductData &p, std::size_t months)
+{
+    p.SalesVolume.assign(months + 1, 0.0);
+    p.SalesMonth.assign(months + 1, std::string());
+    p.SalesYear.assign(months + 1, std::string());
+}
+
+} // namespace
+
+DbResult OpenProductDatabase()
+{
+    CloseProductDatabase();
+    if (DatabasePath.isEmpty())
+        return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
+    const QFileInfo info(DatabasePath);
+    if (!info.exists() && !info.isSymLink()) {
+        const DbResult created = CreateProductDatabase(DatabasePath);
+        if (!created)
+            return created;
+    } else {
+        QString reason;
+        if (info.isDir())
+            return DbResult::failure(
+                NotAProductDatabase(DatabasePath, QStringLiteral("é uma pasta")));
+        if (!HasSqliteHeader(DatabasePath, reason))
+            return DbResult::failure(NotAProductDatabase(DatabasePath, reason));
+    }
+
+    QString error;
+    bool ok = false;
+    {
+        QSqlDatabase db = AddConnection(ConnectionName, DatabasePath);
+        if (!db.open())
+            error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
+                        .arg(QDir::toNativeSeparators(DatabasePath), ErrorText(db.lastError()));
+        else if (QString reason; !HasProductSchema(db, reason))
+            error = NotAProductDatabase(DatabasePath, reason);
+        else if (!SwitchOnForeignKeys(db, reason))
+            error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
+                        .arg(QDir::toNativeSeparators(DatabasePath), reason);
+        else
+            ok = true;
+    }
+    if (!ok) {
+        DropConnection(ConnectionName);
+        return DbResult::failure(error);
+    }
+    return DbResult::success();
+}
+
+void CloseProductDatabase()
+{
+    if (QSqlDatabase::contains(ConnectionName))
+        DropConnection(ConnectionName);
+}
+
+bool IsProductDatabaseOpen()
+{
+    return Connection().isOpen();
+}
+
+bool ReadProductNames()
+{
+    ProductNames = QStringList{QString()};
+    QSqlQuery query(Connection());
+    if (!query.exec(QStringLiteral("SELECT DISTINCT Produto FROM Tabela_Produtos")))
+        return false;
+    while (query.next())
+        ProductNames << query.value(0).toString();
+    return ProductNames.size() > 1;
+}
+
+QStringList ReadUnits()
+{
+    QStringList units;
+    QSqlQuery query(Connection());
+    if (query.exec(QStringLiteral("SELECT unidade FROM unidades ORDER BY unidade"))) {
+        while (query.next())
+            units << query.value(0).toString();
+    }
+    return units;
+}
+
+DbResult LoadProduct(const QString &name, bool *found)
+{
+    if (found)
+        *found = false;
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return NotOpen();
+    const auto failed = [&name](const QSqlQuery &query) {
+        return DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                     .arg(name, ErrorText(query.lastError())));
+    };
+
+    QSqlQuery product(db);
+    product.prepare(QStringLiteral(
+        R"(SELECT Produto, Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
+                  "Tamanho do Lote", Unidade
+           FROM Tabela_Produtos WHERE Produto = ?)"));
+    product.addBindValue(name);
+    if (!product.exec())
+        return failed(product);
+    if (!product.next()) {
+        ProductLoaded = false;
+        return DbResult::success();
+    }
+    ProductData &p = CurrentProduct;
+    p.Name = product.value(0).toString().toStdString();
+    p.Location = product.value(1).toDouble();
+    p.Gamma = product.value(2).toDouble();
+    p.Theta = product.value(3).toDouble();
+    p.GroupCount = static_cast<std::int16_t>(std::max(product.value(4).toInt(), 0));
+    p.WarrantyDays = static_cast<std::int16_t>(product.value(5).toInt());
+    p.LotSize = static_cast<std::int16_t>(product.value(6).toInt());
+    FailureUnit = product.value(7).toString();
+
+    // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only.
+    p.Groups.assign(static_cast<std::size_t>(p.GroupCount) + 1, UserGroup{});
+    QSqlQuery groups(db);
+    groups.prepare(QStringLiteral(
+        R"(SELECT Nome_Grupo, Percentual, Location, Gamma, Theta, Fator_Acel, Fator_Red
+           FROM Tabela_Grupos WHERE Produto = ? ORDER BY rowid)"));
+    groups.addBindValue(QString::fromStdString(p.Name));
+    if (!groups.exec())
+        return failed(groups);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && groups.next(); ++i) {
+        UserGroup &g = p.Groups[i];
+        g.Name = groups.value(0).toString().toStdString();
+        g.Percent = groups.value(1).toDouble();
+        g.Location = groups.value(2).toDouble();
+        g.Gamma = groups.value(3).toDouble();
+        g.Theta = groups.value(4).toDouble();
+        g.AccelFactor = groups.value(5).toFloat();
+        g.ReductionFactor = groups.value(6).toFloat();
+        g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
+    }
+
+    // Numeric order first, so "1", "01" and "12" still come in calendar order; the text and
+    // the insertion order settle the rest.
+    QSqlQuery sales(db);
+    sales.prepare(QStringLiteral(
+        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = ?
+           ORDER BY CAST([Ano] AS INTEGER), [Ano], CAST([Mes] AS INTEGER), [Mes], rowid)"));
+    sales.addBindValue(QString::fromStdString(p.Name));
+    if (!sales.exec())
+        return failed(sales);
+    std::vector<std::string> years, months;
+    std::vector<double> volumes;
+    while (sales.next()) {
+        years.push_back(sales.value(0).toString().toStdString());
+        months.push_back(sales.value(1).toString().toStdString());
+        volumes.push_back(sales.value(2).toDouble());
+    }
+    const std::size_t n = std::min<std::size_t>(years.size(), 32767);
+    p.SalesMonths = static_cast<std::int16_t>(n);
+    ResizeSeries(p, n);
+    for (std::size_t i = 1; i <= n; ++i) {
+        p.SalesYear[i] = years[i - 1];
+        p.SalesMonth[i] = months[i - 1];
+        p.SalesVolume[i] = volumes[i - 1];
+    }
+
+    ProductLoaded = true;
+    GroupsAccepted = true;
+    if (found)
+        *found = true;
+    return DbResult::success();
+}
+
+bool ProductExists(const QString &name)
+{
+    QSqlQuery query(Connection());
+    query.prepare(QStringLiteral("SELECT 1 FROM Tabela_Produtos WHERE Produto = ?"));
+    query.addBindValue(StoredName(name));
+    return query.exec() && query.next();
+}
+
+namespace {
+
+DbResult SaveCurrentProduct(bool replace)
+{
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return NotOpen();
+    ProductData &p = CurrentProduct;
+    const QString name = StoredName(FromStd(p.Name));
+    if (name.isEmpty())
+        return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
+
+    // A new product stores its whole series; an overwrite stores SalesMonths rows, never more
+    // than the series holds.
+    const std::size_t series = SalesSeriesLength(p);
+    const std::size_t months =
+        replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
+
+    MakeBackup(db);
+    QString error;
+    const bool ok = InTransaction(db, error, [&](QString &err) {
+        if (replace) {
+            QSqlQuery remove(db);
+            remove.prepare(QStringLiteral("DELETE FROM Tabela_Produtos WHERE Produto = ?"));
+            remove.addBindValue(name);
+            if (!Run(remove, err))
+                return false;
+        } else if (ProductExists(name)) {
+            err = QStringLiteral("já existe um produto com esse nome");
+            return false;
+        }
+        return WriteProductRows(db, p, FailureUnit, name, GroupRowsOf(p), months, err);
+    });
+    if (!ok)
+        return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
+                                                "O banco de dados não foi alterado.")
+                                     .arg(name, error));
+    if (p.SalesMonths > static_cast<int>(series))
+        p.SalesMonths = static_cast<std::int16_t>(series);
+    return DbResult::success();
+}
+
+} // namespace
+
+DbResult InsertCurrentProduct()
+{
+    return SaveCurrentProduct(false);
+}
+
+DbResult OverwriteCurrentProduct()
+{
+    return SaveCurrentProduct(true);
+}
+
+DbResult RemoveProducts(const QStringList &names)
+{
+    if (names.isEmpty())
+        return DbResult::success();
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return NotOpen();
+    BackupPath =
+        BackupInDatabaseFolder(names.size() == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
+                                                 : QStringLiteral("Backup_of_Produto.mdb"));
+    MakeBackup(db);
+    QString error;
+    const bool ok = InTransaction(db, error, [&](QString &err) {
+        QSqlQuery remove(db);
+        remove.prepare(QStringLiteral("DELETE FROM Tabela_Produtos WHERE Produto = ?"));
+        for (const QString &name : names) {
+            remove.addBindValue(name);
+            if (!Run(remove, err))
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return DbResult::failure(
+            QStringLiteral("Não foi possível remover %1: %2. Nenhum produto foi removido.")
+                .arg(names.size() == 1 ? QStringLiteral("o produto \"%1\"").arg(names.first())
+                                       : QStringLiteral("os produtos"),
+                     error));
+    return DbResult::success();
+}
+
+void ResetRecordOnClose()
+{
+    UnsavedChanges = false;
+    if (!ProductLoaded) {
+        ProductData &p = CurrentProduct;
+        p.Groups.assign(1, UserGroup{});
+        p.WarrantyCumFailures.assign(1, 0.0);
+        p.IntervalProb.assign(1, SingleRow{});
+        p.FailuresPerPeriod.assign(1, 0);
+        p.PostsPerPeriod.assign(1, 0);
+        p.ClaimsPerPeriod.assign(1, 0);
+        p.LotCumFailures.assign(1, 0.0);
+        p.LotPeriodShares.assign(1, SingleRow{});
+        ResizeSeries(p, 0);
+        p.PeriodSales.assign(1, 0.0);
+        p.GainCurve.assign(1, 0.0);
+        p.SalesMonths = 0;
+    }
+    FailureSample.assign(1, 0.0);
+    ListRemoveMode = false;
+}

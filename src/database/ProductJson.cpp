@@ -1,0 +1,318 @@
+#include "ProductJson.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Thrown by the readers below; carries the one line that names the field.
+struct FieldError
+{
+    QString text;
+};
+
+[[noreturn]] void Fail(const QString &field, const QString &what)
+{
+    throw FieldError{field + QStringLiteral(": ") + what};
+}
+
+QString Sub(const QString &parent, const char *key)
+{
+    const QString k = QString::fromLatin1(key);
+    return parent.isEmpty() ? k : parent + QLatin1Char('.') + k;
+}
+
+QString Item(const QString &array, qsizetype index)
+{
+    return array + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+QJsonValue Required(const QJsonObject &o, const char *key, const QString &field)
+{
+    const auto it = o.constFind(QLatin1String(key));
+    if (it == o.constEnd())
+        Fail(field, QStringLiteral("missing"));
+    return *it;
+}
+
+double Number(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const QString field = Sub(parent, key);
+    const QJsonValue v = Required(o, key, field);
+    if (!v.isDouble())
+        Fail(field, QStringLiteral("expected a number"));
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        Fail(field, QStringLiteral("expected a finite number"));
+    return d;
+}
+
+float SingleNumber(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        Fail(Sub(parent, key), QStringLiteral("out of range for a single-precision number"));
+    return static_cast<float>(d);
+}
+
+std::int16_t WholeNumber16(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (d != std::floor(d))
+        Fail(Sub(parent, key), QStringLiteral("expected a whole number"));
+    if (d < 0 || d > std::numeric_limits<std::int16_t>::max())
+        Fail(Sub(parent, key), QStringLiteral("expected a whole number from 0 to 32767"));
+    return static_cast<std::int16_t>(d);
+}
+
+QString Text(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const QString field = Sub(parent, key);
+    const QJsonValue v = Required(o, key, field);
+    if (!v.isString())
+        Fail(field, QStringLiteral("expected a text"));
+    return v.toString();
+}
+
+QJsonObject Object(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const QString field = Sub(parent, key);
+    const QJsonValue v = Required(o, key, field);
+    if (!v.isObject())
+        Fail(field, QStringLiteral("expected an object"));
+    return v.toObject();
+}
+
+QJsonObject ObjectItem(const QJsonValue &v, const QString &field)
+{
+    if (!v.isObject())
+        Fail(field, QStringLiteral("expected an object"));
+    return v.toObject();
+}
+
+QJsonArray Array(const QJsonValue &v, const QString &field)
+{
+    if (!v.isArray())
+        Fail(field, QStringLiteral("expected an array"));
+    const QJsonArray a = v.toArray();
+    if (a.size() > std::numeric_limits<std::int16_t>::max())
+        Fail(field, QStringLiteral("more than 32767 entries"));
+    return a;
+}
+
+void ReadProduct(const QJsonObject &root, ProductFile &out)
+{
+    ProductData &p = out.product;
+    const QString name = Text(root, "name", {});
+    if (name.trimmed().isEmpty())
+        Fail(QStringLiteral("name"), QStringLiteral("expected a non-empty text"));
+    p.Name = name.toStdString();
+    out.unit = Text(root, "unit", {});
+    p.WarrantyDays = WholeNumber16(root, "warranty_days", {});
+    p.LotSize = WholeNumber16(root, "lot_size", {});
+
+    const QString lifeField = QStringLiteral("life");
+    const QJsonObject life = Object(root, "life", {});
+    p.Location = Number(life, "location", lifeField);
+    p.Gamma = Number(life, "gamma", lifeField);
+    p.Theta = Number(life, "theta", lifeField);
+
+    const QString groupsField = QStringLiteral("groups");
+    const QJsonArray groups = Array(Required(root, "groups", groupsField), groupsField);
+    if (groups.isEmpty())
+        Fail(groupsField, QStringLiteral("expected at least one group"));
+    p.GroupCount = static_cast<std::int16_t>(groups.size());
+    p.Groups.assign(groups.size() + 1, UserGroup{});
+    QSet<QString> groupNames;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString field = Item(groupsField, i);
+        const QJsonObject g = ObjectItem(groups.at(i), field);
+        UserGroup &u = p.Groups[i + 1];
+        const QString groupName = Text(g, "name", field);
+        if (groupNames.contains(groupName))
+            Fail(Sub(field, "name"), QStringLiteral("another group has the same name"));
+        groupNames.insert(groupName);
+        u.Name = groupName.toStdString();
+        u.Percent = Number(g, "percent", field);
+        u.AccelFactor = SingleNumber(g, "accel_factor", field);
+        u.ReductionFactor = SingleNumber(g, "reduction_factor", field);
+        const QString useField = Sub(field, "use");
+        const QJsonObject use = Object(g, "use", field);
+        u.Location = Number(use, "location", useField);
+        u.Gamma = Number(use, "gamma", useField);
+        u.Theta = Number(use, "theta", useField);
+        u.LocationGiven = u.GammaGiven = u.ThetaGiven = true;
+    }
+
+    const QString salesField = QStringLiteral("sales");
+    QJsonArray sales;
+    const auto salesIt = root.constFind(salesField);
+    if (salesIt != root.constEnd() && !salesIt->isNull())
+        sales = Array(*salesIt, salesField);
+    p.SalesMonths = static_cast<std::int16_t>(sales.size());
+    p.SalesVolume.assign(sales.size() + 1, 0.0);
+    p.SalesMonth.assign(sales.size() + 1, std::string());
+    p.SalesYear.assign(sales.size() + 1, std::string());
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        const QString field = Item(salesField, i);
+        const QJsonObject s = ObjectItem(sales.at(i), field);
+        p.SalesYear[i + 1] = Text(s, "year", field).toStdString();
+        p.SalesMonth[i + 1] = Text(s, "month", field).toStdString();
+        p.SalesVolume[i + 1] = Number(s, "volume", field);
+    }
+}
+
+// The writer keeps the documented key order, which QJsonObject (sorted keys) would lose.
+std::string NumberText(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    if (value == 0)
+        return "0";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+// A single is written in its own shortest form, so 0.8f comes out as 0.8.
+std::string NumberText(float value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    if (value == 0)
+        return "0";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string StringText(const std::string &utf8)
+{
+    std::string out = "\"";
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
+                out += buf;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Model(double location, double gamma, double theta)
+{
+    return "{\"location\": " + NumberText(location) + ", \"gamma\": " + NumberText(gamma) +
+           ", \"theta\": " + NumberText(theta) + "}";
+}
+
+} // namespace
+
+bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = QStringLiteral("invalid JSON at offset %1: %2")
+                    .arg(parseError.offset)
+                    .arg(parseError.errorString());
+        return false;
+    }
+    if (!doc.isObject()) {
+        error = QStringLiteral("expected a JSON object holding one product");
+        return false;
+    }
+    ProductFile parsed;
+    try {
+        ReadProduct(doc.object(), parsed);
+    } catch (const FieldError &e) {
+        error = e.text;
+        return false;
+    }
+    file = std::move(parsed);
+    return true;
+}
+
+bool ReadProductFile(const QString &path, ProductFile &file, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString());
+        return false;
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString());
+        return false;
+    }
+    if (!ParseProductJson(data, file, error)) {
+        error = path + QStringLiteral(": ") + error;
+        return false;
+    }
+    return true;
+}
+
+QByteArray ProductToJson(const ProductData &product, const QString &unit)
+{
+    std::string out = "{\"name\": " + StringText(product.Name) +
+                      ", \"unit\": " + StringText(unit.toStdString()) +
+                      ", \"warranty_days\": " + std::to_string(product.WarrantyDays) +
+                      ", \"lot_size\": " + std::to_string(product.LotSize) + ",\n";
+    out += " \"life\": " + Model(product.Location, product.Gamma, product.Theta) + ",\n";
+
+    out += " \"groups\": [";
+    const std::size_t groups =
+        std::min<std::size_t>(std::max<int>(product.GroupCount, 0), product.Groups.size() - 1);
+    for (std::size_t i = 1; i <= groups; ++i) {
+        const UserGroup &g = product.Groups[i];
+        out += i > 1 ? ",\n  " : "\n  ";
+        out += "{\"name\": " + StringText(g.Name) + ", \"percent\": " + NumberText(g.Percent) +
+               ", \"accel_factor\": " + NumberText(g.AccelFactor) +
+               ", \"reduction_factor\": " + NumberText(g.ReductionFactor) +
+               ", \"use\": " + Model(g.Location, g.Gamma, g.Theta) + "}";
+    }
+    out += groups > 0 ? "\n ],\n" : "],\n";
+
+    out += " \"sales\": [";
+    const std::size_t series = std::min({product.SalesYear.size(), product.SalesMonth.size(),
+                                         product.SalesVolume.size()}) -
+                               1;
+    const std::size_t months = std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), series);
+    for (std::size_t i = 1; i <= months; ++i) {
+        out += i > 1 ? ",\n  " : "\n  ";
+        out += "{\"year\": " + StringText(product.SalesYear[i]) +
+               ", \"month\": " + StringText(product.SalesMonth[i]) +
+               ", \"volume\": " + NumberText(product.SalesVolume[i]) + "}";
+    }
+    out += months > 0 ? "\n ]}\n" : "]}\n";
+    return QByteArray::fromStdString(out);
+}

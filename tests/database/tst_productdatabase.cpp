@@ -1,0 +1,608 @@
+#include "TestSupport.h"
+
+#include "database/ProductDatabase.h"
+#include "model/AppState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// A second, independent connection to a database file, to look at what is really stored.
+class Inspector
+{
+public:
+    explicit Inspector(const QString &path)
+    {
+        static int counter = 0;
+        m_name = QStringLiteral("inspector_%1").arg(++counter);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~Inspector()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+    QVariant value(const QString &sql, const QVariantList &binds = {}) const
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant &b : binds)
+            q.addBindValue(b);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+    int rows(const char *table, const QString &product) const
+    {
+        return value(QStringLiteral("SELECT count(*) FROM %1 WHERE Produto = ?").arg(table),
+                     {product})
+            .toInt();
+    }
+    bool has(const QString &product) const { return rows("Tabela_Produtos", product) == 1; }
+
+private:
+    QString m_name;
+};
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// A product with `groups` user groups and `months` months of sales (January 1999 onwards).
+ProductData Sample(const std::string &name, int groups, int months)
+{
+    ProductData p;
+    p.Name = name;
+    p.Location = 12.5;
+    p.Gamma = 1.75;
+    p.Theta = 1234.5;
+    p.WarrantyDays = 540;
+    p.LotSize = 32767;
+    p.GroupCount = static_cast<std::int16_t>(groups);
+    p.Groups.assign(groups + 1, UserGroup{});
+    for (int i = 1; i <= groups; ++i) {
+        UserGroup &g = p.Groups[i];
+        g.Name = "Grupo " + std::to_string(i) + " (ção)";
+        g.Percent = 100.0 / groups;
+        g.AccelFactor = 1.1f * i;
+        g.ReductionFactor = 0.7f;
+        g.Location = i == 1 ? 0 : 0.25 * i;
+        g.Gamma = 2 + i;
+        g.Theta = 3.5 * i;
+    }
+    p.SalesMonths = static_cast<std::int16_t>(months);
+    p.SalesYear.assign(months + 1, {});
+    p.SalesMonth.assign(months + 1, {});
+    p.SalesVolume.assign(months + 1, 0);
+    for (int i = 1; i <= months; ++i) {
+        p.SalesYear[i] = std::to_string(1999 + (i - 1) / 12);
+        const int m = (i - 1) % 12 + 1;
+        p.SalesMonth[i] = (m < 10 ? "0" : "") + std::to_string(m);
+        p.SalesVolume[i] = 100.25 * i;
+    }
+    return p;
+}
+
+DbResult Insert(const ProductData &p, const QString &unit = QStringLiteral("horas"))
+{
+    CurrentProduct = p;
+    FailureUnit = unit;
+    return InsertCurrentProduct();
+}
+
+} // namespace
+
+class TestProductDatabase : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const char *file) const { return m_dir->filePath(QString::fromLatin1(file)); }
+
+private slots:
+    void init()
+    {
+        PinTestEnvironment();
+        m_dir = std::make_unique<QTemporaryDir>();
+        InitialiseAppState(m_dir->path());
+        const DbResult r = OpenProductDatabase();
+        QVERIFY2(r.ok, qPrintable(r.message));
+    }
+    void cleanup()
+    {
+        CloseProductDatabase();
+        m_dir.reset();
+    }
+
+    void newDatabaseHoldsUnitsAndExamples()
+    {
+        QCOMPARE(ReadUnits(), QStringList({"ciclos", "horas", "km", "minutos", "operações"}));
+        QVERIFY(ReadProductNames());
+        QVERIFY(ProductNames.size() >= 4);
+        QVERIFY(ProductNames.first().isEmpty());
+        QSet<QString> units;
+        for (qsizetype i = 1; i < ProductNames.size(); ++i) {
+            bool found = false;
+            QVERIFY(LoadProduct(ProductNames[i], &found).ok);
+            QVERIFY(found);
+            QVERIFY(CurrentProduct.GroupCount >= 2);
+            QCOMPARE(CurrentProduct.Groups.size(), std::size_t(CurrentProduct.GroupCount + 1));
+            QVERIFY(CurrentProduct.SalesMonths >= 12 && CurrentProduct.SalesMonths <= 36);
+            units.insert(FailureUnit);
+        }
+        QVERIFY(units.size() >= 3);
+
+        // Column kinds as stored: whole numbers, doubles and texts.
+        const Inspector look(DatabasePath);
+        QCOMPARE(look.value("SELECT typeof(N_Grupos) || typeof(\"Tamanho do Lote\") || "
+                            "typeof(Gamma) || typeof(Unidade) FROM Tabela_Produtos")
+                     .toString(),
+                 QStringLiteral("integerintegerrealtext"));
+        QCOMPARE(look.value("SELECT typeof(Ano) || typeof(Mes) || typeof(Volume) "
+                            "FROM Tabela_Vendas")
+                     .toString(),
+                 QStringLiteral("texttextreal"));
+    }
+
+    void loadsEveryField()
+    {
+        QVERIFY(Insert(Sample("Furadeira", 3, 14), QStringLiteral("ciclos")).ok);
+        CurrentProduct = Sample("Outro", 1, 2);
+        FailureUnit.clear();
+        ProductLoaded = GroupsAccepted = false;
+
+        bool found = false;
+        QVERIFY(LoadProduct(QStringLiteral("Furadeira"), &found).ok);
+        QVERIFY(found);
+        QVERIFY(ProductLoaded);
+        QVERIFY(GroupsAccepted);
+        const ProductData want = Sample("Furadeira", 3, 14);
+        const ProductData &p = CurrentProduct;
+        QCOMPARE(p.Name, want.Name);
+        QCOMPARE(FailureUnit, QStringLiteral("ciclos"));
+        QCOMPARE(p.Location, want.Location);
+        QCOMPARE(p.Gamma, want.Gamma);
+        QCOMPARE(p.Theta, want.Theta);
+        QCOMPARE(p.WarrantyDays, want.WarrantyDays);
+        QCOMPARE(p.LotSize, want.LotSize);
+        QCOMPARE(p.GroupCount, 3);
+        QCOMPARE(p.Groups.size(), std::size_t(4));
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(p.Groups[i].Name, want.Groups[i].Name);
+            QCOMPARE(p.Groups[i].Percent, want.Groups[i].Percent);
+            QCOMPARE(p.Groups[i].AccelFactor, want.Groups[i].AccelFactor);
+            QCOMPARE(p.Groups[i].ReductionFactor, want.Groups[i].ReductionFactor);
+            QCOMPARE(p.Groups[i].Location, want.Groups[i].Location);
+            QCOMPARE(p.Groups[i].Gamma, want.Groups[i].Gamma);
+            QCOMPARE(p.Groups[i].Theta, want.Groups[i].Theta);
+            QVERIFY(p.Groups[i].LocationGiven && p.Groups[i].GammaGiven && p.Groups[i].ThetaGiven);
+        }
+        QCOMPARE(p.SalesMonths, 14);
+        QCOMPARE(p.SalesYear, want.SalesYear);
+        QCOMPARE(p.SalesMonth, want.SalesMonth);
+        QCOMPARE(p.SalesVolume, want.SalesVolume);
+    }
+
+    void productWithoutSalesLoadsNoMonths()
+    {
+        QVERIFY(Insert(Sample("Sem vendas", 1, 0)).ok);
+        QVERIFY(LoadProduct(QStringLiteral("Motor de Partida MP-12")).ok);
+        QVERIFY(CurrentProduct.SalesMonths > 0);
+        QVERIFY(LoadProduct(QStringLiteral("Sem vendas")).ok);
+        QCOMPARE(CurrentProduct.SalesMonths, 0);
+        QCOMPARE(CurrentProduct.SalesVolume.size(), std::size_t(1));
+        QCOMPARE(CurrentProduct.SalesMonth.size(), std::size_t(1));
+        QCOMPARE(CurrentProduct.SalesYear.size(), std::size_t(1));
+    }
+
+    void unknownNameIsNotLoaded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("unknown") << QStringLiteral("Não existe");
+        QTest::newRow("trailing blank") << QStringLiteral("Motor de Partida MP-12 ");
+    }
+    void unknownNameIsNotLoaded()
+    {
+        QFETCH(QString, name);
+        ProductLoaded = true;
+        bool found = true;
+        const DbResult r = LoadProduct(name, &found);
+        QVERIFY(r.ok);
+        QVERIFY(!found);
+        QVERIFY(!ProductLoaded);
+    }
+
+    void salesLoadInCalendarOrder()
+    {
+        ProductData p = Sample("Ordem", 1, 0);
+        // Stored out of order, with one-digit months typed beside two-digit ones.
+        const std::vector<std::pair<std::string, std::string>> typed{
+            {"2001", "1"}, {"2000", "12"}, {"2000", "2"}, {"2000", "10"}, {"2001", "02"}};
+        p.SalesMonths = static_cast<std::int16_t>(typed.size());
+        p.SalesYear.assign(1, {});
+        p.SalesMonth.assign(1, {});
+        p.SalesVolume.assign(1, 0);
+        for (const auto &[year, month] : typed) {
+            p.SalesYear.push_back(year);
+            p.SalesMonth.push_back(month);
+            p.SalesVolume.push_back(p.SalesVolume.size());
+        }
+        QVERIFY(Insert(p).ok);
+        QVERIFY(LoadProduct(QStringLiteral("Ordem")).ok);
+        QCOMPARE(CurrentProduct.SalesMonth,
+                 (std::vector<std::string>{"", "2", "10", "12", "1", "02"}));
+        QCOMPARE(CurrentProduct.SalesYear,
+                 (std::vector<std::string>{"", "2000", "2000", "2000", "2001", "2001"}));
+        QCOMPARE(CurrentProduct.SalesVolume, (std::vector<double>{0, 3, 4, 2, 1, 5}));
+    }
+
+    void insertBacksUpFirst()
+    {
+        const QString backup = path("Backup_of_Produtos.MDB");
+        QCOMPARE(BackupPath, backup);
+        QVERIFY(Insert(Sample("Novo", 2, 12)).ok);
+        QVERIFY(QFile::exists(backup));
+        QVERIFY(!Inspector(backup).has("Novo"));
+        QVERIFY(Inspector(backup).has("Relé Térmico RT-20"));
+        QVERIFY(Inspector(DatabasePath).has("Novo"));
+
+        // The next save replaces the old copy, which then holds the first product.
+        QVERIFY(Insert(Sample("Segundo", 1, 1)).ok);
+        QVERIFY(Inspector(backup).has("Novo"));
+        QVERIFY(!Inspector(backup).has("Segundo"));
+    }
+
+    void insertRefusesAnExistingOrEmptyName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("same name") << QStringLiteral("Furadeira");
+        QTest::newRow("trailing blanks") << QStringLiteral("Furadeira  ");
+        QTest::newRow("blanks only") << QStringLiteral("   ");
+    }
+    void insertRefusesAnExistingOrEmptyName()
+    {
+        QFETCH(QString, name);
+        QVERIFY(Insert(Sample("Furadeira", 1, 3)).ok);
+        const DbResult r = Insert(Sample(name.toStdString(), 2, 5));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        const Inspector look(DatabasePath);
+        QCOMPARE(look.rows("Tabela_Grupos", "Furadeira"), 1);
+        QCOMPARE(look.rows("Tabela_Vendas", "Furadeira"), 3);
+        QCOMPARE(
+            look.value("SELECT count(*) FROM Tabela_Produtos WHERE rtrim(Produto) = 'Furadeira'")
+                .toInt(),
+            1);
+    }
+
+    void trailingBlanksNameTheSameProduct()
+    {
+        QVERIFY(!ProductExists(QStringLiteral("Furadeira")));
+        QVERIFY(Insert(Sample("Furadeira  ", 1, 2)).ok);
+        QVERIFY(ProductExists(QStringLiteral("Furadeira")));
+        QVERIFY(ProductExists(QStringLiteral("Furadeira \t")));
+        QVERIFY(!ProductExists(QStringLiteral(" Furadeira")));
+        QVERIFY(!ProductExists(QStringLiteral("furadeira")));
+        QVERIFY(ReadProductNames());
+        QVERIFY(ProductNames.contains(QStringLiteral("Furadeira")));
+
+        CurrentProduct = Sample("Furadeira ", 2, 4);
+        QVERIFY(OverwriteCurrentProduct().ok);
+        QVERIFY(ReadProductNames());
+        QCOMPARE(
+            Inspector(DatabasePath)
+                .value("SELECT count(*) FROM Tabela_Produtos WHERE rtrim(Produto) = 'Furadeira'")
+                .toInt(),
+            1);
+        QVERIFY(LoadProduct(QStringLiteral("Furadeira")).ok);
+        QCOMPARE(CurrentProduct.GroupCount, 2);
+    }
+
+    void overwriteReplacesEveryRow()
+    {
+        QVERIFY(Insert(Sample("Furadeira", 3, 24)).ok);
+        QVERIFY(Insert(Sample("Vizinho", 2, 6)).ok);
+        ProductData changed = Sample("Furadeira", 2, 6);
+        changed.Gamma = 3.25;
+        changed.Groups[2].Name = "Profissional";
+        CurrentProduct = changed;
+        FailureUnit = QStringLiteral("km");
+        QVERIFY(OverwriteCurrentProduct().ok);
+
+        const QString backup = path("Backup_of_Produtos.MDB");
+        QCOMPARE(Inspector(backup).rows("Tabela_Grupos", "Furadeira"), 3);
+        const Inspector look(DatabasePath);
+        QCOMPARE(look.rows("Tabela_Produtos", "Furadeira"), 1);
+        QCOMPARE(look.rows("Tabela_Grupos", "Furadeira"), 2);
+        QCOMPARE(look.rows("Tabela_Vendas", "Furadeira"), 6);
+        QCOMPARE(look.rows("Tabela_Grupos", "Vizinho"), 2);
+        QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 6);
+
+        QVERIFY(LoadProduct(QStringLiteral("Furadeira")).ok);
+        QCOMPARE(CurrentProduct.Gamma, 3.25);
+        QCOMPARE(FailureUnit, QStringLiteral("km"));
+        QCOMPARE(CurrentProduct.Groups[2].Name, std::string("Profissional"));
+    }
+
+    void overwriteStoresNoMoreMonthsThanTheSeries()
+    {
+        QVERIFY(Insert(Sample("Furadeira", 1, 12)).ok);
+        CurrentProduct = Sample("Furadeira", 1, 3);
+        CurrentProduct.SalesMonths = 8; // typed in the sales tab, series not accepted
+        QVERIFY(OverwriteCurrentProduct().ok);
+        QCOMPARE(CurrentProduct.SalesMonths, 3);
+        QCOMPARE(Inspector(DatabasePath).rows("Tabela_Vendas", "Furadeira"), 3);
+        QCOMPARE(Inspector(DatabasePath)
+                     .value("SELECT count(*) FROM Tabela_Vendas WHERE Produto = 'Furadeira' "
+                            "AND (Ano = '' OR Mes = '')")
+                     .toInt(),
+                 0);
+    }
+
+    void removalBacksUpAndCascades_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("one") << QStringList{"A"} << QStringLiteral("Backup_of_Produtos.mdb");
+        QTest::newRow("several") << QStringList{"A", "C"}
+                                 << QStringLiteral("Backup_of_Produto.mdb");
+    }
+    void removalBacksUpAndCascades()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, backup);
+        for (const char *name : {"A", "B", "C"})
+            QVERIFY(Insert(Sample(name, 2, 5)).ok);
+        QVERIFY(RemoveProducts(names).ok);
+
+        QCOMPARE(BackupPath, m_dir->filePath(backup));
+        const Inspector look(DatabasePath), copy(BackupPath);
+        for (const QString &name : names) {
+            QVERIFY(!look.has(name));
+            QCOMPARE(look.rows("Tabela_Grupos", name), 0);
+            QCOMPARE(look.rows("Tabela_Vendas", name), 0);
+            QVERIFY(copy.has(name));
+        }
+        QCOMPARE(look.rows("Tabela_Grupos", "B"), 2);
+        QCOMPARE(look.rows("Tabela_Vendas", "B"), 5);
+
+        // The removal's copy name stays for the next save.
+        QVERIFY(Insert(Sample("D", 1, 1)).ok);
+        QVERIFY(Inspector(m_dir->filePath(backup)).has("B"));
+        QVERIFY(!Inspector(m_dir->filePath(backup)).has("D"));
+    }
+
+    void removingNothingTouchesNothing()
+    {
+        const QByteArray before = Bytes(DatabasePath);
+        QVERIFY(RemoveProducts({}).ok);
+        QCOMPARE(Bytes(DatabasePath), before);
+        QCOMPARE(BackupPath, path("Backup_of_Produtos.MDB"));
+        QVERIFY(!QFile::exists(path("Backup_of_Produtos.MDB")));
+    }
+
+    void namesWithQuotesAndSqlAreData_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << QStringLiteral("Furadeira d'Água");
+        QTest::newRow("quotes") << QStringLiteral("Broca \"Pró\" 1/2\"");
+        QTest::newRow("or true") << QStringLiteral("x' OR '1'='1");
+        QTest::newRow("statement") << QStringLiteral("x'; DELETE FROM Tabela_Produtos; --");
+        QTest::newRow("drop") << QStringLiteral("Robert'); DROP TABLE Tabela_Vendas;--");
+        QTest::newRow("bracket") << QStringLiteral("[Produto]");
+    }
+    void namesWithQuotesAndSqlAreData()
+    {
+        QFETCH(QString, name);
+        QVERIFY(Insert(Sample("Vizinho", 2, 4)).ok);
+        const std::string stdName = name.toStdString();
+        QVERIFY(Insert(Sample(stdName, 3, 6)).ok);
+        QVERIFY(ProductExists(name));
+        QVERIFY(ReadProductNames());
+        QVERIFY(ProductNames.contains(name));
+
+        QVERIFY(LoadProduct(name).ok);
+        QCOMPARE(CurrentProduct.Name, stdName);
+        QCOMPARE(CurrentProduct.GroupCount, 3);
+        QCOMPARE(CurrentProduct.SalesMonths, 6);
+
+        CurrentProduct = Sample(stdName, 1, 2);
+        QVERIFY(OverwriteCurrentProduct().ok);
+        QVERIFY(LoadProduct(name).ok);
+        QCOMPARE(CurrentProduct.GroupCount, 1);
+
+        QVERIFY(RemoveProducts({name}).ok);
+        QVERIFY(!ProductExists(name));
+        const Inspector look(DatabasePath);
+        QCOMPARE(look.rows("Tabela_Grupos", "Vizinho"), 2);
+        QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 4);
+        QVERIFY(look.has("Motor de Partida MP-12"));
+    }
+
+    void lockedFileFailsAndChangesNothing()
+    {
+        QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
+        const QByteArray before = Bytes(DatabasePath);
+        {
+            const Inspector other(DatabasePath);
+            QSqlQuery lock(other.db());
+            QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
+
+            DbResult r = Insert(Sample("Novo", 1, 1));
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains(QStringLiteral("Novo")), qPrintable(r.message));
+            CurrentProduct = Sample("Existente", 1, 1);
+            QVERIFY(!OverwriteCurrentProduct().ok);
+            r = RemoveProducts({QStringLiteral("Existente")});
+            QVERIFY(!r.ok);
+            QVERIFY(!r.message.isEmpty());
+            lock.exec("ROLLBACK");
+        }
+        QCOMPARE(Bytes(DatabasePath), before);
+        QVERIFY(!ProductExists(QStringLiteral("Novo")));
+        QVERIFY(LoadProduct(QStringLiteral("Existente")).ok);
+        QCOMPARE(CurrentProduct.GroupCount, 2);
+    }
+
+    void failureHalfwayStoresNothing()
+    {
+        QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
+        {
+            const Inspector other(DatabasePath);
+            QSqlQuery q(other.db());
+            QVERIFY(q.exec("CREATE TRIGGER recusa BEFORE INSERT ON Tabela_Vendas "
+                           "WHEN NEW.Mes = '03' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        }
+        const QByteArray before = Bytes(DatabasePath);
+        DbResult r = Insert(Sample("Novo", 2, 5));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("recusado")), qPrintable(r.message));
+        QVERIFY(!ProductExists(QStringLiteral("Novo")));
+        QCOMPARE(Inspector(DatabasePath).rows("Tabela_Grupos", "Novo"), 0);
+
+        CurrentProduct = Sample("Existente", 1, 6);
+        QVERIFY(!OverwriteCurrentProduct().ok);
+        QCOMPARE(Bytes(DatabasePath), before);
+        QVERIFY(LoadProduct(QStringLiteral("Existente")).ok);
+        QCOMPARE(CurrentProduct.GroupCount, 2);
+        QCOMPARE(CurrentProduct.SalesMonths, 3);
+    }
+
+    void readOnlyFileFailsAndChangesNothing()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind the superuser");
+        CloseProductDatabase();
+        QFile::setPermissions(DatabasePath, QFile::ReadOwner | QFile::ReadGroup);
+        const QByteArray before = Bytes(DatabasePath);
+        QVERIFY(OpenProductDatabase().ok);
+        QVERIFY(ReadProductNames());
+        const DbResult r = Insert(Sample("Novo", 1, 1));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        QVERIFY(!RemoveProducts({QStringLiteral("Motor de Partida MP-12")}).ok);
+        QCOMPARE(Bytes(DatabasePath), before);
+    }
+
+    void foreignFileIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: made below by SQL
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("text") << QByteArray("Lista de compras\nleite\n") << QString();
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("truncated header") << QByteArray("SQLite for") << QString();
+        QTest::newRow("other program")
+            << QByteArray() << QStringLiteral("CREATE TABLE clientes (nome TEXT)");
+        QTest::newRow("missing column")
+            << QByteArray()
+            << QStringLiteral("CREATE TABLE Tabela_Produtos (Produto TEXT, Location REAL)");
+    }
+    void foreignFileIsRefusedUntouched()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, sql);
+        CloseProductDatabase();
+        const QString file = path("Outro.MDB");
+        if (sql.isEmpty()) {
+            WriteBytes(file, content);
+        } else {
+            const Inspector make(file);
+            QSqlQuery q(make.db());
+            QVERIFY(q.exec(sql));
+            QVERIFY(q.exec("INSERT INTO " + sql.section(' ', 2, 2) + " VALUES ('x'" +
+                           (sql.contains("Location") ? ", 1)" : ")")));
+        }
+        const QByteArray before = Bytes(file);
+        const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
+
+        DatabasePath = file;
+        const DbResult r = OpenProductDatabase();
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("Outro.MDB")), qPrintable(r.message));
+        QVERIFY(!IsProductDatabaseOpen());
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
+    }
+
+    void folderIsRefused()
+    {
+        CloseProductDatabase();
+        QVERIFY(QDir(m_dir->path()).mkdir("Pasta.MDB"));
+        DatabasePath = path("Pasta.MDB");
+        QVERIFY(!OpenProductDatabase().ok);
+        QVERIFY(!IsProductDatabaseOpen());
+    }
+
+    void missingFolderIsReported()
+    {
+        CloseProductDatabase();
+        DatabasePath = path("nao/existe/Produtos.MDB");
+        const DbResult r = OpenProductDatabase();
+        QVERIFY(!r.ok);
+        QVERIFY(!r.message.isEmpty());
+        QVERIFY(!QFile::exists(DatabasePath));
+    }
+
+    void reopensAnExistingDatabase()
+    {
+        QVERIFY(Insert(Sample("Guardado", 1, 1)).ok);
+        CloseProductDatabase();
+        QVERIFY(OpenProductDatabase().ok);
+        QVERIFY(ProductExists(QStringLiteral("Guardado")));
+    }
+
+    void closeResetsTheRecord_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("new product") << false;
+        QTest::newRow("loaded product") << true;
+    }
+    void closeResetsTheRecord()
+    {
+        QFETCH(bool, loaded);
+        CurrentProduct = Sample("Aberto", 2, 6);
+        CurrentProduct.LotCumFailures.assign(5, 0.5);
+        CurrentProduct.GainCurve.assign(5, 1);
+        FailureSample.assign(10, 1);
+        UnsavedChanges = ListRemoveMode = true;
+        ProductLoaded = loaded;
+
+        ResetRecordOnClose();
+
+        QVERIFY(!UnsavedChanges);
+        QVERIFY(!ListRemoveMode);
+        QCOMPARE(FailureSample.size(), std::size_t(1));
+        QCOMPARE(CurrentProduct.SalesMonths, loaded ? 6 : 0);
+        QCOMPARE(CurrentProduct.Groups.size(), std::size_t(loaded ? 3 : 1));
+        QCOMPARE(CurrentProduct.SalesVolume.size(), std::size_t(loaded ? 7 : 1));
+        QCOMPARE(CurrentProduct.LotCumFailures.size(), std::size_t(loaded ? 5 : 1));
+        QCOMPARE(CurrentProduct.GainCurve.size(), std::size_t(loaded ? 5 : 1));
+        QCOMPARE(CurrentProduct.Name, std::string("Aberto"));
+        QCOMPARE(CurrentProduct.GroupCount, 2);
+    }
+};
+
+VELTRIO_TEST_MAIN(TestProductDatabase)
+#include "tst_productdatabase.moc"
