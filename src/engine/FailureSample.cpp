@@ -80,8 +80,11 @@ std::int16_t GenerateFailureSample(ProductData &product, std::vector<double> &sa
             const double useLevel = use[g][j];
             for (int k = 1; k <= SampleLevels; ++k) {
                 ++c;
+                const double stretched = accel * life[k];
                 double time = 0;
-                if (const auto code = Divide(accel * life[k], useLevel, time))
+                if (const auto code = Finite(stretched))
+                    return code;
+                if (const auto code = Divide(stretched, useLevel, time))
                     return code;
                 if (c > capacity)
                     return EngineIndexOutOfRange;
