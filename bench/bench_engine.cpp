@@ -51,8 +51,8 @@ ProductData BenchProduct(int lotSize, int groups)
 
 void SingleLotRun(benchmark::State &state)
 {
-    const ProductData input = BenchProduct(static_cast<int>(state.range(0)),
-                                           static_cast<int>(state.range(1)));
+    const ProductData input =
+        BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<double> sample;
     for (auto _ : state) {
         ProductData p = input;
@@ -65,8 +65,8 @@ void SingleLotRun(benchmark::State &state)
 
 void MultiLotRun(benchmark::State &state)
 {
-    const ProductData input = BenchProduct(static_cast<int>(state.range(0)),
-                                           static_cast<int>(state.range(1)));
+    const ProductData input =
+        BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::vector<double> sample;
     std::vector<MultiLotRow> table;
     for (auto _ : state) {

@@ -70,7 +70,8 @@ int RunAnalyse(const QStringList &args)
         const int c = text->trimmed().toInt(&ok);
         if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
             return UsageError(
-                QStringLiteral("--claims-per-post: expected a whole number from 1 to 32767, got '%1'")
+                QStringLiteral(
+                    "--claims-per-post: expected a whole number from 1 to 32767, got '%1'")
                     .arg(*text));
         claimsPerPost = static_cast<std::int16_t>(c);
     }

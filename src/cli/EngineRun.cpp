@@ -19,8 +19,8 @@ std::optional<QString> CommandLine::value(const QString &name) const
     return std::nullopt;
 }
 
-bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions,
-                      CommandLine &line, QString &error)
+bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, CommandLine &line,
+                      QString &error)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -88,10 +88,11 @@ std::int16_t RunSampleAndCurves(ProductData &product, std::vector<double> &sampl
 
 int PrintEngineError(std::int16_t code)
 {
-    PrintLine(JsonObject()
-                  .add("error_code", code)
-                  .add("message", JsonString(QStringLiteral("Impossível proceder os cálculos. "
-                                                            "Favor verifique os dados de entrada.")))
-                  .text());
+    PrintLine(
+        JsonObject()
+            .add("error_code", code)
+            .add("message", JsonString(QStringLiteral("Impossível proceder os cálculos. "
+                                                      "Favor verifique os dados de entrada.")))
+            .text());
     return 1;
 }

@@ -23,8 +23,8 @@ struct CommandLine
 };
 
 // Splits args; on a malformed line returns false with error set to one line.
-bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions,
-                      CommandLine &line, QString &error);
+bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, CommandLine &line,
+                      QString &error);
 
 // A decimal number written with a point or a comma; no value when the text is not one.
 std::optional<double> DecimalArgument(const QString &text);

@@ -37,7 +37,8 @@ int RunInfer(const QStringList &args)
     const auto &[name, text] = line.options.front();
     const auto given = DecimalArgument(text);
     if (!given)
-        return UsageError(QStringLiteral("--%1: expected a decimal number, got '%2'").arg(name, text));
+        return UsageError(
+            QStringLiteral("--%1: expected a decimal number, got '%2'").arg(name, text));
 
     ProductData product;
     if (!LoadProduct(line.productPath, product, error))

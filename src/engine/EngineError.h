@@ -8,7 +8,7 @@
 #include <limits>
 
 inline constexpr std::int16_t EngineOk = 0;
-inline constexpr std::int16_t EngineOverflow = 6;       // also any non-finite value
+inline constexpr std::int16_t EngineOverflow = 6; // also any non-finite value
 inline constexpr std::int16_t EngineIndexOutOfRange = 9;
 inline constexpr std::int16_t EngineDivisionByZero = 11;
 
@@ -45,6 +45,9 @@ inline std::int16_t Divide(double a, double b, double &out)
     return std::isfinite(out) ? EngineOk : EngineOverflow;
 }
 
-inline std::int16_t Finite(double v) { return std::isfinite(v) ? EngineOk : EngineOverflow; }
+inline std::int16_t Finite(double v)
+{
+    return std::isfinite(v) ? EngineOk : EngineOverflow;
+}
 
 } // namespace engine_detail

@@ -171,7 +171,8 @@ void InferFromSample(std::int16_t direction, const std::vector<double> &sample,
         return;
     }
 
-    // Neighbouring positions as 16-bit integers; above the last one, extrapolate along the last two.
+    // Neighbouring positions as 16-bit integers; above the last one, extrapolate along the last
+    // two.
     const double position = *failures * n;
     const double lowWhole = std::floor(position);
     const double highWhole = std::floor(position + 1);

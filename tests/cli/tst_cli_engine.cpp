@@ -68,7 +68,8 @@ private slots:
                                  R"("mean_reduction_factor": 0.5, "sample": [)"));
         QCOMPARE(o["sample"].toArray().size(), 2000);
         QCOMPARE(o["sample"].toArray().at(0).toDouble(), handLevel(1));
-        QCOMPARE(numbers(o["lot_cum_failures"]).mid(0, 4), (QList<double>{.0505, .0505, .1005, .1005}));
+        QCOMPARE(numbers(o["lot_cum_failures"]).mid(0, 4),
+                 (QList<double>{.0505, .0505, .1005, .1005}));
         QCOMPARE(o["lot_period_shares"].toArray().size(), 24);
         QCOMPARE(o["interval_prob"].toArray().at(10).toArray().at(0).toDouble(),
                  double(float(.3005 - .2505)));
@@ -87,8 +88,8 @@ private slots:
     // A realistic product, its projection checked by hand: quarterly periods, warranty of four.
     void analyseDrill()
     {
-        const CliRun r = runCli({"analyse", fixture("engine-drill.json"), "--gain", "45",
-                                 "--loss", "120", "--claims-per-post", "30"});
+        const CliRun r = runCli({"analyse", fixture("engine-drill.json"), "--gain", "45", "--loss",
+                                 "120", "--claims-per-post", "30"});
         QCOMPARE(r.status, 0);
         const QJsonObject o = r.json();
         QCOMPARE(o["step_days"].toInt(), 90);
@@ -113,16 +114,17 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("keys");
         const QString hand = fixture("engine-hand.json");
-        QTest::newRow("no sales") << QStringList{"analyse", fixture("engine-nosales.json"), "--gain",
-                                                 "1", "--loss", "1"}
+        QTest::newRow("no sales") << QStringList{"analyse", fixture("engine-nosales.json"),
+                                                 "--gain",  "1",
+                                                 "--loss",  "1"}
                                   << 11;
         QTest::newRow("gain without loss") << QStringList{"analyse", hand, "--gain", "1"} << 18;
-        QTest::newRow("zero loss") << QStringList{"analyse", hand, "--gain", "1", "--loss", "0"}
-                                   << 18;
+        QTest::newRow("zero loss")
+            << QStringList{"analyse", hand, "--gain", "1", "--loss", "0"} << 18;
         QTest::newRow("gain rounds to zero")
             << QStringList{"analyse", hand, "--gain=0,00004", "--loss", "1"} << 18;
-        QTest::newRow("smallest gain") << QStringList{"analyse", hand, "--gain=0,0001", "--loss", "1"}
-                                       << 21;
+        QTest::newRow("smallest gain")
+            << QStringList{"analyse", hand, "--gain=0,0001", "--loss", "1"} << 21;
     }
     void analyseWithoutSalesOrMoney()
     {
@@ -158,12 +160,12 @@ private slots:
         QTest::addColumn<QVariant>("failures");
         QTest::addColumn<QVariant>("claims");
         // Position 1000 of 2000 is the last unit of level 10; position 200 of level 2.
-        QTest::newRow("half of the failures") << QStringList{"--failures", "50"}
-                                             << QVariant(handLevel(10)) << QVariant(0.5)
-                                             << QVariant(0.25);
-        QTest::newRow("claims with a comma") << QStringList{"--claims", "5,0"}
-                                            << QVariant(handLevel(2)) << QVariant(0.1)
-                                            << QVariant(0.05);
+        QTest::newRow("half of the failures")
+            << QStringList{"--failures", "50"} << QVariant(handLevel(10)) << QVariant(0.5)
+            << QVariant(0.25);
+        QTest::newRow("claims with a comma")
+            << QStringList{"--claims", "5,0"} << QVariant(handLevel(2)) << QVariant(0.1)
+            << QVariant(0.05);
         // Positions 601..700 hold level 7 (393 days), 701 the first of level 8 (470 days).
         const double f = (700 + (400 - handLevel(7)) / (handLevel(8) - handLevel(7))) / 2000;
         QTest::newRow("time 400") << QStringList{"--time", "400"} << QVariant(400.0) << QVariant(f)
@@ -199,12 +201,14 @@ private slots:
         const QString hand = fixture("engine-hand.json");
         QTest::newRow("analyse without product") << QStringList{"analyse"};
         QTest::newRow("missing file") << QStringList{"analyse", fixture("no-such-product.json")};
-        QTest::newRow("bad value in the file") << QStringList{"analyse", fixture("engine-bad.json")};
+        QTest::newRow("bad value in the file")
+            << QStringList{"analyse", fixture("engine-bad.json")};
         QTest::newRow("two products") << QStringList{"analyse", hand, hand};
         QTest::newRow("unknown option") << QStringList{"analyse", hand, "--gains", "1"};
         QTest::newRow("gain not a number") << QStringList{"analyse", hand, "--gain", "doze"};
         QTest::newRow("gain without value") << QStringList{"analyse", hand, "--gain"};
-        QTest::newRow("zero claims per post") << QStringList{"analyse", hand, "--claims-per-post", "0"};
+        QTest::newRow("zero claims per post")
+            << QStringList{"analyse", hand, "--claims-per-post", "0"};
         QTest::newRow("fractional claims per post")
             << QStringList{"analyse", hand, "--claims-per-post", "1.5"};
         QTest::newRow("claims per post beyond 16 bits")
@@ -213,7 +217,8 @@ private slots:
         QTest::newRow("infer with two directions")
             << QStringList{"infer", hand, "--time", "1", "--claims", "2"};
         QTest::newRow("infer time not a number") << QStringList{"infer", hand, "--time", "x"};
-        QTest::newRow("infer missing file") << QStringList{"infer", fixture("nope.json"), "--time", "1"};
+        QTest::newRow("infer missing file")
+            << QStringList{"infer", fixture("nope.json"), "--time", "1"};
     }
     void usageErrors()
     {

@@ -110,66 +110,90 @@ private slots:
         const auto row = [](const char *name, ProductEdit edit, int code) {
             QTest::newRow(name) << edit << code;
         };
-        row("lot size 1638 fits", [](ProductData &p) { p.LotSize = 1638; }, 0);
-        row("lot size 1639 overflows", [](ProductData &p) { p.LotSize = 1639; }, 6);
-        row("lot size 1700 overflows", [](ProductData &p) { p.LotSize = 1700; }, 6);
-        row("lot size 50 at 100 %", [](ProductData &p) { p.LotSize = 50; }, 9);
-        row("negative lot size", [](ProductData &p) { p.LotSize = -5; }, 9);
-        row("warranty 16383 fits", [](ProductData &p) { p.WarrantyDays = 16383; }, 0);
-        row("warranty 16384 overflows", [](ProductData &p) { p.WarrantyDays = 16384; }, 6);
-        row("percent 0.4 rounds to no level",
-            [](ProductData &p) { p.Groups[2].Percent = 0.4; }, 11);
-        row("negative percent", [](ProductData &p) { p.Groups[2].Percent = -1; }, 9);
-        row("percent beyond 16 bits", [](ProductData &p) { p.Groups[2].Percent = 40000; }, 6);
-        row("rounded percentages above the lot",
-            [](ProductData &p) { p.Groups[1].Percent = 70.5; }, 9);
-        row("life gamma 0", [](ProductData &p) { p.Gamma = 0; }, 11);
-        row("use gamma 0", [](ProductData &p) { p.Groups[2].Gamma = 0; }, 11);
-        row("use level 0",
-            [](ProductData &p) { p.Groups[1].Location = p.Groups[1].Theta = 0; }, 11);
-        row("zero life over zero use is an overflow",
+        row(
+            "lot size 1638 fits", [](ProductData &p) { p.LotSize = 1638; }, 0);
+        row(
+            "lot size 1639 overflows", [](ProductData &p) { p.LotSize = 1639; }, 6);
+        row(
+            "lot size 1700 overflows", [](ProductData &p) { p.LotSize = 1700; }, 6);
+        row(
+            "lot size 50 at 100 %", [](ProductData &p) { p.LotSize = 50; }, 9);
+        row(
+            "negative lot size", [](ProductData &p) { p.LotSize = -5; }, 9);
+        row(
+            "warranty 16383 fits", [](ProductData &p) { p.WarrantyDays = 16383; }, 0);
+        row(
+            "warranty 16384 overflows", [](ProductData &p) { p.WarrantyDays = 16384; }, 6);
+        row(
+            "percent 0.4 rounds to no level", [](ProductData &p) { p.Groups[2].Percent = 0.4; },
+            11);
+        row(
+            "negative percent", [](ProductData &p) { p.Groups[2].Percent = -1; }, 9);
+        row(
+            "percent beyond 16 bits", [](ProductData &p) { p.Groups[2].Percent = 40000; }, 6);
+        row(
+            "rounded percentages above the lot", [](ProductData &p) { p.Groups[1].Percent = 70.5; },
+            9);
+        row(
+            "life gamma 0", [](ProductData &p) { p.Gamma = 0; }, 11);
+        row(
+            "use gamma 0", [](ProductData &p) { p.Groups[2].Gamma = 0; }, 11);
+        row(
+            "use level 0", [](ProductData &p) { p.Groups[1].Location = p.Groups[1].Theta = 0; },
+            11);
+        row(
+            "zero life over zero use is an overflow",
             [](ProductData &p) {
                 p.Location = p.Theta = 0;
                 p.Groups[1].Location = p.Groups[1].Theta = 0;
             },
             6);
-        row("life out of the double range", [](ProductData &p) { p.Theta = 1e308; }, 6);
-        row("life shape so small the level overflows", [](ProductData &p) { p.Gamma = 1e-3; },
-            6);
-        row("more groups than entered", [](ProductData &p) { p.GroupCount = 3; }, 9);
-        row("no group leaves nothing to count", [](ProductData &p) { p.GroupCount = 0; }, 11);
+        row(
+            "life out of the double range", [](ProductData &p) { p.Theta = 1e308; }, 6);
+        row(
+            "life shape so small the level overflows", [](ProductData &p) { p.Gamma = 1e-3; }, 6);
+        row(
+            "more groups than entered", [](ProductData &p) { p.GroupCount = 3; }, 9);
+        row(
+            "no group leaves nothing to count", [](ProductData &p) { p.GroupCount = 0; }, 11);
         // The steps meet the errors in order: allocation, life, counts, use levels, fill, horizon.
-        row("lot overflow before a zero shape",
+        row(
+            "lot overflow before a zero shape",
             [](ProductData &p) {
                 p.LotSize = 1700;
                 p.Gamma = 0;
             },
             6);
-        row("zero shape of the life before a zero percent",
+        row(
+            "zero shape of the life before a zero percent",
             [](ProductData &p) {
                 p.Gamma = 0;
                 p.Groups[2].Percent = 0.2;
             },
             11);
-        row("percent overflow before a zero use shape",
+        row(
+            "percent overflow before a zero use shape",
             [](ProductData &p) {
                 p.Groups[1].Gamma = 0;
                 p.Groups[2].Percent = 1e6;
             },
             6);
-        row("zero percent before the long warranty",
+        row(
+            "zero percent before the long warranty",
             [](ProductData &p) {
                 p.Groups[2].Percent = 0.4;
                 p.WarrantyDays = 20000;
             },
             11);
-        row("small lot before the long warranty",
+        row(
+            "small lot before the long warranty",
             [](ProductData &p) {
                 p.LotSize = 50;
                 p.WarrantyDays = 20000;
             },
             9);
-        row("sum above the lot before the long warranty",
+        row(
+            "sum above the lot before the long warranty",
             [](ProductData &p) {
                 p.Groups[1].Percent = 71;
                 p.WarrantyDays = 20000;
@@ -245,8 +269,7 @@ private slots:
         std::vector<double> sample;
         QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
         const double median = WeibullTimeAtReliability(0.5, 0.5, 1.8, 4);
-        QVERIFY(std::find(sample.begin(), sample.end(), LifeLevel(p, 7) / median) !=
-                sample.end());
+        QVERIFY(std::find(sample.begin(), sample.end(), LifeLevel(p, 7) / median) != sample.end());
     }
 
     void horizon_data()
@@ -329,8 +352,8 @@ private slots:
         // Level m fills positions 100(m-1)+1..100m; a period ending at day T is closed by the first
         // position whose level reaches T.
         const double expected[25] = {0,     .0505, .0505, .1005, .1005, .1505, .1505, .2005, .2005,
-                                     .2505, .2505, .3005, .3005, .3005, .3505, .3505, .4005,
-                                     .4005, .4005, .4505, .4505, .4505, .5005, .5005, .5005};
+                                     .2505, .2505, .3005, .3005, .3005, .3505, .3505, .4005, .4005,
+                                     .4005, .4505, .4505, .4505, .5005, .5005, .5005};
         for (int j = 0; j <= 24; ++j)
             QCOMPARE(p.LotCumFailures[j], expected[j]);
         QCOMPARE(p.LotPeriodShares[1][1], float(.0505));
@@ -412,23 +435,20 @@ private slots:
         QTest::addColumn<std::optional<double>>("claims");
         // Sample: position k holds 2k days for k = 1..2000 (n = 2000).
         const std::optional<double> none;
-        QTest::newRow("0 % is day 0") << 1 << 0.0 << 0.5 << std::optional(0.0)
-                                       << std::optional(0.0) << std::optional(0.0);
-        QTest::newRow("100 % is the last time")
-            << 1 << 100.0 << 0.5 << std::optional(4000.0) << std::optional(1.0)
-            << std::optional(0.5);
+        QTest::newRow("0 % is day 0")
+            << 1 << 0.0 << 0.5 << std::optional(0.0) << std::optional(0.0) << std::optional(0.0);
+        QTest::newRow("100 % is the last time") << 1 << 100.0 << 0.5 << std::optional(4000.0)
+                                                << std::optional(1.0) << std::optional(0.5);
         QTest::newRow("50 % is position 1000") << 1 << 50.0 << 0.5 << std::optional(2000.0)
                                                << std::optional(0.5) << std::optional(0.25);
-        QTest::newRow("beyond the lot extrapolates")
-            << 1 << 150.0 << 0.5 << std::optional(6000.0) << std::optional(1.5)
-            << std::optional(0.75);
+        QTest::newRow("beyond the lot extrapolates") << 1 << 150.0 << 0.5 << std::optional(6000.0)
+                                                     << std::optional(1.5) << std::optional(0.75);
         QTest::newRow("position beyond 16 bits has no time")
             << 1 << 1700.0 << 0.5 << none << std::optional(17.0) << std::optional(8.5);
         QTest::newRow("negative share has no time")
             << 1 << -10.0 << 0.5 << none << std::optional(-0.1) << std::optional(-0.05);
         QTest::newRow("claims at half reduction")
-            << 2 << 10.0 << 0.5 << std::optional(800.0) << std::optional(0.2)
-            << std::optional(0.1);
+            << 2 << 10.0 << 0.5 << std::optional(800.0) << std::optional(0.2) << std::optional(0.1);
         QTest::newRow("claims without reduction factor")
             << 2 << 10.0 << 0.0 << none << none << std::optional(0.1);
         QTest::newRow("time at a sample time") << 0 << 2000.0 << 0.5 << std::optional(2000.0)
@@ -540,8 +560,7 @@ private slots:
             << 30 << 360 << 15 << QList<double>(15, 1000.0)
             << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 130, 130};
         QTest::newRow("two-month periods, 13 months")
-            << 60 << 360 << 13
-            << QList<double>{2000, 2000, 2000, 2000, 2000, 2000, 1000}
+            << 60 << 360 << 13 << QList<double>{2000, 2000, 2000, 2000, 2000, 2000, 1000}
             << QList<int>{20, 40, 60, 80, 100, 120, 0};
     }
     void projection()
