@@ -45,6 +45,15 @@ inline std::int16_t Divide(double a, double b, double &out)
     return std::isfinite(out) ? EngineOk : EngineOverflow;
 }
 
+// A double stored into a single: beyond the single range it is an overflow.
+inline std::int16_t StoreSingle(double v, float &out)
+{
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+        return EngineOverflow;
+    out = static_cast<float>(v);
+    return EngineOk;
+}
+
 inline std::int16_t Finite(double v)
 {
     return std::isfinite(v) ? EngineOk : EngineOverflow;

@@ -89,7 +89,8 @@ std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double>
     for (int p = 1; p <= periods; ++p) {
         SingleRow &row = product.LotPeriodShares[p];
         row[1] = static_cast<float>(product.LotCumFailures[p] - product.LotCumFailures[p - 1]);
-        row[2] = static_cast<float>(mrf * row[1]);
+        if (const auto code = StoreSingle(mrf * row[1], row[2]))
+            return code;
     }
 
     int h = 1;
@@ -111,9 +112,9 @@ std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double>
     for (int i = 1; i <= ages; ++i) {
         SingleRow &row = product.IntervalProb[i];
         const double previous = i == 1 ? 0.0 : product.WarrantyCumFailures[i - 1];
-        row[1] = static_cast<float>(i == 1 ? product.WarrantyCumFailures[1]
-                                           : product.WarrantyCumFailures[i] - previous);
-        row[2] = static_cast<float>(mrf * row[1]);
+        row[1] = static_cast<float>(product.WarrantyCumFailures[i] - previous);
+        if (const auto code = StoreSingle(mrf * row[1], row[2]))
+            return code;
     }
     return EngineOk;
 }

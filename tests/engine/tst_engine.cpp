@@ -401,6 +401,16 @@ private slots:
         QCOMPARE(p.WarrantyCumFailures[10], 1.0);
     }
 
+    // A claims share beyond the single-precision range is an overflow, not an infinity.
+    void claimsShareBeyondSingleRange()
+    {
+        ProductData p = HandProduct();
+        p.HorizonDays = 720;
+        p.Groups[1].Percent = 200;
+        p.Groups[1].ReductionFactor = 3e38f;
+        QCOMPARE(int(ComputePeriodCurves(p, {0, 10, 20})), 6);
+    }
+
     void firstTimeClosesSeveralPeriods()
     {
         ProductData p = HandProduct();
