@@ -117,7 +117,22 @@ private slots:
         row(
             "lot size 1700 overflows", [](ProductData &p) { p.LotSize = 1700; }, 6);
         row(
-            "lot size 50 at 100 %", [](ProductData &p) { p.LotSize = 50; }, 9);
+            "lot size 50, one group at 100 %",
+            [](ProductData &p) {
+                p.LotSize = 50;
+                p.GroupCount = 1;
+                p.Groups.resize(2);
+                p.Groups[1].Percent = 100;
+            },
+            9);
+        row(
+            "lot size 100, one group at 100 %",
+            [](ProductData &p) {
+                p.GroupCount = 1;
+                p.Groups.resize(2);
+                p.Groups[1].Percent = 100;
+            },
+            0);
         row(
             "negative lot size", [](ProductData &p) { p.LotSize = -5; }, 9);
         row(
