@@ -5,6 +5,9 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "database/ProductDatabase.h"
+#include "engine/FailureSample.h"
+#include "engine/MultiLot.h"
+#include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "windows/FrmInput.h"
 
@@ -481,8 +484,20 @@ void MDIGarantia::MenuVarios_Click(int index)
         if (input)
             input->setMonthCountText(QString::number(stored));
     }
+    if (!SampleReady) {
+        if (GenerateFailureSample(CurrentProduct, FailureSample) != 0 ||
+            ComputePeriodCurves(CurrentProduct, FailureSample) != 0) {
+            ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+            return;
+        }
+        SampleReady = true;
+    }
+    if (ProjectSalesLots(CurrentProduct) != 0) {
+        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return;
+    }
     MultiLotView = static_cast<std::int16_t>(index);
-    runMultiLotAnalysis(index);
+    showMultiLotWindow(index);
 }
 
 void MDIGarantia::MenuTools_Click(int index)
@@ -578,7 +593,7 @@ void MDIGarantia::copySelection() {}
 void MDIGarantia::printSelection() {}
 void MDIGarantia::showOptionsDialog() {}
 void MDIGarantia::showProgressWindow() {}
-void MDIGarantia::runMultiLotAnalysis(int) {}
+void MDIGarantia::showMultiLotWindow(int) {}
 
 // What the windows use of the main window.
 

@@ -65,7 +65,7 @@ private:
     void printSelection();
     void showOptionsDialog();
     void showProgressWindow();
-    void runMultiLotAnalysis(int index);
+    void showMultiLotWindow(int index); // the multi-lot window on tab index + 1
 
     QMdiArea *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;

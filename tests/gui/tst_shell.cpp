@@ -98,6 +98,8 @@ private slots:
     void aboutBox();
     void printerSetup();
     void windowMenuArranges();
+    void analysisMenus();
+    void closingTheMainWindowAsksToSave();
 
 private:
     void startProgram();
@@ -422,9 +424,9 @@ void TestShell::openShowsTheChosenProduct()
     QVERIFY(ListConfirmed && ProductLoaded && GroupsAccepted && GeneralDataAccepted);
     QVERIFY(input());
     QCOMPARE(child<QLineEdit>("TxtName")->text(), chosen);
-    QCOMPARE(child<QLineEdit>("TxtVar(0)")->text(), QStringLiteral("720"));
+    QCOMPARE(child<QLineEdit>("TxtVar(0)")->text(), QString::number(CurrentProduct.WarrantyDays));
     QCOMPARE(child<QLineEdit>("TxtVar(1)")->text(), QStringLiteral("3"));
-    QCOMPARE(child<QLineEdit>("TxtLote")->text(), QStringLiteral("2000"));
+    QCOMPARE(child<QLineEdit>("TxtLote")->text(), QString::number(CurrentProduct.LotSize));
     QCOMPARE(child<QComboBox>("ComboUnit")->currentText(), QStringLiteral("km"));
     QCOMPARE(child<QGroupBox>("FrameData(1)")->title(),
              QStringLiteral("X1: Tempo de vida do produto em km de uso contínuo"));
@@ -901,6 +903,54 @@ void TestShell::windowMenuArranges()
     for (QAction *a : windowMenu->actions())
         captions << a->text();
     QVERIFY(captions.contains(QStringLiteral("&1 Entrada de Dados")));
+}
+
+void TestShell::analysisMenus()
+{
+    startProgram();
+    FrmInput *window = newProduct();
+    QCOMPARE(ActiveWindow.data(), window);
+    menu("MenuVarios(1)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(m_messages->messages()[0].text.startsWith(
+        QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem ser")));
+    QCOMPARE(window->selectedTab(), 4);
+    QVERIFY(menu("MenuVarios(1)")->isChecked());
+    QVERIFY(!menu("MenuParameters(0)")->isChecked());
+
+    menu("MenuUnico(1)")->trigger();
+    QCOMPARE(SingleLotView, std::int16_t(1));
+    QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuVarios(1)")->isChecked());
+
+    // A loaded product with sales: the sample is simulated once and the lots projected.
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    m_messages->clear();
+    menu("MenuFile(2)")->trigger();
+    QVERIFY(CurrentProduct.SalesMonths > 0);
+    QVERIFY(!SampleReady);
+    menu("MenuVarios(3)")->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QVERIFY(SampleReady);
+    QCOMPARE(MultiLotView, std::int16_t(3));
+    QVERIFY(FailureSample.size() > 1);
+    QVERIFY(CurrentProduct.PeriodSales.size() > 1);
+}
+
+void TestShell::closingTheMainWindowAsksToSave()
+{
+    startProgram();
+    newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Pela moldura"));
+    m_messages->queueAnswer(Answer::Yes);
+    MainWindow()->close();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
+    QVERIFY(storedNames().contains(QStringLiteral("Pela moldura")));
 }
 
 VELTRIO_GUI_TEST_MAIN(TestShell)
