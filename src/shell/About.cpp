@@ -38,19 +38,19 @@ About::About(QWidget *parent) : QDialog(parent)
     picture->setPixmap(ProgramLogo(48));
     picture->setGeometry((width() - 48) / 2, TwipsToPixels(120), 48, 48);
 
-    QLabel *product = AddLine(this, QStringLiteral("Label1"),
-                              QStringLiteral("Veltrio 2000  para Windows 95 e Windows NT"), 900,
-                              300);
+    QLabel *product =
+        AddLine(this, QStringLiteral("Label1"),
+                QStringLiteral("Veltrio 2000  para Windows 95 e Windows NT"), 900, 300);
     QFont bold = product->font();
     bold.setBold(true);
     product->setFont(bold);
     AddLine(this, QStringLiteral("Label2"),
-            QStringLiteral("© Os autores do Veltrio 2000. Todos os direitos reservados."),
-            1230, 300);
-    AddLine(this, QStringLiteral("Label3"),
-            QStringLiteral("Desenvolvido em C++ com Qt (LGPL v3)."), 1560, 300);
-    AddLine(this, QStringLiteral("Label4"),
-            QStringLiteral("Gráficos: QCustomPlot (GPL v3)."), 1860, 300);
+            QStringLiteral("© Os autores do Veltrio 2000. Todos os direitos reservados."), 1230,
+            300);
+    AddLine(this, QStringLiteral("Label3"), QStringLiteral("Desenvolvido em C++ com Qt (LGPL v3)."),
+            1560, 300);
+    AddLine(this, QStringLiteral("Label4"), QStringLiteral("Gráficos: QCustomPlot (GPL v3)."), 1860,
+            300);
     AddLine(this, QStringLiteral("Label5"),
             QStringLiteral("Autores: equipe de engenharia de confiabilidade do Veltrio."), 2160,
             300);

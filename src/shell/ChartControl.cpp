@@ -45,7 +45,7 @@ struct AxisState
 };
 
 const std::array<QColor, 8> SeriesColours = {
-    QColor(0, 0, 200),   QColor(200, 0, 0),   QColor(0, 140, 0),   QColor(200, 120, 0),
+    QColor(0, 0, 200),   QColor(200, 0, 0),   QColor(0, 140, 0),     QColor(200, 120, 0),
     QColor(120, 0, 160), QColor(0, 150, 150), QColor(110, 110, 110), QColor(160, 160, 0)};
 
 // A "nice" step (1, 2 or 5 times a power of ten) close to the given raw step.
@@ -81,11 +81,11 @@ protected:
                 const double size = r.width() * depth / 100.0;
                 const QPointF off(size * std::cos(rot), -size * std::sin(elev));
                 painter->setBrush(face.lighter(125));
-                painter->drawPolygon(QPolygonF{r.topLeft(), r.topRight(), r.topRight() + off,
-                                               r.topLeft() + off});
+                painter->drawPolygon(
+                    QPolygonF{r.topLeft(), r.topRight(), r.topRight() + off, r.topLeft() + off});
                 painter->setBrush(face.darker(140));
-                painter->drawPolygon(QPolygonF{r.topRight(), r.bottomRight(),
-                                               r.bottomRight() + off, r.topRight() + off});
+                painter->drawPolygon(QPolygonF{r.topRight(), r.bottomRight(), r.bottomRight() + off,
+                                               r.topRight() + off});
             }
         }
         QCPBars::draw(painter);

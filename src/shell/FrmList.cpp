@@ -81,8 +81,7 @@ void FrmList::loadProduct()
     if (!result) {
         SetBusyPointer(false);
         ShowStatus(QString());
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"),
-                    MessageIcon::Warning);
+        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
         return;
     }
     if (!found) {
@@ -117,8 +116,7 @@ void FrmList::removeProducts()
     SetBusyPointer(false);
     if (!result) {
         // The removal runs as one transaction: nothing was removed, the list stays.
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"),
-                    MessageIcon::Warning);
+        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
         return;
     }
     for (int i = int(rows.size()) - 1; i >= 0; --i)

@@ -179,9 +179,9 @@ void MDIGarantia::buildMenus()
                      {"", {}, true},
                      {"Sai&r", {}, true}};
     for (int i = 0; i < 9; ++i) {
-        QAction *item = addMenuItem(file, Indexed("MenuFile", i),
-                                    QString::fromUtf8(fileItems[i].caption),
-                                    fileItems[i].shortcut, fileItems[i].enabled, false);
+        QAction *item =
+            addMenuItem(file, Indexed("MenuFile", i), QString::fromUtf8(fileItems[i].caption),
+                        fileItems[i].shortcut, fileItems[i].enabled, false);
         connect(item, &QAction::triggered, this, [this, i] { MenuFile_Click(i); });
     }
 
@@ -190,9 +190,9 @@ void MDIGarantia::buildMenus()
     const char *editCaptions[] = {"&Recortar", "&Copiar", "Co&lar"};
     const char *editKeys[] = {"Ctrl+X", "Ctrl+C", "Ctrl+V"};
     for (int i = 0; i < 3; ++i) {
-        QAction *item = addMenuItem(edit, Indexed("MenuEdit", i),
-                                    QString::fromUtf8(editCaptions[i]),
-                                    QKeySequence(QString::fromLatin1(editKeys[i])), true, false);
+        QAction *item =
+            addMenuItem(edit, Indexed("MenuEdit", i), QString::fromUtf8(editCaptions[i]),
+                        QKeySequence(QString::fromLatin1(editKeys[i])), true, false);
         connect(item, &QAction::triggered, this, [this, i] { MenuEdit_Click(i); });
     }
 
@@ -248,9 +248,8 @@ void MDIGarantia::buildMenus()
 
     QMenu *help = bar->addMenu(QStringLiteral("Aj&uda"));
     help->setObjectName(QStringLiteral("mnuAjuda"));
-    QAction *about =
-        addMenuItem(help, Indexed("MenuHelp", 5), QStringLiteral("Sobre o Veltrio..."), {}, true,
-                    false);
+    QAction *about = addMenuItem(help, Indexed("MenuHelp", 5), QStringLiteral("Sobre o Veltrio..."),
+                                 {}, true, false);
     connect(about, &QAction::triggered, this, [this] { MenuHelp_Click(5); });
 }
 
@@ -384,8 +383,7 @@ void MDIGarantia::MenuFile_Click(int index)
     case 2: { // Abrir
         ListRemoveMode = false;
         if (!ReadProductNames()) {
-            ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle,
-                        MessageIcon::Warning);
+            ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
             return;
         }
         // The save question comes before the chosen product replaces the record, so the
@@ -505,8 +503,7 @@ void MDIGarantia::MenuTools_Click(int index)
     if (index == 0) {
         ListRemoveMode = true;
         if (!ReadProductNames())
-            ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle,
-                        MessageIcon::Warning);
+            ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
         FrmList list(this);
         list.exec();
     } else if (index == 1) {
@@ -572,8 +569,8 @@ void MDIGarantia::fillWindowMenu()
     m_windowListActions.append(m_windowMenu->addSeparator());
     int number = 1;
     for (QMdiSubWindow *sub : windows) {
-        QAction *item = m_windowMenu->addAction(
-            QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        QAction *item =
+            m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
         item->setCheckable(true);
         item->setChecked(sub == m_mdi->activeSubWindow());
         connect(item, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });

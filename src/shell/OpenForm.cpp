@@ -60,8 +60,8 @@ OpenForm::OpenForm(QWidget *mainWindow, QWidget *parent)
                  .arg(VELTRIO_VERSION_MINOR)
                  .arg(VELTRIO_VERSION_PATCH),
              QRect(2520, 1980, 4560, 360), 11);
-    AddLabel(this, QStringLiteral("lblCompany"),
-             QStringLiteral("Análise de prazos de garantia"), QRect(2520, 2520, 4560, 300), 9);
+    AddLabel(this, QStringLiteral("lblCompany"), QStringLiteral("Análise de prazos de garantia"),
+             QRect(2520, 2520, 4560, 300), 9);
     AddLabel(this, QStringLiteral("lblCopyright"),
              QStringLiteral("© Os autores do Veltrio 2000. Todos os direitos reservados."),
              QRect(480, 3240, 6600, 300), 8);

@@ -23,8 +23,7 @@ void SaveProduct()
     }
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result)
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"),
-                    MessageIcon::Warning);
+        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
 }
 
 void CloseProduct()

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPointer>
 #include <QScreen>
 

@@ -183,8 +183,7 @@ void FrmInput::buildGeneralTab()
 {
     QGroupBox *panel = m_frameData[0];
     const int labelWidth = 2580;
-    addLabel(panel, "Label1(0)", QStringLiteral("Discriminação do Produto"), 240, 270,
-             labelWidth);
+    addLabel(panel, "Label1(0)", QStringLiteral("Discriminação do Produto"), 240, 270, labelWidth);
     m_txtName = addBox(panel, QStringLiteral("TxtName"), 2880, 240);
 
     addLabel(panel, "Label1(1)", QStringLiteral("Unidade Para Falhas"), 240, 705, labelWidth);
@@ -741,10 +740,9 @@ void FrmInput::cmdAceitar_Click()
     const auto warranty = Whole16(NumericValue(m_txtVar[0]->text()), 1);
     const auto lot = Whole16(NumericValue(m_txtLote->text()), 1);
     if (!groups || !warranty || !lot) {
-        const QString what =
-            !groups     ? QStringLiteral("O número de grupos de usuários")
-            : !warranty ? QStringLiteral("O prazo de garantia (em dias)")
-                        : QStringLiteral("O tamanho do lote");
+        const QString what = !groups     ? QStringLiteral("O número de grupos de usuários")
+                             : !warranty ? QStringLiteral("O prazo de garantia (em dias)")
+                                         : QStringLiteral("O tamanho do lote");
         ShowMessage(what + QStringLiteral(" deve ser um número inteiro entre 1 e 32767."),
                     WarningTitle, MessageIcon::Warning);
         return;

@@ -38,7 +38,7 @@ public:
 
     // Selects tab 1..4; the tab rule applies (tab 3 is refused until the groups are accepted).
     void selectTab(int tab);
-    int selectedTab() const; // 1..4
+    int selectedTab() const;                     // 1..4
     void setMonthCountText(const QString &text); // TxtNMeses
 
     // Tab 1: general data and user groups
@@ -86,9 +86,9 @@ private:
 
     // Hooks of the other tabs, called from the constructor and the event filter: each connects
     // its own controls, and returns true from a key/grid hook when it has taken the event.
-    void connectLifeTabs();  // FrmInputLife.cpp
-    void connectSalesTab();  // FrmInputSales.cpp
-    void connectGrids();     // FrmInputGrid.cpp
+    void connectLifeTabs();                             // FrmInputLife.cpp
+    void connectSalesTab();                             // FrmInputSales.cpp
+    void connectGrids();                                // FrmInputGrid.cpp
     bool lifeKeyPress(QObject *box, QKeyEvent *event);  // FrmInputLife.cpp
     bool salesKeyPress(QObject *box, QKeyEvent *event); // FrmInputSales.cpp
     bool gridEvent(QObject *watched, QEvent *event);    // FrmInputGrid.cpp

@@ -91,8 +91,8 @@ void TestChartControl::automaticLimits_data()
     QTest::addColumn<double>("max");
     QTest::newRow("lines") << int(ChartControl::Type::Lines) << QVector<double>{2.2, 9.3} << 2.0
                            << 10.0;
-    QTest::newRow("bars from zero") << int(ChartControl::Type::Bars) << QVector<double>{3, 47}
-                                    << 0.0 << 50.0;
+    QTest::newRow("bars from zero")
+        << int(ChartControl::Type::Bars) << QVector<double>{3, 47} << 0.0 << 50.0;
     QTest::newRow("flat line") << int(ChartControl::Type::Lines) << QVector<double>{5, 5} << 4.5
                                << 5.5;
     QTest::newRow("no data") << int(ChartControl::Type::Lines) << QVector<double>{} << 0.0 << 1.0;

@@ -199,8 +199,7 @@ void TestShell::startUpThroughTheSplash()
             splash = w;
     QVERIFY(splash && splash->isVisible());
     QCOMPARE(splash->findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.0.2"));
-    QCOMPARE(splash->findChild<QLabel *>("lblProductName")->text(),
-             QStringLiteral("Veltrio 2000"));
+    QCOMPARE(splash->findChild<QLabel *>("lblProductName")->text(), QStringLiteral("Veltrio 2000"));
     QVERIFY(IsBusyPointer());
     QVERIFY(!MainWindow()->isVisible());
 
@@ -382,8 +381,9 @@ void TestShell::saveOverExistingProductAsks()
     m_messages->queueAnswer(Answer::No);
     menu("MenuFile(3)")->trigger();
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
-    QCOMPARE(m_messages->messages()[0].text,
-             QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"));
+    QCOMPARE(
+        m_messages->messages()[0].text,
+        QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"));
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
     QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNo);
     QVERIFY(!QFile::exists(BackupPath)); // answered No: no backup, no change
@@ -680,16 +680,16 @@ void TestShell::groupAcceptance_data()
     QTest::newRow("one blank") << QStringList{""} << QStringList{"100,00"} << false;
     QTest::newRow("three blanks") << QStringList{"", "", ""}
                                   << QStringList{"33,33", "33,33", "33,34"} << false;
-    QTest::newRow("50 and two blanks") << QStringList{"50", "", ""}
-                                       << QStringList{"50,00", "25,00", "25,00"} << false;
-    QTest::newRow("over 100 with a blank") << QStringList{"60", "60", ""}
-                                           << QStringList{"60,00", "60,00", "0,00"} << true;
-    QTest::newRow("rounded to 100") << QStringList{"50", "49.996"}
-                                    << QStringList{"50,00", "50,00"} << false;
+    QTest::newRow("50 and two blanks")
+        << QStringList{"50", "", ""} << QStringList{"50,00", "25,00", "25,00"} << false;
+    QTest::newRow("over 100 with a blank")
+        << QStringList{"60", "60", ""} << QStringList{"60,00", "60,00", "0,00"} << true;
+    QTest::newRow("rounded to 100")
+        << QStringList{"50", "49.996"} << QStringList{"50,00", "50,00"} << false;
     QTest::newRow("short of 100") << QStringList{"50", "49.9"} << QStringList{"50,00", "49,90"}
                                   << true;
-    QTest::newRow("comma or point") << QStringList{"33,5", "66.5"}
-                                    << QStringList{"33,50", "66,50"} << false;
+    QTest::newRow("comma or point")
+        << QStringList{"33,5", "66.5"} << QStringList{"33,50", "66,50"} << false;
 }
 
 void TestShell::groupAcceptance()
@@ -744,12 +744,18 @@ void TestShell::warrantyNormalisation_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("emptied") << "" << "1";
-    QTest::newRow("zero") << "0" << "1";
-    QTest::newRow("leading zero") << "036" << "36";
-    QTest::newRow("decimal") << "12.7" << "12";
-    QTest::newRow("negative") << "-5" << "5";
-    QTest::newRow("letter") << "abc" << "1";
+    QTest::newRow("emptied") << ""
+                             << "1";
+    QTest::newRow("zero") << "0"
+                          << "1";
+    QTest::newRow("leading zero") << "036"
+                                  << "36";
+    QTest::newRow("decimal") << "12.7"
+                             << "12";
+    QTest::newRow("negative") << "-5"
+                              << "5";
+    QTest::newRow("letter") << "abc"
+                            << "1";
 }
 
 void TestShell::warrantyNormalisation()
