@@ -1,17 +1,17 @@
 // veltrio: the desktop program.
 
-#include "model/AppState.h"
+#include "shell/StartUp.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    InitialiseAppState(QCoreApplication::applicationDirPath());
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Veltrio 98"));
-    window.resize(960, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Veltrio 2000"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.2"));
+    if (!StartUp(QCoreApplication::applicationDirPath()))
+        return 1;
+    const int status = QApplication::exec();
+    ShutDown();
+    return status;
 }

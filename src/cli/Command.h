@@ -27,6 +27,10 @@ void PrintLine(const std::string &line);
 // Command entry points
 int RunFit(const QStringList &args);
 extern const char *const FitHelp;
+int RunAnalyse(const QStringList &args);
+extern const char *const AnalyseHelp;
+int RunInfer(const QStringList &args);
+extern const char *const InferHelp;
 int RunList(const QStringList &args);
 extern const char *const ListHelp;
 int RunExport(const QStringList &args);

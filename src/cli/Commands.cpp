@@ -10,6 +10,10 @@ const std::vector<Command> &Commands()
         {"export", "write a stored product as a product file", ExportHelp, RunExport},
         {"import", "store the product of a product file", ImportHelp, RunImport},
         {"remove", "remove stored products", RemoveHelp, RunRemove},
+        {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
+         RunAnalyse},
+        {"infer", "convert between a time and a share of failures or claims", InferHelp,
+         RunInfer},
     };
     return commands;
 }

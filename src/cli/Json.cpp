@@ -10,7 +10,10 @@ std::string JsonNumber(double value)
     if (value == 0)
         return "0";
     char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    // Whole numbers read better without an exponent ("100000", not "1e+05").
+    const bool whole = std::fabs(value) < 1e16 && value == std::floor(value);
+    const auto result = whole ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
+                              : std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
 }
 

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QCustomPlot;
@@ -118,4 +119,13 @@ public:
 signals:
     void clicked();
     void mouseReleased(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    void refresh(); // rebuilds the plot from the state unless batched
+    void rebuild();
 };

@@ -25,6 +25,10 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
 
 void Beep();
 
+// The busy mouse pointer over the whole program, on or off (never stacked).
+void SetBusyPointer(bool busy);
+bool IsBusyPointer();
+
 // Clipboard: plain text, or mime data (a chart picture).
 void SetClipboardText(const QString &text);
 void SetClipboardData(QMimeData *data); // takes ownership
@@ -55,7 +59,11 @@ public:
 
     void queueAnswer(Answer answer);
     const std::vector<RecordedMessage> &messages() const { return m_messages; }
-    void clear() { m_messages.clear(); m_beeps = 0; }
+    void clear()
+    {
+        m_messages.clear();
+        m_beeps = 0;
+    }
     int beeps() const { return m_beeps; }
     // Called just before a question returns its answer, for tests that look at the state then.
     std::function<void(const RecordedMessage &)> onMessage;
@@ -64,6 +72,10 @@ private:
     friend void ShowMessage(const QString &, const QString &, MessageIcon);
     friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons);
     friend void Beep();
+
+    // The busy mouse pointer over the whole program, on or off (never stacked).
+    void SetBusyPointer(bool busy);
+    bool IsBusyPointer();
     std::vector<RecordedMessage> m_messages;
     std::vector<Answer> m_answers;
     int m_beeps = 0;

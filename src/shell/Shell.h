@@ -13,6 +13,8 @@
 class QAction;
 class QMainWindow;
 class QMdiArea;
+class QMdiSubWindow;
+class QPrinter;
 class QWidget;
 
 QMainWindow *MainWindow(); // null before the main window exists
@@ -31,3 +33,17 @@ void SetProductPanel(const QString &text);
 void SaveProduct();
 // Asks to save unsaved changes, closes the product's windows and resets the shared state.
 void CloseProduct();
+
+// Child windows of the main window, found by their objectName ("frmInput", "frmCusto", ...).
+// A window that is closing is no longer found.
+QWidget *FindChildWindow(const QString &objectName);
+// Puts a window into the main window as a child at the top-left of the client area, 7400 x 5300
+// twips scaled by ScaleX and ScaleY, and shows it.
+QMdiSubWindow *AddChildWindow(QWidget *window);
+// Closes a child window when it is open and not already closing.
+void CloseChildWindow(const QString &objectName);
+// Marks a child window as closing (its own close handling calls this first).
+void MarkChildWindowClosing(QWidget *window);
+
+// The printer chosen in "Configurar Impressão"; printing uses it.
+QPrinter &SharedPrinter();

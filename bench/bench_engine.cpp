@@ -1,0 +1,160 @@
+// The single-lot run (sample, horizon, sort, curves), the multi-lot run (that and the projection,
+// posts, gain, loss and table) and, as baselines, a bare std::sort and the old exchange sort.
+
+#include "engine/FailureSample.h"
+#include "engine/MultiLot.h"
+#include "engine/PeriodCurves.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A drill-like product whose group percentages add up to the lot size, so the sample holds
+// 20 * lotSize failure times.
+ProductData BenchProduct(int lotSize, int groups)
+{
+    ProductData p;
+    p.Name = "Bancada";
+    p.LotSize = static_cast<std::int16_t>(lotSize);
+    p.WarrantyDays = 365;
+    p.Location = 40;
+    p.Gamma = 1.8;
+    p.Theta = 900;
+    p.GroupCount = static_cast<std::int16_t>(groups);
+    int left = lotSize;
+    for (int g = 1; g <= groups; ++g) {
+        UserGroup u;
+        u.Name = "Grupo " + std::to_string(g);
+        u.Percent = g == groups ? left : lotSize / groups;
+        left -= static_cast<int>(u.Percent);
+        u.AccelFactor = 1 + 0.1f * g;
+        u.ReductionFactor = 0.8f;
+        u.Location = 0.1 * g;
+        u.Gamma = 1.5 + 0.2 * g;
+        u.Theta = 0.5 * g;
+        p.Groups.push_back(u);
+    }
+    p.SalesMonths = 24;
+    p.SalesVolume.assign(25, 0.0);
+    p.SalesMonth.assign(25, "01");
+    p.SalesYear.assign(25, "2000");
+    for (int i = 1; i <= 24; ++i)
+        p.SalesVolume[i] = 800 + 40 * (i % 7);
+    p.GainPerUnit = Money::fromUnits(450000);
+    p.LossPerClaim = Money::fromUnits(1200000);
+    return p;
+}
+
+void SingleLotRun(benchmark::State &state)
+{
+    const ProductData input =
+        BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<double> sample;
+    for (auto _ : state) {
+        ProductData p = input;
+        if (GenerateFailureSample(p, sample) != 0 || ComputePeriodCurves(p, sample) != 0)
+            state.SkipWithError("engine refused the product");
+        benchmark::DoNotOptimize(p.LotCumFailures.data());
+    }
+    state.counters["n"] = static_cast<double>(sample.size() - 1);
+}
+
+void MultiLotRun(benchmark::State &state)
+{
+    const ProductData input =
+        BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<double> sample;
+    std::vector<MultiLotRow> table;
+    for (auto _ : state) {
+        ProductData p = input;
+        std::int32_t scale = 1;
+        double loss = 0;
+        if (GenerateFailureSample(p, sample) != 0 || ComputePeriodCurves(p, sample) != 0 ||
+            ProjectSalesLots(p) != 0 || ComputeServicePosts(p, 30) != 0 ||
+            ComputeGainSeries(p, scale) != 0 || BuildMultiLotTable(p, table) != 0)
+            state.SkipWithError("engine refused the product");
+        for (int i = 1; i <= CountSalesPeriods(p); ++i)
+            MonthlyLoss(p, i, loss);
+        benchmark::DoNotOptimize(table.data());
+        benchmark::DoNotOptimize(loss);
+    }
+}
+
+std::vector<double> RandomDoubles(int count)
+{
+    std::mt19937_64 random(20000);
+    std::uniform_real_distribution<double> days(0, 3650);
+    std::vector<double> values(count + 1, 0.0);
+    for (int i = 1; i <= count; ++i)
+        values[i] = days(random);
+    return values;
+}
+
+void StdSort(benchmark::State &state)
+{
+    const std::vector<double> input = RandomDoubles(20 * static_cast<int>(state.range(0)));
+    std::vector<double> values;
+    for (auto _ : state) {
+        values = input;
+        std::sort(values.begin() + 1, values.end());
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+
+// The exchange sort with early exit that the program first used, kept here only as a baseline.
+void ExchangeSort(std::vector<double> &a)
+{
+    int n = static_cast<int>(a.size()) - 1;
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        --n;
+        for (int j = 1; j <= n; ++j) {
+            if (a[j] > a[j + 1]) {
+                std::swap(a[j], a[j + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+// The unsorted sample of the product, as the exchange sort met it.
+void ExchangeSortOfSample(benchmark::State &state)
+{
+    ProductData p = BenchProduct(static_cast<int>(state.range(0)), 1);
+    std::vector<double> sample;
+    GenerateFailureSample(p, sample);
+    std::vector<double> unsorted = sample;
+    std::mt19937_64 random(20000);
+    std::shuffle(unsorted.begin() + 1, unsorted.end(), random);
+    std::vector<double> values;
+    for (auto _ : state) {
+        values = unsorted;
+        ExchangeSort(values);
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(SingleLotRun)
+    ->ArgsProduct({{100, 500, 1638}, {1, 5}})
+    ->ArgNames({"lot", "groups"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MultiLotRun)
+    ->ArgsProduct({{100, 500, 1638}, {1, 5}})
+    ->ArgNames({"lot", "groups"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(StdSort)->Arg(100)->Arg(500)->Arg(1638)->ArgName("lot")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ExchangeSortOfSample)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1638)
+    ->ArgName("lot")
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+#include "Command.h"
+#include "EngineRun.h"
+#include "Json.h"
+
+#include "engine/PeriodCurves.h"
+
+const char *const InferHelp =
+    "usage: veltrio-cli infer PRODUCT.json (--time T | --failures P | --claims Q)\n"
+    "\n"
+    "Simulates the failure times of one lot of the product and converts between a time and\n"
+    "the share of the lot that has failed or claimed by then: from a time T in days, or from a\n"
+    "percentage P of failures or Q of claims (a decimal point or comma).\n"
+    "\n"
+    "Prints {\"time\": ..., \"failures\": ..., \"claims\": ...}, the time in days and both shares\n"
+    "as fractions of the lot; a value that cannot be computed prints as null. On a product that\n"
+    "cannot be computed it prints only error_code and message, with exit status 1.\n";
+
+namespace {
+
+std::string Value(const std::optional<double> &value)
+{
+    return value ? JsonNumber(*value) : std::string("null");
+}
+
+} // namespace
+
+int RunInfer(const QStringList &args)
+{
+    CommandLine line;
+    QString error;
+    const QStringList names{"time", "failures", "claims"};
+    if (!ParseCommandLine(args, names, line, error))
+        return UsageError(error + QStringLiteral(" (see infer --help)"));
+    if (line.options.size() != 1)
+        return UsageError(
+            QStringLiteral("infer takes exactly one of --time, --failures, --claims"));
+    const auto &[name, text] = line.options.front();
+    const auto given = DecimalArgument(text);
+    if (!given)
+        return UsageError(
+            QStringLiteral("--%1: expected a decimal number, got '%2'").arg(name, text));
+
+    ProductData product;
+    if (!LoadProduct(line.productPath, product, error))
+        return UsageError(error);
+    std::vector<double> sample;
+    if (const auto code = RunSampleAndCurves(product, sample))
+        return PrintEngineError(code);
+
+    std::optional<double> values[3];
+    const auto direction = static_cast<std::int16_t>(names.indexOf(name));
+    values[direction] = *given;
+    InferFromSample(direction, sample, product.MeanReductionFactor, values[0], values[1],
+                    values[2]);
+    PrintLine(JsonObject()
+                  .add("time", Value(values[0]))
+                  .add("failures", Value(values[1]))
+                  .add("claims", Value(values[2]))
+                  .text());
+    return 0;
+}

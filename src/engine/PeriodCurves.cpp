@@ -1,0 +1,193 @@
+#include "PeriodCurves.h"
+
+#include "EngineError.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine_detail;
+
+namespace {
+
+int SampleCount(const std::vector<double> &sample)
+{
+    return sample.empty() ? 0 : static_cast<int>(sample.size()) - 1;
+}
+
+std::int16_t ComputeStepDays(double horizonDays, std::int16_t &stepDays)
+{
+    const double x = horizonDays / 50 / 30;
+    if (const auto code = Finite(x))
+        return code;
+    const double whole = std::floor(x + 0.5);
+    const double months = whole <= 1 ? whole : std::nearbyint(x + 0.5);
+    if (const auto code = StoreInt16(30 * months, stepDays))
+        return code;
+    if (stepDays == 0)
+        stepDays = 30;
+    return EngineOk;
+}
+
+} // namespace
+
+int AgeCount(const ProductData &product)
+{
+    return std::max<int>(0, static_cast<int>(product.IntervalProb.size()) - 2);
+}
+
+std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double> &sample)
+{
+    double weighted = 0;
+    for (int g = 1; g <= product.GroupCount; ++g) {
+        if (g >= static_cast<int>(product.Groups.size()))
+            return EngineIndexOutOfRange;
+        weighted += product.Groups[g].Percent * product.Groups[g].ReductionFactor;
+    }
+    product.MeanReductionFactor = weighted / 100;
+    if (const auto code = Finite(product.MeanReductionFactor))
+        return code;
+
+    if (const auto code = ComputeStepDays(product.HorizonDays, product.StepDays))
+        return code;
+    const int step = product.StepDays;
+    if (const auto code =
+            StoreInt16(std::floor(product.HorizonDays / step + 0.8), product.PeriodCount))
+        return code;
+    const int periods = product.PeriodCount;
+    const int ages = std::max<int>(periods, product.SalesMonths);
+    if (periods < 0 || product.SalesMonths < 0)
+        return EngineIndexOutOfRange;
+
+    product.LotCumFailures.assign(periods + 1, 0.0);
+    product.LotPeriodShares.assign(periods + 2, SingleRow{});
+    product.WarrantyCumFailures.assign(ages + 2, 0.0);
+    product.IntervalProb.assign(ages + 2, SingleRow{});
+    product.FailuresPerPeriod.assign(product.SalesMonths + 1, 0);
+    product.ClaimsPerPeriod.assign(product.SalesMonths + 1, 0);
+
+    const int n = SampleCount(sample);
+    if (n == 0)
+        return EngineDivisionByZero;
+    const double count = n;
+    const double mrf = product.MeanReductionFactor;
+
+    // Cumulative share over all failures: a sample time closes every period whose end it reaches.
+    double threshold = step;
+    int j = 0;
+    for (int k = 1; k <= n && j < periods; ++k) {
+        while (sample[k] >= threshold && j < periods) {
+            ++j;
+            product.LotCumFailures[j] = k / count;
+            threshold = static_cast<double>(step) * (j + 1);
+        }
+    }
+    // Periods after the last failure: the whole lot has failed.
+    for (int p = j + 1; p <= periods; ++p)
+        product.LotCumFailures[p] = 1;
+    product.LotCumFailures[0] = 0;
+
+    for (int p = 1; p <= periods; ++p) {
+        SingleRow &row = product.LotPeriodShares[p];
+        row[1] = static_cast<float>(product.LotCumFailures[p] - product.LotCumFailures[p - 1]);
+        if (const auto code = StoreSingle(mrf * row[1], row[2]))
+            return code;
+    }
+
+    int h = 1;
+    while (h < n && sample[h] <= product.WarrantyDays)
+        ++h;
+
+    threshold = step;
+    j = 0;
+    for (int k = 1; k <= h && j < ages; ++k) {
+        while (sample[k] >= threshold && j < ages) {
+            ++j;
+            product.WarrantyCumFailures[j] = k / count;
+            threshold = static_cast<double>(step) * (j + 1);
+        }
+    }
+    for (int i = j + 1; i <= ages; ++i)
+        product.WarrantyCumFailures[i] = h / count;
+
+    for (int i = 1; i <= ages; ++i) {
+        SingleRow &row = product.IntervalProb[i];
+        const double previous = i == 1 ? 0.0 : product.WarrantyCumFailures[i - 1];
+        row[1] = static_cast<float>(product.WarrantyCumFailures[i] - previous);
+        if (const auto code = StoreSingle(mrf * row[1], row[2]))
+            return code;
+    }
+    return EngineOk;
+}
+
+void InferFromSample(std::int16_t direction, const std::vector<double> &sample,
+                     double meanReductionFactor, std::optional<double> &time,
+                     std::optional<double> &failures, std::optional<double> &claims)
+{
+    const int n = SampleCount(sample);
+    const auto quotient = [](double a, double b) -> std::optional<double> {
+        double q = 0;
+        if (Divide(a, b, q) != EngineOk)
+            return std::nullopt;
+        return q;
+    };
+
+    if (direction == InferFromTime) {
+        failures.reset();
+        claims.reset();
+        if (!time || !std::isfinite(*time) || n == 0)
+            return;
+        const double t = *time;
+        int k = 1;
+        while (sample[k] <= t && k < n)
+            ++k;
+        const auto fraction = quotient(t - sample[k - 1], sample[k] - sample[k - 1]);
+        if (!fraction)
+            return;
+        failures = quotient((k - 1) + *fraction, n);
+        if (failures)
+            claims = *failures * meanReductionFactor;
+        return;
+    }
+    if (direction != InferFromFailures && direction != InferFromClaims)
+        return;
+
+    time.reset();
+    if (direction == InferFromFailures) {
+        claims.reset();
+        if (!failures)
+            return;
+        failures = *failures / 100;
+        claims = *failures * meanReductionFactor;
+    } else {
+        if (!claims)
+            return;
+        claims = *claims / 100;
+        failures = quotient(*claims, meanReductionFactor);
+    }
+    if (!failures || !std::isfinite(*failures) || !claims || !std::isfinite(*claims)) {
+        if (claims && !std::isfinite(*claims))
+            claims.reset();
+        if (failures && !std::isfinite(*failures))
+            failures.reset();
+        return;
+    }
+
+    // Neighbouring positions as 16-bit integers; above the last one, extrapolate along the last
+    // two.
+    const double position = *failures * n;
+    const double lowWhole = std::floor(position);
+    const double highWhole = std::floor(position + 1);
+    if (!FitsInt16(lowWhole) || !FitsInt16(highWhole))
+        return;
+    int lo = static_cast<int>(lowWhole);
+    int hi = static_cast<int>(highWhole);
+    if (hi > n) {
+        hi = n;
+        lo = n - 1;
+    }
+    if (lo < 0 || hi < 0)
+        return;
+    const auto t = quotient((sample[hi] - sample[lo]) * (position - lo), hi - lo);
+    if (t && std::isfinite(sample[lo] + *t))
+        time = sample[lo] + *t;
+}

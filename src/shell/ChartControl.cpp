@@ -1,0 +1,811 @@
+#include "ChartControl.h"
+
+#include "Platform.h"
+
+#include <QBuffer>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Series
+{
+    QVector<double> x;
+    QVector<double> y;
+};
+
+struct Group
+{
+    ChartControl::Type type = ChartControl::Type::Lines;
+    QVector<Series> series;
+    QStringList labels;
+};
+
+struct AxisState
+{
+    QString title;
+    bool minAuto = true;
+    bool maxAuto = true;
+    bool originAuto = true;
+    double min = 0;
+    double max = 0;
+    double origin = 0;
+    bool visible = true;
+    bool labelsEnabled = false;
+    QVector<QPair<double, QString>> labels;
+};
+
+const std::array<QColor, 8> SeriesColours = {
+    QColor(0, 0, 200),   QColor(200, 0, 0),   QColor(0, 140, 0),     QColor(200, 120, 0),
+    QColor(120, 0, 160), QColor(0, 150, 150), QColor(110, 110, 110), QColor(160, 160, 0)};
+
+// A "nice" step (1, 2 or 5 times a power of ten) close to the given raw step.
+double NiceStep(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double fraction = raw / power;
+    const double nice = fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10;
+    return nice * power;
+}
+
+// Bars with a pseudo-3-D look: a top and a side face drawn behind each bar's front.
+class Bars3D : public QCPBars
+{
+public:
+    using QCPBars::QCPBars;
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
+            const double rot = qDegreesToRadians(double(rotation));
+            const double elev = qDegreesToRadians(double(elevation));
+            const QColor face = brush().color();
+            painter->setPen(QPen(face.darker(170)));
+            for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
+                const QRectF r = getBarRect(it->key, it->value).normalized();
+                const double size = r.width() * depth / 100.0;
+                const QPointF off(size * std::cos(rot), -size * std::sin(elev));
+                painter->setBrush(face.lighter(125));
+                painter->drawPolygon(
+                    QPolygonF{r.topLeft(), r.topRight(), r.topRight() + off, r.topLeft() + off});
+                painter->setBrush(face.darker(140));
+                painter->drawPolygon(QPolygonF{r.topRight(), r.bottomRight(), r.bottomRight() + off,
+                                               r.topRight() + off});
+            }
+        }
+        QCPBars::draw(painter);
+    }
+};
+
+} // namespace
+
+struct ChartControl::Impl
+{
+    QCustomPlot *plot = nullptr;
+    QCPTextElement *header = nullptr;
+    QCPTextElement *footer = nullptr;
+    bool headerInLayout = false;
+    bool footerInLayout = false;
+    QString headerText;
+    QString footerText;
+    QFont headerFont;
+    QFont footerFont;
+    QFont legendFont;
+    bool legendVisible = true;
+    bool batched = false;
+    std::array<Group, 2> groups;
+    std::array<AxisState, 3> axes;
+    std::optional<double> xMarker;
+    int border = 0;
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+    QList<QCPBarsGroup *> barsGroups;
+
+    ~Impl()
+    {
+        // Elements outside the layout belong to nobody else.
+        if (!headerInLayout)
+            delete header;
+        if (!footerInLayout)
+            delete footer;
+    }
+
+    Group &group(int g) { return groups[std::clamp(g, 1, 2) - 1]; }
+    const Group &group(int g) const { return groups[std::clamp(g, 1, 2) - 1]; }
+    AxisState &axis(Axis a) { return axes[static_cast<int>(a)]; }
+    const AxisState &axis(Axis a) const { return axes[static_cast<int>(a)]; }
+
+    QCPAxis *plotAxis(Axis a) const
+    {
+        switch (a) {
+        case Axis::X:
+            return plot->xAxis;
+        case Axis::Y:
+            return plot->yAxis;
+        case Axis::Y2:
+            return plot->yAxis2;
+        }
+        return plot->xAxis;
+    }
+
+    // Smallest distance between neighbouring X values of the bars, the width a bar slot takes.
+    double barSlot() const
+    {
+        double slot = std::numeric_limits<double>::infinity();
+        for (const Group &g : groups) {
+            if (g.type != Type::Bars)
+                continue;
+            for (const Series &s : g.series) {
+                QVector<double> keys = s.x;
+                std::sort(keys.begin(), keys.end());
+                for (int i = 1; i < keys.size(); ++i)
+                    if (keys[i] > keys[i - 1])
+                        slot = std::min(slot, keys[i] - keys[i - 1]);
+            }
+        }
+        return std::isfinite(slot) ? slot : 1.0;
+    }
+
+    bool anyBars() const
+    {
+        return std::any_of(groups.begin(), groups.end(), [](const Group &g) {
+            return g.type == Type::Bars && !g.series.isEmpty();
+        });
+    }
+
+    // The automatic limits of an axis: the data's range widened to round steps.
+    std::pair<double, double> autoRange(Axis a) const
+    {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        auto take = [&](const QVector<double> &values) {
+            for (double v : values) {
+                if (!std::isfinite(v))
+                    continue;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        };
+        if (a == Axis::X) {
+            for (const Group &g : groups)
+                for (const Series &s : g.series)
+                    take(s.x);
+            if (anyBars() && std::isfinite(lo)) {
+                const double half = barSlot() / 2;
+                lo -= half;
+                hi += half;
+            }
+        } else {
+            const Group &g = groups[a == Axis::Y ? 0 : 1];
+            for (const Series &s : g.series)
+                take(s.y);
+            if (std::isfinite(lo) && g.type != Type::Lines) {
+                lo = std::min(lo, 0.0);
+                hi = std::max(hi, 0.0);
+            }
+        }
+        if (!std::isfinite(lo))
+            return {0, 1};
+        if (lo == hi) {
+            const double pad = lo == 0 ? 1 : std::fabs(lo) / 10;
+            return {lo - pad, hi + pad};
+        }
+        if (a == Axis::X && anyBars())
+            return {lo, hi};
+        const double step = NiceStep((hi - lo) / 5);
+        return {std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step};
+    }
+
+    double minInForce(Axis a) const
+    {
+        const AxisState &s = axis(a);
+        return s.minAuto ? autoRange(a).first : s.min;
+    }
+    double maxInForce(Axis a) const
+    {
+        const AxisState &s = axis(a);
+        return s.maxAuto ? autoRange(a).second : s.max;
+    }
+    double originInForce(Axis a) const
+    {
+        const AxisState &s = axis(a);
+        return s.originAuto ? minInForce(a) : s.origin;
+    }
+
+    void placeTitles()
+    {
+        QCPLayoutGrid *layout = plot->plotLayout();
+        if (headerInLayout) {
+            layout->take(header);
+            headerInLayout = false;
+        }
+        if (footerInLayout) {
+            layout->take(footer);
+            footerInLayout = false;
+        }
+        layout->simplify();
+        header->setText(headerText);
+        header->setFont(headerFont);
+        footer->setText(footerText);
+        footer->setFont(footerFont);
+        if (!headerText.isEmpty()) {
+            layout->insertRow(0);
+            layout->addElement(0, 0, header);
+            headerInLayout = true;
+        }
+        if (!footerText.isEmpty()) {
+            layout->insertRow(layout->rowCount());
+            layout->addElement(layout->rowCount() - 1, 0, footer);
+            footerInLayout = true;
+        }
+    }
+};
+
+ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    d->plot = new QCustomPlot(this);
+    d->plot->setObjectName(QStringLiteral("plot"));
+    layout->addWidget(d->plot);
+
+    d->headerFont = QFont(font().family(), 10, QFont::Bold);
+    d->footerFont = QFont(font().family(), 8);
+    d->legendFont = QFont(font().family(), 8);
+    d->header = new QCPTextElement(d->plot, QString(), d->headerFont);
+    d->footer = new QCPTextElement(d->plot, QString(), d->footerFont);
+    d->axis(Axis::Y2).visible = false;
+
+    connect(d->plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *event) {
+        const Qt::MouseButton button = event->button();
+        emit mouseReleased(button);
+        if (button == Qt::LeftButton)
+            emit clicked();
+    });
+    rebuild();
+}
+
+ChartControl::~ChartControl() = default;
+
+void ChartControl::setBatched(bool batched)
+{
+    d->batched = batched;
+    refresh();
+}
+
+bool ChartControl::isBatched() const
+{
+    return d->batched;
+}
+
+void ChartControl::setChartType(int group, Type type)
+{
+    d->group(group).type = type;
+    refresh();
+}
+
+ChartControl::Type ChartControl::chartType(int group) const
+{
+    return d->group(group).type;
+}
+
+void ChartControl::setSeriesCount(int group, int count)
+{
+    d->group(group).series.resize(std::max(0, count));
+    refresh();
+}
+
+int ChartControl::seriesCount(int group) const
+{
+    return d->group(group).series.size();
+}
+
+void ChartControl::setSeriesData(int group, int series, const QVector<double> &x,
+                                 const QVector<double> &y)
+{
+    Group &g = d->group(group);
+    if (series < 1)
+        return;
+    if (g.series.size() < series)
+        g.series.resize(series);
+    const int n = std::min(x.size(), y.size());
+    g.series[series - 1] = Series{x.mid(0, n), y.mid(0, n)};
+    refresh();
+}
+
+QVector<double> ChartControl::seriesX(int group, int series) const
+{
+    const Group &g = d->group(group);
+    return series >= 1 && series <= g.series.size() ? g.series[series - 1].x : QVector<double>();
+}
+
+QVector<double> ChartControl::seriesY(int group, int series) const
+{
+    const Group &g = d->group(group);
+    return series >= 1 && series <= g.series.size() ? g.series[series - 1].y : QVector<double>();
+}
+
+void ChartControl::clearData(int group)
+{
+    d->group(group).series.clear();
+    refresh();
+}
+
+void ChartControl::addSeriesLabel(int group, const QString &text)
+{
+    d->group(group).labels.append(text);
+    refresh();
+}
+
+void ChartControl::clearSeriesLabels(int group)
+{
+    d->group(group).labels.clear();
+    refresh();
+}
+
+QStringList ChartControl::seriesLabels(int group) const
+{
+    return d->group(group).labels;
+}
+
+void ChartControl::setHeader(const QString &text)
+{
+    d->headerText = text;
+    refresh();
+}
+
+QString ChartControl::header() const
+{
+    return d->headerText;
+}
+
+void ChartControl::setHeaderFont(const QString &family, double pointSize)
+{
+    d->headerFont = QFont(family);
+    d->headerFont.setPointSizeF(pointSize);
+    refresh();
+}
+
+QFont ChartControl::headerFont() const
+{
+    return d->headerFont;
+}
+
+void ChartControl::setFooter(const QString &text)
+{
+    d->footerText = text;
+    refresh();
+}
+
+QString ChartControl::footer() const
+{
+    return d->footerText;
+}
+
+void ChartControl::setFooterFont(const QString &family, double pointSize)
+{
+    d->footerFont = QFont(family);
+    d->footerFont.setPointSizeF(pointSize);
+    refresh();
+}
+
+QFont ChartControl::footerFont() const
+{
+    return d->footerFont;
+}
+
+void ChartControl::setLegendFont(const QString &family, double pointSize)
+{
+    d->legendFont = QFont(family);
+    d->legendFont.setPointSizeF(pointSize);
+    refresh();
+}
+
+QFont ChartControl::legendFont() const
+{
+    return d->legendFont;
+}
+
+void ChartControl::setLegendVisible(bool visible)
+{
+    d->legendVisible = visible;
+    refresh();
+}
+
+bool ChartControl::isLegendVisible() const
+{
+    return d->legendVisible;
+}
+
+void ChartControl::setAxisTitle(Axis axis, const QString &title)
+{
+    d->axis(axis).title = title;
+    refresh();
+}
+
+QString ChartControl::axisTitle(Axis axis) const
+{
+    return d->axis(axis).title;
+}
+
+void ChartControl::setAxisMin(Axis axis, double value)
+{
+    d->axis(axis).min = value;
+    d->axis(axis).minAuto = false;
+    refresh();
+}
+
+void ChartControl::setAxisMax(Axis axis, double value)
+{
+    d->axis(axis).max = value;
+    d->axis(axis).maxAuto = false;
+    refresh();
+}
+
+void ChartControl::setAxisOrigin(Axis axis, double value)
+{
+    d->axis(axis).origin = value;
+    d->axis(axis).originAuto = false;
+    refresh();
+}
+
+double ChartControl::axisMin(Axis axis) const
+{
+    return d->minInForce(axis);
+}
+
+double ChartControl::axisMax(Axis axis) const
+{
+    return d->maxInForce(axis);
+}
+
+double ChartControl::axisOrigin(Axis axis) const
+{
+    return d->originInForce(axis);
+}
+
+void ChartControl::setAxisMinAuto(Axis axis)
+{
+    d->axis(axis).minAuto = true;
+    refresh();
+}
+
+void ChartControl::setAxisMaxAuto(Axis axis)
+{
+    d->axis(axis).maxAuto = true;
+    refresh();
+}
+
+bool ChartControl::isAxisMinAuto(Axis axis) const
+{
+    return d->axis(axis).minAuto;
+}
+
+bool ChartControl::isAxisMaxAuto(Axis axis) const
+{
+    return d->axis(axis).maxAuto;
+}
+
+void ChartControl::setAxisVisible(Axis axis, bool visible)
+{
+    d->axis(axis).visible = visible;
+    refresh();
+}
+
+bool ChartControl::isAxisVisible(Axis axis) const
+{
+    return d->axis(axis).visible;
+}
+
+void ChartControl::setValueLabelsEnabled(Axis axis, bool enabled)
+{
+    d->axis(axis).labelsEnabled = enabled;
+    refresh();
+}
+
+bool ChartControl::valueLabelsEnabled(Axis axis) const
+{
+    return d->axis(axis).labelsEnabled;
+}
+
+void ChartControl::addValueLabel(Axis axis, double value, const QString &text)
+{
+    d->axis(axis).labels.append({value, text});
+    refresh();
+}
+
+void ChartControl::clearValueLabels(Axis axis)
+{
+    d->axis(axis).labels.clear();
+    refresh();
+}
+
+void ChartControl::setFirstValueLabelValue(Axis axis, double value)
+{
+    auto &labels = d->axis(axis).labels;
+    if (labels.isEmpty())
+        return;
+    labels.first().first = value;
+    refresh();
+}
+
+QVector<QPair<double, QString>> ChartControl::valueLabels(Axis axis) const
+{
+    return d->axis(axis).labels;
+}
+
+void ChartControl::setXMarker(double position)
+{
+    d->xMarker = position;
+    refresh();
+}
+
+void ChartControl::clearXMarker()
+{
+    d->xMarker.reset();
+    refresh();
+}
+
+std::optional<double> ChartControl::xMarker() const
+{
+    return d->xMarker;
+}
+
+void ChartControl::setBorderType(int type)
+{
+    d->border = type == 4 ? 4 : 0;
+    update();
+}
+
+int ChartControl::borderType() const
+{
+    return d->border;
+}
+
+void ChartControl::setView3D(int depth, int elevation, int rotation)
+{
+    d->depth = std::max(0, depth);
+    d->elevation = elevation;
+    d->rotation = rotation;
+    refresh();
+}
+
+int ChartControl::view3DDepth() const
+{
+    return d->depth;
+}
+
+int ChartControl::view3DElevation() const
+{
+    return d->elevation;
+}
+
+int ChartControl::view3DRotation() const
+{
+    return d->rotation;
+}
+
+namespace {
+
+QSize RenderSize(const QWidget *widget)
+{
+    const QSize size = widget->size();
+    return size.width() >= 100 && size.height() >= 80 ? size : QSize(640, 480);
+}
+
+} // namespace
+
+void ChartControl::copyToClipboard(int format)
+{
+    rebuild();
+    const QSize size = RenderSize(d->plot);
+    auto *data = new QMimeData;
+    data->setImageData(toImage(size));
+    if (format == 2) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(d->headerText);
+        QCPPainter painter(&generator);
+        d->plot->toPainter(&painter, size.width(), size.height());
+        painter.end();
+        data->setData(QStringLiteral("image/svg+xml"), buffer.data());
+    }
+    SetClipboardData(data);
+}
+
+void ChartControl::printChart(QPrinter &printer, int scaleMode, const QRectF &box)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    drawTo(painter, scaleMode, box);
+    painter.end();
+}
+
+void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
+{
+    if (!painter.device() || box.width() <= 0 || box.height() <= 0)
+        return;
+    rebuild();
+    const double unit = painter.device()->width() / 2300.0;
+    const QRectF target(box.left() * unit, box.top() * unit, box.width() * unit,
+                        box.height() * unit);
+    const QSize logical = RenderSize(d->plot);
+    double sx = target.width() / logical.width();
+    double sy = target.height() / logical.height();
+    QRectF drawn = target;
+    if (scaleMode == 3) {
+        sx = sy = std::min(sx, sy);
+        drawn.setSize(QSizeF(logical.width() * sx, logical.height() * sy));
+    }
+    // Rendering at the page's resolution keeps lines and text sharp on paper.
+    const QPixmap pixmap = d->plot->toPixmap(logical.width(), logical.height(), std::max(sx, sy));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(drawn, pixmap, QRectF(pixmap.rect()));
+    painter.restore();
+}
+
+QImage ChartControl::toImage(const QSize &size) const
+{
+    const_cast<ChartControl *>(this)->rebuild();
+    return d->plot->toPixmap(size.width(), size.height()).toImage();
+}
+
+QCustomPlot *ChartControl::plot() const
+{
+    return d->plot;
+}
+
+void ChartControl::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (d->border != 4)
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void ChartControl::refresh()
+{
+    if (!d->batched)
+        rebuild();
+}
+
+void ChartControl::rebuild()
+{
+    QCustomPlot *plot = d->plot;
+    plot->clearItems();
+    plot->clearPlottables();
+    qDeleteAll(d->barsGroups);
+    d->barsGroups.clear();
+
+    for (Axis a : {Axis::X, Axis::Y, Axis::Y2}) {
+        const AxisState &s = d->axis(a);
+        QCPAxis *axis = d->plotAxis(a);
+        axis->setLabel(s.title);
+        axis->setRange(d->minInForce(a), d->maxInForce(a));
+        if (s.labelsEnabled) {
+            QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+            for (const auto &label : s.labels)
+                ticker->addTick(label.first, label.second);
+            axis->setTicker(ticker);
+        } else if (axis->ticker().dynamicCast<QCPAxisTickerText>()) {
+            axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        }
+    }
+    plot->xAxis->setVisible(d->axis(Axis::X).visible);
+    plot->yAxis->setVisible(d->axis(Axis::Y).visible);
+    plot->yAxis2->setVisible(d->axis(Axis::Y2).visible);
+    plot->xAxis2->setVisible(false);
+
+    bool anyLabel = false;
+    int colour = 0;
+    const double slot = d->barSlot();
+    for (int g = 0; g < 2; ++g) {
+        const Group &group = d->groups[g];
+        QCPAxis *valueAxis = g == 0 ? plot->yAxis : plot->yAxis2;
+        const Axis valueId = g == 0 ? Axis::Y : Axis::Y2;
+        QCPBarsGroup *barsGroup = nullptr;
+        if (group.type == Type::Bars && group.series.size() > 1) {
+            barsGroup = new QCPBarsGroup(plot);
+            barsGroup->setSpacing(0);
+            d->barsGroups.append(barsGroup);
+        }
+        for (int s = 0; s < group.series.size(); ++s) {
+            const Series &series = group.series[s];
+            const QColor c = SeriesColours[colour++ % SeriesColours.size()];
+            QCPAbstractPlottable *plottable = nullptr;
+            switch (group.type) {
+            case Type::Lines: {
+                auto *curve = new QCPCurve(plot->xAxis, valueAxis);
+                curve->setData(series.x, series.y);
+                curve->setPen(QPen(c, 1.5));
+                plottable = curve;
+                break;
+            }
+            case Type::Areas: {
+                auto *graph = plot->addGraph(plot->xAxis, valueAxis);
+                graph->setData(series.x, series.y);
+                graph->setPen(QPen(c, 1));
+                QColor fill = c;
+                fill.setAlpha(110);
+                graph->setBrush(fill);
+                plottable = graph;
+                break;
+            }
+            case Type::Bars: {
+                auto *bars = new Bars3D(plot->xAxis, valueAxis);
+                bars->depth = d->depth;
+                bars->elevation = d->elevation;
+                bars->rotation = d->rotation;
+                bars->setWidth(slot * 0.8 / std::max<qsizetype>(1, group.series.size()));
+                bars->setBaseValue(d->originInForce(valueId));
+                bars->setData(series.x, series.y);
+                bars->setPen(QPen(c.darker(150)));
+                bars->setBrush(c);
+                if (barsGroup)
+                    bars->setBarsGroup(barsGroup);
+                plottable = bars;
+                break;
+            }
+            }
+            if (s < group.labels.size() && !group.labels[s].isEmpty()) {
+                plottable->setName(group.labels[s]);
+                anyLabel = true;
+            } else {
+                plottable->removeFromLegend();
+            }
+        }
+    }
+
+    // The other axis crosses at Origin; a line marks the crossing when it is inside the range.
+    auto crossing = [&](Axis a, bool vertical) {
+        const AxisState &s = d->axis(a);
+        const double o = d->originInForce(a);
+        if (s.originAuto || o <= d->minInForce(a) || o >= d->maxInForce(a))
+            return;
+        auto *line = new QCPItemStraightLine(plot);
+        QCPAxis *valueAxis = a == Axis::Y2 ? plot->yAxis2 : plot->yAxis;
+        line->point1->setAxes(plot->xAxis, valueAxis);
+        line->point2->setAxes(plot->xAxis, valueAxis);
+        line->point1->setCoords(vertical ? o : 0, vertical ? 0 : o);
+        line->point2->setCoords(vertical ? o : 1, vertical ? 1 : o);
+        line->setPen(QPen(Qt::black));
+    };
+    crossing(Axis::X, true);
+    crossing(Axis::Y, false);
+
+    if (d->xMarker) {
+        auto *marker = new QCPItemStraightLine(plot);
+        marker->point1->setCoords(*d->xMarker, 0);
+        marker->point2->setCoords(*d->xMarker, 1);
+        marker->setPen(QPen(Qt::red, 1, Qt::DashLine));
+    }
+
+    plot->legend->setFont(d->legendFont);
+    plot->legend->setVisible(d->legendVisible && anyLabel);
+    d->placeTitles();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}

@@ -1,0 +1,169 @@
+#include "Platform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+MessageRecorder *g_recorder = nullptr;
+
+QMessageBox::Icon BoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget *DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    if (g_recorder) {
+        RecordedMessage message{text, title, icon, Buttons::Ok};
+        g_recorder->m_messages.push_back(message);
+        if (g_recorder->onMessage)
+            g_recorder->onMessage(message);
+        return;
+    }
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, DialogParent());
+    box.exec();
+}
+
+Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons)
+{
+    if (g_recorder) {
+        RecordedMessage message{text, title, icon, buttons};
+        g_recorder->m_messages.push_back(message);
+        Answer answer = buttons == Buttons::YesNoCancel ? Answer::Cancel
+                        : buttons == Buttons::YesNo     ? Answer::No
+                                                        : Answer::Ok;
+        if (!g_recorder->m_answers.empty()) {
+            answer = g_recorder->m_answers.front();
+            g_recorder->m_answers.erase(g_recorder->m_answers.begin());
+        }
+        if (g_recorder->onMessage)
+            g_recorder->onMessage(message);
+        return answer;
+    }
+
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo)
+        standard = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == Buttons::YesNoCancel)
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(BoxIcon(icon), title, text, standard, DialogParent());
+    const std::pair<QMessageBox::StandardButton, QString> texts[] = {
+        {QMessageBox::Yes, QStringLiteral("&Sim")},
+        {QMessageBox::No, QStringLiteral("&Não")},
+        {QMessageBox::Cancel, QStringLiteral("Cancelar")}};
+    for (const auto &[button, caption] : texts)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(caption);
+    if (buttons == Buttons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+void Beep()
+{
+    if (g_recorder) {
+        ++g_recorder->m_beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+void SetBusyPointer(bool busy)
+{
+    if (busy && !QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!busy)
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+bool IsBusyPointer()
+{
+    return QApplication::overrideCursor() != nullptr;
+}
+
+void SetClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void SetClipboardData(QMimeData *data)
+{
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+int TwipsToPixels(double twips)
+{
+    return static_cast<int>(std::lround(twips / TwipsPerPixel));
+}
+
+double PixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+QSize ScreenSizeTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->availableGeometry().size() : QSize(640, 480);
+    return {static_cast<int>(PixelsToTwips(pixels.width())),
+            static_cast<int>(PixelsToTwips(pixels.height()))};
+}
+
+MessageRecorder::MessageRecorder()
+{
+    g_recorder = this;
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    if (g_recorder == this)
+        g_recorder = nullptr;
+}
+
+void MessageRecorder::queueAnswer(Answer answer)
+{
+    m_answers.push_back(answer);
+}

@@ -1,0 +1,43 @@
+// Saving and closing the current product, on top of the database layer.
+
+#include "Platform.h"
+#include "Shell.h"
+#include "database/ProductDatabase.h"
+#include "model/AppState.h"
+
+#include <QString>
+
+void SaveProduct()
+{
+    const QString name = QString::fromStdString(CurrentProduct.Name);
+    DbResult result;
+    if (ProductExists(name)) {
+        const Answer answer = Ask(
+            QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
+            QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Question, Buttons::YesNo);
+        if (answer != Answer::Yes)
+            return;
+        result = OverwriteCurrentProduct();
+    } else {
+        result = InsertCurrentProduct();
+    }
+    // The save runs whole or not at all; a failure must not pass for a save.
+    if (!result)
+        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+}
+
+void CloseProduct()
+{
+    if (UnsavedChanges) {
+        const Answer answer =
+            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
+                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNo);
+        if (answer == Answer::Yes)
+            SaveProduct();
+    }
+    UnsavedChanges = false;
+    for (const char *window : {"frmCusto", "frmInput", "frmLoteUn", "frmModelagem"})
+        CloseChildWindow(QString::fromLatin1(window));
+    ResetRecordOnClose();
+    SetSaveEnabled(false);
+}

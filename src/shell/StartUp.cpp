@@ -1,0 +1,55 @@
+#include "StartUp.h"
+
+#include "Logo.h"
+#include "MDIGarantia.h"
+#include "OpenForm.h"
+#include "Platform.h"
+#include "database/ProductDatabase.h"
+#include "model/AppState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+QPointer<MDIGarantia> g_mainWindow;
+QPointer<OpenForm> g_splash;
+} // namespace
+
+bool StartUp(const QString &appFolder)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->geometry().size() : QSize(640, 480);
+    ScaleX = static_cast<float>(PixelsToTwips(pixels.width()) / 9600.0);
+    ScaleY = static_cast<float>(PixelsToTwips(pixels.height()) / 7200.0);
+
+    InitialiseAppState(appFolder); // ProductLoaded, the paths, the copy format
+
+    const DbResult opened = OpenProductDatabase();
+    if (!opened) {
+        ShowMessage(QStringLiteral("Não foi possível abrir o banco de dados \"%1\".\n%2\n\nO "
+                                   "programa será encerrado.")
+                        .arg(QDir::toNativeSeparators(DatabasePath), opened.message),
+                    QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Critical);
+        return false;
+    }
+
+    QApplication::setWindowIcon(QIcon(ProgramLogo(32)));
+    g_mainWindow = new MDIGarantia;
+    g_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    g_splash = new OpenForm(g_mainWindow);
+    g_splash->setAttribute(Qt::WA_DeleteOnClose);
+    g_splash->show();
+    return true;
+}
+
+void ShutDown()
+{
+    delete g_splash.data();
+    delete g_mainWindow.data();
+    SetBusyPointer(false);
+    CloseProductDatabase();
+}

@@ -1,0 +1,276 @@
+// The chart component read back through its own interface and the plot it draws.
+
+#include "TestSupport.h"
+#include "shell/ChartControl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <qcustomplot.h>
+
+class TestChartControl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seriesAndLabelsReadBack();
+    void groupsDrawInTheirTypeOnTheirAxis();
+    void automaticLimits_data();
+    void automaticLimits();
+    void fixedLimitsAndOrigin();
+    void valueLabelsReplaceNumbers();
+    void xMarkerAndBorder();
+    void batchedUpdateRedrawsOnce();
+    void titlesAndFonts();
+    void view3DChangesTheBars();
+    void copyAsBitmapAndVector();
+    void drawToFillsTheBoxOnly();
+    void clickAndMouseUp();
+};
+
+void TestChartControl::seriesAndLabelsReadBack()
+{
+    ChartControl chart;
+    chart.setSeriesCount(1, 2);
+    chart.setSeriesData(1, 1, {1, 2, 3}, {4, 5, 6});
+    chart.setSeriesData(1, 2, {1, 2}, {7, 8, 99}); // extra Y value ignored
+    chart.addSeriesLabel(1, QStringLiteral("Vida"));
+    chart.addSeriesLabel(1, QStringLiteral("Uso"));
+    QCOMPARE(chart.seriesCount(1), 2);
+    QCOMPARE(chart.seriesX(1, 1), QVector<double>({1, 2, 3}));
+    QCOMPARE(chart.seriesY(1, 2), QVector<double>({7, 8}));
+    QCOMPARE(chart.seriesLabels(1), QStringList({"Vida", "Uso"}));
+    QCOMPARE(chart.plot()->legend->itemCount(), 2);
+    QVERIFY(chart.plot()->legend->visible());
+
+    chart.setSeriesCount(1, 1); // the first series keeps its points
+    QCOMPARE(chart.seriesY(1, 1), QVector<double>({4, 5, 6}));
+    QVERIFY(chart.seriesX(1, 2).isEmpty());
+    chart.clearSeriesLabels(1);
+    QVERIFY(chart.seriesLabels(1).isEmpty());
+    QVERIFY(!chart.plot()->legend->visible());
+    chart.clearData(1);
+    QCOMPARE(chart.seriesCount(1), 0);
+    QCOMPARE(chart.plot()->plottableCount(), 0);
+}
+
+void TestChartControl::groupsDrawInTheirTypeOnTheirAxis()
+{
+    ChartControl chart;
+    chart.setChartType(1, ChartControl::Type::Bars);
+    chart.setChartType(2, ChartControl::Type::Lines);
+    chart.setSeriesData(1, 1, {1, 2, 3}, {10, 20, 30});
+    chart.setSeriesData(1, 2, {1, 2, 3}, {11, 21, 31});
+    chart.setSeriesData(2, 1, {1, 2, 3}, {0.1, 0.2, 0.3});
+    chart.setAxisVisible(ChartControl::Axis::Y2, true);
+    QCOMPARE(chart.plot()->plottableCount(), 3);
+    auto *bars = qobject_cast<QCPBars *>(chart.plot()->plottable(0));
+    QVERIFY(bars);
+    QVERIFY(bars->barsGroup()); // two bar series side by side
+    QCOMPARE(bars->valueAxis(), chart.plot()->yAxis);
+    auto *line = qobject_cast<QCPCurve *>(chart.plot()->plottable(2));
+    QVERIFY(line);
+    QCOMPARE(line->valueAxis(), chart.plot()->yAxis2);
+    QVERIFY(chart.plot()->yAxis2->visible());
+
+    chart.setChartType(1, ChartControl::Type::Areas);
+    auto *area = qobject_cast<QCPGraph *>(chart.plot()->plottable(0));
+    QVERIFY(area);
+    QVERIFY(area->brush().style() != Qt::NoBrush);
+    QCOMPARE(chart.chartType(1), ChartControl::Type::Areas);
+}
+
+void TestChartControl::automaticLimits_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVector<double>>("y");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::newRow("lines") << int(ChartControl::Type::Lines) << QVector<double>{2.2, 9.3} << 2.0
+                           << 10.0;
+    QTest::newRow("bars from zero")
+        << int(ChartControl::Type::Bars) << QVector<double>{3, 47} << 0.0 << 50.0;
+    QTest::newRow("flat line") << int(ChartControl::Type::Lines) << QVector<double>{5, 5} << 4.5
+                               << 5.5;
+    QTest::newRow("no data") << int(ChartControl::Type::Lines) << QVector<double>{} << 0.0 << 1.0;
+}
+
+void TestChartControl::automaticLimits()
+{
+    QFETCH(int, type);
+    QFETCH(QVector<double>, y);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    ChartControl chart;
+    chart.setChartType(1, ChartControl::Type(type));
+    QVector<double> x;
+    for (int i = 0; i < y.size(); ++i)
+        x.append(i + 1);
+    if (!y.isEmpty())
+        chart.setSeriesData(1, 1, x, y);
+    QVERIFY(chart.isAxisMinAuto(ChartControl::Axis::Y));
+    VERIFY_APPROX(chart.axisMin(ChartControl::Axis::Y), min, 1e-12);
+    VERIFY_APPROX(chart.axisMax(ChartControl::Axis::Y), max, 1e-12);
+    VERIFY_APPROX(chart.axisOrigin(ChartControl::Axis::Y), min, 1e-12);
+    VERIFY_APPROX(chart.plot()->yAxis->range().upper, max, 1e-12);
+}
+
+void TestChartControl::fixedLimitsAndOrigin()
+{
+    ChartControl chart;
+    chart.setSeriesData(1, 1, {0, 100}, {0, 1});
+    chart.setAxisMin(ChartControl::Axis::X, 10);
+    chart.setAxisMax(ChartControl::Axis::X, 60);
+    chart.setAxisOrigin(ChartControl::Axis::Y, 0.5);
+    QVERIFY(!chart.isAxisMinAuto(ChartControl::Axis::X));
+    QCOMPARE(chart.axisMin(ChartControl::Axis::X), 10.0);
+    QCOMPARE(chart.axisMax(ChartControl::Axis::X), 60.0);
+    QCOMPARE(chart.plot()->xAxis->range(), QCPRange(10, 60));
+    QCOMPARE(chart.axisOrigin(ChartControl::Axis::Y), 0.5);
+    QCOMPARE(chart.plot()->itemCount(), 1); // the crossing line
+    chart.setAxisMinAuto(ChartControl::Axis::X);
+    chart.setAxisMaxAuto(ChartControl::Axis::X);
+    QCOMPARE(chart.axisMin(ChartControl::Axis::X), 0.0);
+    QCOMPARE(chart.axisMax(ChartControl::Axis::X), 100.0);
+}
+
+void TestChartControl::valueLabelsReplaceNumbers()
+{
+    ChartControl chart;
+    chart.setValueLabelsEnabled(ChartControl::Axis::X, true);
+    chart.addValueLabel(ChartControl::Axis::X, 1, QStringLiteral("Jan/98"));
+    chart.addValueLabel(ChartControl::Axis::X, 2, QStringLiteral("Fev/98"));
+    chart.setFirstValueLabelValue(ChartControl::Axis::X, 0.5);
+    const auto labels = chart.valueLabels(ChartControl::Axis::X);
+    QCOMPARE(labels.size(), 2);
+    QCOMPARE(labels[0].first, 0.5);
+    auto ticker = chart.plot()->xAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    QVERIFY(ticker);
+    QCOMPARE(ticker->ticks().value(0.5), QStringLiteral("Jan/98"));
+    QCOMPARE(ticker->ticks().value(2), QStringLiteral("Fev/98"));
+
+    chart.setValueLabelsEnabled(ChartControl::Axis::X, false);
+    QVERIFY(!chart.plot()->xAxis->ticker().dynamicCast<QCPAxisTickerText>());
+    chart.clearValueLabels(ChartControl::Axis::X);
+    QVERIFY(chart.valueLabels(ChartControl::Axis::X).isEmpty());
+}
+
+void TestChartControl::xMarkerAndBorder()
+{
+    ChartControl chart;
+    QVERIFY(!chart.xMarker());
+    chart.setXMarker(365);
+    QCOMPARE(chart.xMarker().value(), 365.0);
+    QCOMPARE(chart.plot()->itemCount(), 1);
+    chart.clearXMarker();
+    QCOMPARE(chart.plot()->itemCount(), 0);
+
+    chart.resize(300, 200);
+    QCOMPARE(chart.borderType(), 0);
+    const QImage plain = chart.grab().toImage();
+    chart.setBorderType(4);
+    QCOMPARE(chart.borderType(), 4);
+    const QImage framed = chart.grab().toImage();
+    QVERIFY(plain.pixelColor(1, 100) != framed.pixelColor(1, 100));
+    chart.setBorderType(0);
+    QCOMPARE(chart.borderType(), 0);
+}
+
+void TestChartControl::batchedUpdateRedrawsOnce()
+{
+    ChartControl chart;
+    chart.setBatched(true);
+    chart.setSeriesData(1, 1, {1, 2}, {1, 2});
+    QVERIFY(chart.isBatched());
+    QCOMPARE(chart.plot()->plottableCount(), 0);
+    QCOMPARE(chart.seriesCount(1), 1); // the state is there already
+    chart.setBatched(false);
+    QCOMPARE(chart.plot()->plottableCount(), 1);
+}
+
+void TestChartControl::titlesAndFonts()
+{
+    ChartControl chart;
+    chart.setHeader(QStringLiteral("Modelo de Vida"));
+    chart.setHeaderFont(QStringLiteral("Arial"), 12);
+    chart.setFooter(QStringLiteral("rodapé"));
+    chart.setLegendFont(QStringLiteral("Arial"), 7);
+    chart.setAxisTitle(ChartControl::Axis::X, QStringLiteral("horas"));
+    QCOMPARE(chart.header(), QStringLiteral("Modelo de Vida"));
+    QCOMPARE(chart.headerFont().pointSizeF(), 12.0);
+    QCOMPARE(chart.legendFont().pointSizeF(), 7.0);
+    QCOMPARE(chart.plot()->xAxis->label(), QStringLiteral("horas"));
+    QCOMPARE(chart.plot()->plotLayout()->rowCount(), 3);
+    auto *title = qobject_cast<QCPTextElement *>(chart.plot()->plotLayout()->element(0, 0));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Modelo de Vida"));
+    chart.setHeader(QString());
+    chart.setFooter(QString());
+    QCOMPARE(chart.plot()->plotLayout()->rowCount(), 1);
+}
+
+void TestChartControl::view3DChangesTheBars()
+{
+    ChartControl chart;
+    chart.setChartType(1, ChartControl::Type::Bars);
+    chart.setSeriesData(1, 1, {1, 2, 3}, {3, 5, 4});
+    const QImage flat = chart.toImage(QSize(400, 300));
+    chart.setView3D(40, 30, 45);
+    QCOMPARE(chart.view3DDepth(), 40);
+    QCOMPARE(chart.view3DElevation(), 30);
+    QCOMPARE(chart.view3DRotation(), 45);
+    QVERIFY(chart.toImage(QSize(400, 300)) != flat);
+}
+
+void TestChartControl::copyAsBitmapAndVector()
+{
+    ChartControl chart;
+    chart.setSeriesData(1, 1, {1, 2}, {1, 2});
+    chart.copyToClipboard(1);
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage());
+    QVERIFY(!data->hasFormat(QStringLiteral("image/svg+xml")));
+    chart.copyToClipboard(2);
+    data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage());
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+}
+
+void TestChartControl::drawToFillsTheBoxOnly()
+{
+    ChartControl chart;
+    chart.setSeriesData(1, 1, {1, 2}, {1, 2});
+    QImage page(2300, 1600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    chart.plot()->setBackground(QBrush(Qt::yellow));
+    chart.drawTo(painter, 4, QRectF(100, 100, 1000, 500));
+    painter.end();
+    QCOMPARE(page.pixelColor(50, 50), QColor(Qt::white));
+    QCOMPARE(page.pixelColor(105, 105), QColor(Qt::yellow));
+    QCOMPARE(page.pixelColor(1095, 595), QColor(Qt::yellow));
+    QCOMPARE(page.pixelColor(1110, 300), QColor(Qt::white));
+}
+
+void TestChartControl::clickAndMouseUp()
+{
+    ChartControl chart;
+    chart.resize(300, 200);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QSignalSpy clicks(&chart, &ChartControl::clicked);
+    QSignalSpy ups(&chart, &ChartControl::mouseReleased);
+    QTest::mouseClick(chart.plot(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(ups.count(), 1);
+    QTest::mouseClick(chart.plot(), Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(ups.count(), 2);
+    QCOMPARE(ups.last().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+}
+
+VELTRIO_GUI_TEST_MAIN(TestChartControl)
+#include "tst_chartcontrol.moc"

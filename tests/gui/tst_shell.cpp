@@ -1,0 +1,963 @@
+// The program driven as a user drives it: start-up, the main window's menus, the product list,
+// the about box and the data entry window's general data, on a real database file.
+
+#include "TestSupport.h"
+#include "database/ProductDatabase.h"
+#include "model/AppState.h"
+#include "shell/MDIGarantia.h"
+#include "shell/OpenForm.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+#include "shell/StartUp.h"
+#include "windows/FrmInput.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs the action on the next modal dialog as soon as it shows (modal loops block the test).
+void WhenModal(std::function<void(QWidget *)> action, int attempts = 200)
+{
+    QTimer::singleShot(10, [action, attempts] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible())
+            action(modal);
+        else if (attempts > 0)
+            WhenModal(action, attempts - 1);
+    });
+}
+
+QString Cell(QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void SetCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    if (!grid->item(row, column))
+        grid->setItem(row, column, new QTableWidgetItem);
+    grid->item(row, column)->setText(text);
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpThroughTheSplash();
+    void startUpRefusesAForeignFile();
+    void menusAtStart_data();
+    void menusAtStart();
+    void toolBarAndStatusBar();
+    void newProductTypedAcceptedAndSaved();
+    void saveOverExistingProductAsks();
+    void openShowsTheChosenProduct();
+    void openAsksToSaveBeforeLoading();
+    void openWithEmptyDatabase();
+    void removalOfOneAndOfSeveral();
+    void removalAnsweredNoKeepsEverything();
+    void closingWithUnsavedChangesAsks();
+    void novoCancelChangesNothing();
+    void tabRuleRefusesUseTab();
+    void groupAcceptance_data();
+    void groupAcceptance();
+    void emptyAndEqualNamesAreRenamed();
+    void warrantyNormalisation_data();
+    void warrantyNormalisation();
+    void groupCountEnter();
+    void loadedProductWithNewGroupCountStartsAfresh();
+    void windowKeepsItsMinimumSize();
+    void unitChoiceRewritesCaptions();
+    void aboutBox();
+    void printerSetup();
+    void windowMenuArranges();
+    void analysisMenus();
+    void closingTheMainWindowAsksToSave();
+
+private:
+    void startProgram();
+    FrmInput *newProduct();
+    FrmInput *input() const;
+    template <typename T> T *child(const QString &name) const
+    {
+        // The open data entry window first: a closed one may wait for its deletion.
+        QWidget *window = FindChildWindow(QStringLiteral("frmInput"));
+        T *found = window ? window->findChild<T *>(name) : nullptr;
+        if (!found)
+            found = MainWindow()->findChild<T *>(name);
+        if (!found)
+            qWarning("no child %s", qPrintable(name));
+        return found;
+    }
+    QAction *menu(const QString &name) const { return MenuAction(name); }
+    void acceptGroups(const QStringList &names, const QStringList &shares);
+    QStringList storedNames() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestShell::init()
+{
+    PinTestEnvironment();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestShell::cleanup()
+{
+    // Leaving the program as Sai&r does: no questions, no closing steps.
+    ShutDown();
+    m_messages.reset();
+    m_dir.reset();
+}
+
+void TestShell::startProgram()
+{
+    QVERIFY(StartUp(m_dir->path()));
+    QWidget *splash = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("OpenForm"))
+            splash = w;
+    QVERIFY(splash);
+    auto *openForm = qobject_cast<OpenForm *>(splash);
+    openForm->TimerOpening_Timer(); // the two ticks, without waiting
+    openForm->TimerOpening_Timer();
+    QVERIFY(MainWindow() && MainWindow()->isVisible());
+}
+
+FrmInput *TestShell::input() const
+{
+    return qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
+}
+
+FrmInput *TestShell::newProduct()
+{
+    menu("MenuFile(0)")->trigger();
+    return input();
+}
+
+void TestShell::acceptGroups(const QStringList &names, const QStringList &shares)
+{
+    auto *count = child<QLineEdit>("TxtVar(1)");
+    count->clear();
+    QTest::keyClicks(count, QString::number(names.size()));
+    QTest::keyClick(count, Qt::Key_Return);
+    auto *grid = child<QTableWidget>("GridUsers");
+    for (int i = 0; i < names.size(); ++i) {
+        SetCell(grid, i + 1, 1, names[i]);
+        SetCell(grid, i + 1, 2, shares[i]);
+    }
+    QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
+}
+
+QStringList TestShell::storedNames() const
+{
+    ReadProductNames();
+    QStringList names = ProductNames.mid(1);
+    names.sort();
+    return names;
+}
+
+void TestShell::startUpThroughTheSplash()
+{
+    QVERIFY(StartUp(m_dir->path()));
+    QCOMPARE(DatabasePath, m_dir->filePath("Produtos.MDB"));
+    QVERIFY(QFile::exists(DatabasePath));
+    QCOMPARE(ChartCopyFormat, ChartCopyMetafile);
+    QWidget *splash = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("OpenForm"))
+            splash = w;
+    QVERIFY(splash && splash->isVisible());
+    QCOMPARE(splash->findChild<QLabel *>("lblVersion")->text(), QStringLiteral("Version 1.0.2"));
+    QCOMPARE(splash->findChild<QLabel *>("lblProductName")->text(), QStringLiteral("Veltrio 2000"));
+    QVERIFY(IsBusyPointer());
+    QVERIFY(!MainWindow()->isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindow()->isVisible(), 1000); // first tick, 500 ms
+    QPointer<QWidget> watched(splash);
+    QVERIFY(watched && watched->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!watched || !watched->isVisible(), 2500); // then 1500 ms
+    QVERIFY(!IsBusyPointer());
+
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Veltrio 98"));
+    QCOMPARE(MainWindow()->width(), TwipsToPixels(8385 * ScaleX));
+    QCOMPARE(MainWindow()->height(), TwipsToPixels(6330 * ScaleY));
+}
+
+void TestShell::startUpRefusesAForeignFile()
+{
+    const QString path = m_dir->filePath("Produtos.MDB");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a database at all");
+    file.close();
+    QVERIFY(!StartUp(m_dir->path()));
+    QVERIFY(!MainWindow());
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    const RecordedMessage &message = m_messages->messages().front();
+    QVERIFY(message.text.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(message.icon, MessageIcon::Critical);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not a database at all"));
+}
+
+void TestShell::menusAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    const struct
+    {
+        const char *name, *caption, *shortcut;
+        bool enabled;
+    } rows[] = {
+        {"MenuFile(0)", "&Novo", "Ctrl+N", true},
+        {"MenuFile(1)", "&Fechar", "", true},
+        {"MenuFile(2)", "&Abrir", "Ctrl+A", true},
+        {"MenuFile(3)", "&Salvar", "Ctrl+S", false},
+        {"MenuFile(5)", "Configurar Impressão", "", true},
+        {"MenuFile(6)", "&Imprimir", "Ctrl+P", true},
+        {"MenuFile(8)", "Sai&r", "", true},
+        {"MenuEdit(0)", "&Recortar", "Ctrl+X", true},
+        {"MenuEdit(1)", "&Copiar", "Ctrl+C", true},
+        {"MenuEdit(2)", "Co&lar", "Ctrl+V", true},
+        {"MenuParameters(0)", "Dados &Iniciais", "", false},
+        {"MenuParameters(1)", "Tempo de &vida", "", false},
+        {"MenuParameters(2)", "Tempo de &uso", "", false},
+        {"MenuParameters(4)", "&Vendas", "", false},
+        {"MenuUnico(0)", "&Falhas Acumuladas", "", false},
+        {"MenuUnico(1)", "&Percentual de Falhas", "", false},
+        {"MenuVarios(0)", "&Falhas", "", false},
+        {"MenuVarios(1)", "&Ganho vs. Perda", "", false},
+        {"MenuVarios(2)", "&Assistência Técnica", "", false},
+        {"MenuVarios(3)", "&Tabela", "", false},
+        {"MenuTools(0)", "Remover Produto do Banco de Dados", "", true},
+        {"MenuTools(1)", "Formato dos Gráficos", "", true},
+        {"MenuWindow(0)", "&Cascata", "", true},
+        {"MenuWindow(1)", "Lado a &Lado", "", true},
+        {"MenuHelp(5)", "Sobre o Veltrio...", "", true},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QString::fromUtf8(row.caption)
+                                << QString::fromLatin1(row.shortcut) << row.enabled;
+}
+
+void TestShell::menusAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, enabled);
+    startProgram();
+    QAction *item = menu(name);
+    QVERIFY(item);
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut().toString(), shortcut);
+    QCOMPARE(item->isEnabled(), enabled);
+    QVERIFY(!item->isChecked());
+    QVERIFY(menu("MenuFile(4)")->isSeparator());
+    QVERIFY(menu("MenuParameters(3)")->isSeparator());
+}
+
+void TestShell::toolBarAndStatusBar()
+{
+    startProgram();
+    auto *bar = child<QToolBar>("toolBar1");
+    QStringList keys;
+    for (QAction *a : bar->actions())
+        keys << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    QCOMPARE(keys, QStringList({"New", "Open", "Save", "|", "Print", "|", "Copy"}));
+    QCOMPARE(menu("Open")->toolTip(), QStringLiteral("Abrir (Ctrl+A)"));
+    QCOMPARE(menu("Copy")->toolTip(), QStringLiteral("Copiar (Ctrl+C)"));
+    QVERIFY(!menu("Save")->isEnabled());
+
+    auto *main = static_cast<MDIGarantia *>(MainWindow());
+    QCOMPARE(main->panelText(6), QStringLiteral("Produto:  "));
+    QCOMPARE(main->panelText(3), QStringLiteral("NUM"));
+    QCOMPARE(main->panelText(4), QDate::currentDate().toString("dd/MM/yyyy"));
+    ShowStatus(QStringLiteral("Carregando dados"));
+    QCOMPARE(main->panelText(2), QStringLiteral("Carregando dados"));
+
+    menu("New")->trigger(); // the tool bar runs the menu's command
+    QVERIFY(input());
+}
+
+void TestShell::newProductTypedAcceptedAndSaved()
+{
+    startProgram();
+    FrmInput *window = newProduct();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Entrada de Dados"));
+    QCOMPARE(child<QLineEdit>("TxtVar(0)")->text(), QStringLiteral("360"));
+    QCOMPARE(child<QLineEdit>("TxtVar(1)")->text(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>("TxtLote")->text(), QStringLiteral("100"));
+    QCOMPARE(child<QLineEdit>("TxtNMeses")->text(), QStringLiteral("12"));
+    const QStringList units = ReadUnits();
+    QCOMPARE(child<QComboBox>("ComboUnit")->currentText(), units.value(1));
+    QCOMPARE(FailureUnit, units.value(1));
+    QCOMPARE(child<QLineEdit>("TxtUnit")->text(), units.value(1) + "/dia");
+    QVERIFY(!menu("MenuFile(3)")->isEnabled());
+    QVERIFY(menu("MenuParameters(2)")->isEnabled() && menu("MenuVarios(3)")->isEnabled());
+    QVERIFY(menu("MenuParameters(0)")->isChecked());
+    QCOMPARE(child<QTableWidget>("GridUsers")->rowCount(), 3);
+    QCOMPARE(child<QTableWidget>("GridVendas")->rowCount(), 13);
+    QVERIFY(!child<QWidget>("ChartVendas")->isVisible());
+
+    auto *name = child<QLineEdit>("TxtName");
+    QTest::keyClicks(name, QStringLiteral("Secador 1200"));
+    QVERIFY(UnsavedChanges);
+    QCOMPARE(QString::fromStdString(CurrentProduct.Name), QStringLiteral("Secador 1200"));
+    QCOMPARE(static_cast<MDIGarantia *>(MainWindow())->panelText(6),
+             QStringLiteral("Secador 1200"));
+    QTest::keyClick(name, Qt::Key_Return); // Enter moves on as Tab does
+    QVERIFY(!name->hasFocus());
+
+    auto *lot = child<QLineEdit>("TxtLote");
+    lot->clear();
+    QTest::keyClicks(lot, QStringLiteral("250"));
+    acceptGroups({"Casa", "Salão"}, {"70", ""});
+    QVERIFY(GroupsAccepted && GeneralDataAccepted);
+    QVERIFY(menu("MenuFile(3)")->isEnabled() && menu("Save")->isEnabled());
+    QCOMPARE(CurrentProduct.LotSize, std::int16_t(250));
+    QCOMPARE(CurrentProduct.WarrantyDays, std::int16_t(360));
+    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
+    VERIFY_APPROX(CurrentProduct.Groups[2].Percent, 30.0, 1e-12);
+    QCOMPARE(CurrentProduct.Groups[1].AccelFactor, 1.0f);
+
+    menu("MenuFile(3)")->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QVERIFY(storedNames().contains(QStringLiteral("Secador 1200")));
+    ProductData saved = CurrentProduct;
+    CurrentProduct = ProductData{};
+    bool found = false;
+    QVERIFY(LoadProduct(QStringLiteral("Secador 1200"), &found).ok && found);
+    QCOMPARE(CurrentProduct.LotSize, std::int16_t(250));
+    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
+    QCOMPARE(QString::fromStdString(CurrentProduct.Groups[2].Name), QStringLiteral("Salão"));
+    QCOMPARE(FailureUnit, units.value(1));
+    Q_UNUSED(saved);
+}
+
+void TestShell::saveOverExistingProductAsks()
+{
+    startProgram();
+    const QString existing = QStringLiteral("Motor de Partida MP-12");
+    newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), existing + QStringLiteral("  "));
+    acceptGroups({"Unico"}, {""});
+
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::No);
+    menu("MenuFile(3)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(
+        m_messages->messages()[0].text,
+        QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
+    QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNo);
+    QVERIFY(!QFile::exists(BackupPath)); // answered No: no backup, no change
+
+    const ProductData typed = CurrentProduct;
+    bool found = false;
+    QVERIFY(LoadProduct(existing, &found).ok && found);
+    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(3));
+
+    CurrentProduct = typed;
+    m_messages->queueAnswer(Answer::Yes);
+    menu("MenuFile(3)")->trigger();
+    QVERIFY(QFile::exists(BackupPath));
+    QVERIFY(LoadProduct(existing, &found).ok && found);
+    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(1));
+}
+
+void TestShell::openShowsTheChosenProduct()
+{
+    startProgram();
+    const QString chosen = QStringLiteral("Motor de Partida MP-12");
+    QVERIFY(storedNames().contains(chosen));
+    QString caption;
+    QStringList listed;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        list->setCurrentItem(list->findItems(chosen, Qt::MatchExactly).value(0));
+        QTest::keyClick(list, Qt::Key_Return); // Enter presses OK
+    });
+    menu("MenuFile(2)")->trigger();
+    QCOMPARE(caption, QStringLiteral("Seleção de Produto"));
+    QStringList sorted = listed;
+    sorted.sort(Qt::CaseInsensitive);
+    QCOMPARE(listed, sorted);
+    QVERIFY(ListConfirmed && ProductLoaded && GroupsAccepted && GeneralDataAccepted);
+    QVERIFY(input());
+    QCOMPARE(child<QLineEdit>("TxtName")->text(), chosen);
+    QCOMPARE(child<QLineEdit>("TxtVar(0)")->text(), QString::number(CurrentProduct.WarrantyDays));
+    QCOMPARE(child<QLineEdit>("TxtVar(1)")->text(), QStringLiteral("3"));
+    QCOMPARE(child<QLineEdit>("TxtLote")->text(), QString::number(CurrentProduct.LotSize));
+    QCOMPARE(child<QComboBox>("ComboUnit")->currentText(), QStringLiteral("km"));
+    QCOMPARE(child<QGroupBox>("FrameData(1)")->title(),
+             QStringLiteral("X1: Tempo de vida do produto em km de uso contínuo"));
+    auto *grid = child<QTableWidget>("GridUsers");
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(Cell(grid, 1, 1), QStringLiteral("Urbano"));
+    QCOMPARE(Cell(grid, 2, 2), QStringLiteral("30"));
+    QCOMPARE(Cell(grid, 4, 1), QStringLiteral("TOTAL"));
+    QCOMPARE(child<QComboBox>("ComboGrupo")->count(), 3);
+    QCOMPARE(child<QComboBox>("ComboGrupo")->currentIndex(), -1);
+    QCOMPARE(child<QLineEdit>("TxtPar1(2)")->text(), QStringLiteral("180000"));
+    QCOMPARE(child<QLineEdit>("TxtNMeses")->text(), QString::number(CurrentProduct.SalesMonths));
+    QCOMPARE(child<QTableWidget>("GridVendas")->rowCount(), CurrentProduct.SalesMonths + 1);
+    QVERIFY(menu("MenuFile(3)")->isEnabled());
+    QVERIFY(!IsBusyPointer());
+    QVERIFY(!UnsavedChanges);
+}
+
+void TestShell::openAsksToSaveBeforeLoading()
+{
+    startProgram();
+    newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Rascunho"));
+    acceptGroups({"G"}, {""});
+    QVERIFY(UnsavedChanges);
+    m_messages->queueAnswer(Answer::Yes);
+    bool storedWhenListShown = false;
+    WhenModal([&](QWidget *dialog) {
+        storedWhenListShown = storedNames().contains(QStringLiteral("Rascunho"));
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->setCurrentItem(list->item(0));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    menu("MenuFile(2)")->trigger();
+    QVERIFY(storedWhenListShown);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1)); // asked once, before the load
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
+    QVERIFY(input());
+    QVERIFY(child<QLineEdit>("TxtName")->text() != QStringLiteral("Rascunho"));
+}
+
+void TestShell::openWithEmptyDatabase()
+{
+    startProgram();
+    QVERIFY(RemoveProducts(storedNames()).ok);
+    bool dialogShown = false;
+    WhenModal(
+        [&](QWidget *dialog) {
+            dialogShown = true;
+            dialog->close();
+        },
+        20);
+    menu("MenuFile(2)")->trigger();
+    QTest::qWait(300);
+    QVERIFY(!dialogShown);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].text, QStringLiteral("Banco de Dados Vazio"));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
+
+    // Removal still shows the dialog, empty; OK there asks nothing.
+    m_messages->clear();
+    int listed = -1;
+    WhenModal([&](QWidget *dialog) {
+        listed = dialog->findChild<QListWidget *>("ListProduto")->count();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    menu("MenuTools(0)")->trigger();
+    QCOMPARE(listed, 0);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].text, QStringLiteral("Banco de Dados Vazio"));
+}
+
+void TestShell::removalOfOneAndOfSeveral()
+{
+    startProgram();
+    const QStringList before = storedNames();
+    QVERIFY(before.size() >= 3);
+    QString caption;
+    int leftAfterOne = -1;
+    int leftAfterTwo = -1;
+    bool oneBackup = false;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        auto *ok = dialog->findChild<QPushButton *>("cmdOK");
+        list->clearSelection();
+        list->item(0)->setSelected(true);
+        m_messages->queueAnswer(Answer::Yes);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        leftAfterOne = list->count();
+        oneBackup = QFile::exists(m_dir->filePath("Backup_of_Produtos.mdb"));
+        list->clearSelection();
+        list->item(0)->setSelected(true);
+        list->item(1)->setSelected(true);
+        m_messages->queueAnswer(Answer::Yes);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        leftAfterTwo = list->count();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    menu("MenuTools(0)")->trigger();
+    QCOMPARE(caption, QStringLiteral("Remover Produto"));
+    QCOMPARE(leftAfterOne, int(before.size()) - 1);
+    QCOMPARE(leftAfterTwo, int(before.size()) - 3);
+    QVERIFY(oneBackup);
+    QVERIFY(QFile::exists(m_dir->filePath("Backup_of_Produto.mdb")));
+    QCOMPARE(BackupPath, m_dir->filePath("Backup_of_Produto.mdb"));
+    QCOMPARE(storedNames(), before.mid(3));
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Esta operação é irreversível. Deseja continuar?"));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Atenção"));
+    QVERIFY(!ListRemoveMode);
+}
+
+void TestShell::removalAnsweredNoKeepsEverything()
+{
+    startProgram();
+    const QStringList before = storedNames();
+    int count = -1;
+    bool stillSelected = false;
+    bool questionOnDoubleClick = false;
+    bool nothingAsked = false;
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->clearSelection();
+        list->item(1)->setSelected(true);
+        m_messages->queueAnswer(Answer::No);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        count = list->count();
+        stillSelected = list->item(1)->isSelected();
+        // Nothing selected: nothing asked.
+        list->clearSelection();
+        const std::size_t asked = m_messages->messages().size();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        nothingAsked = m_messages->messages().size() == asked;
+        // A double-click removes at once, with its question (answered No).
+        m_messages->queueAnswer(Answer::No);
+        const QPoint item = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+        questionOnDoubleClick = m_messages->messages().size() == asked + 1;
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    menu("MenuTools(0)")->trigger();
+    QCOMPARE(count, int(before.size()));
+    QVERIFY(stillSelected);
+    QVERIFY(nothingAsked);
+    QVERIFY(questionOnDoubleClick);
+    QCOMPARE(storedNames(), before);
+    QVERIFY(!QFile::exists(m_dir->filePath("Backup_of_Produtos.mdb")));
+}
+
+void TestShell::closingWithUnsavedChangesAsks()
+{
+    startProgram();
+    newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Nao salvar"));
+    acceptGroups({"G"}, {""});
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::No);
+    auto *sub = qobject_cast<QMdiSubWindow *>(input()->parentWidget());
+    sub->close();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Você deseja salvar as últimas alterações realizadas?"));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Question);
+    QVERIFY(!input());
+    QVERIFY(!UnsavedChanges);
+    QVERIFY(!storedNames().contains(QStringLiteral("Nao salvar")));
+    QCOMPARE(CurrentProduct.Groups.size(), std::size_t(1)); // series emptied
+    for (const char *name : {"MenuParameters(0)", "MenuParameters(4)", "MenuUnico(1)",
+                             "MenuVarios(3)", "MenuFile(3)", "Save"}) {
+        QVERIFY2(!menu(name)->isEnabled(), name);
+        QVERIFY2(!menu(name)->isChecked(), name);
+    }
+}
+
+void TestShell::novoCancelChangesNothing()
+{
+    startProgram();
+    FrmInput *first = newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Em edicao"));
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::Cancel);
+    menu("MenuFile(0)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(input(), first);
+    QVERIFY(UnsavedChanges);
+
+    // Yes or No: the close procedure asks again, and that answer decides.
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::No);
+    m_messages->queueAnswer(Answer::No);
+    menu("MenuFile(0)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNoCancel);
+    QCOMPARE(m_messages->messages()[1].buttons, Buttons::YesNo);
+    QTRY_VERIFY(input() && input() != first);
+    QCOMPARE(child<QLineEdit>("TxtName")->text(), QString());
+    QVERIFY(CurrentProduct.Name.empty()); // a new product starts from an emptied record
+}
+
+void TestShell::tabRuleRefusesUseTab()
+{
+    startProgram();
+    FrmInput *window = newProduct();
+    auto *tabs = child<QTabWidget>("TabStrip");
+    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Tempo de Uso"));
+    QCOMPARE(tabs->tabBar()->tabData(3).toString(), QStringLiteral("Vendas"));
+    QCOMPARE(tabs->tabToolTip(0), QStringLiteral("Dados gerais do produto/grupos de usuários"));
+
+    menu("MenuParameters(2)")->trigger();
+    QCOMPARE(window->selectedTab(), 1);
+    QVERIFY(menu("MenuParameters(0)")->isChecked());
+    QVERIFY(!menu("MenuParameters(2)")->isChecked());
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Opção disponível somente após o preenchimento dos dados referentes "
+                            "aos grupos de usuários. Favor,  informe-os e, após, selecione o "
+                            "botão ACEITAR."));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
+
+    // A click on the tab is refused the same way; tabs 2 and 4 open at once.
+    tabs->setCurrentIndex(2);
+    QCOMPARE(window->selectedTab(), 1);
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    menu("MenuParameters(1)")->trigger();
+    QCOMPARE(window->selectedTab(), 2);
+    QVERIFY(menu("MenuParameters(1)")->isChecked());
+    menu("MenuParameters(4)")->trigger();
+    QCOMPARE(window->selectedTab(), 4);
+
+    window->selectTab(1);
+    acceptGroups({"A", "B"}, {"", ""});
+    menu("MenuParameters(2)")->trigger();
+    QCOMPARE(window->selectedTab(), 3);
+    QVERIFY(menu("MenuParameters(2)")->isChecked());
+    QCOMPARE(child<QComboBox>("ComboGrupo")->currentText(), QStringLiteral("A"));
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+}
+
+void TestShell::groupAcceptance_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("one blank") << QStringList{""} << QStringList{"100,00"} << false;
+    QTest::newRow("three blanks") << QStringList{"", "", ""}
+                                  << QStringList{"33,33", "33,33", "33,34"} << false;
+    QTest::newRow("50 and two blanks")
+        << QStringList{"50", "", ""} << QStringList{"50,00", "25,00", "25,00"} << false;
+    QTest::newRow("over 100 with a blank")
+        << QStringList{"60", "60", ""} << QStringList{"60,00", "60,00", "0,00"} << true;
+    QTest::newRow("rounded to 100")
+        << QStringList{"50", "49.996"} << QStringList{"50,00", "50,00"} << false;
+    QTest::newRow("short of 100") << QStringList{"50", "49.9"} << QStringList{"50,00", "49,90"}
+                                  << true;
+    QTest::newRow("comma or point")
+        << QStringList{"33,5", "66.5"} << QStringList{"33,50", "66,50"} << false;
+}
+
+void TestShell::groupAcceptance()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, warned);
+    startProgram();
+    newProduct();
+    QStringList names;
+    for (int i = 0; i < typed.size(); ++i)
+        names << QStringLiteral("G%1").arg(i + 1);
+    acceptGroups(names, typed);
+    auto *grid = child<QTableWidget>("GridUsers");
+    QStringList cells;
+    double sum = 0;
+    for (int i = 1; i <= typed.size(); ++i) {
+        cells << Cell(grid, i, 2);
+        sum += CurrentProduct.Groups[i].Percent;
+    }
+    QCOMPARE(cells, shown);
+    QCOMPARE(Cell(grid, typed.size() + 1, 2), QStringLiteral("100,00"));
+    QCOMPARE(m_messages->messages().size(), std::size_t(warned ? 1 : 0));
+    if (warned) {
+        QCOMPARE(m_messages->messages()[0].text,
+                 QStringLiteral("Os percentuais fornecidos não somam 100%. Favor, verifique-os e, "
+                                "se necessário, corrija-os."));
+        QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Atenção"));
+    } else {
+        VERIFY_APPROX(sum, 100.0, 1e-9);
+    }
+    QVERIFY(GroupsAccepted);
+}
+
+void TestShell::emptyAndEqualNamesAreRenamed()
+{
+    startProgram();
+    newProduct();
+    acceptGroups({"Casa", "Casa", "", "Casa"}, {"", "", "", ""});
+    auto *grid = child<QTableWidget>("GridUsers");
+    QCOMPARE(Cell(grid, 2, 1), QStringLiteral("Renomear 2"));
+    QCOMPARE(Cell(grid, 3, 1), QStringLiteral("Grupo 3"));
+    QCOMPARE(Cell(grid, 4, 1), QStringLiteral("Renomear 4"));
+    QCOMPARE(QString::fromStdString(CurrentProduct.Groups[4].Name), QStringLiteral("Renomear 4"));
+    auto *selector = child<QComboBox>("ComboGrupo");
+    QCOMPARE(selector->count(), 4);
+    QCOMPARE(selector->itemText(1), QStringLiteral("Renomear 2"));
+    QCOMPARE(selector->currentIndex(), 0);
+}
+
+void TestShell::warrantyNormalisation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("emptied") << ""
+                             << "1";
+    QTest::newRow("zero") << "0"
+                          << "1";
+    QTest::newRow("leading zero") << "036"
+                                  << "36";
+    QTest::newRow("decimal") << "12.7"
+                             << "12";
+    QTest::newRow("negative") << "-5"
+                              << "5";
+    QTest::newRow("letter") << "abc"
+                            << "1";
+}
+
+void TestShell::warrantyNormalisation()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    startProgram();
+    newProduct();
+    auto *box = child<QLineEdit>("TxtVar(0)");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QStringLiteral("1"));
+    box->setText(typed);
+    QCOMPARE(box->text(), shown);
+}
+
+void TestShell::groupCountEnter()
+{
+    startProgram();
+    newProduct();
+    acceptGroups({"Um", "Dois"}, {"50", "50"});
+    auto *count = child<QLineEdit>("TxtVar(1)");
+    auto *grid = child<QTableWidget>("GridUsers");
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("3"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QVERIFY(!GroupsAccepted);
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(Cell(grid, 1, 1), QStringLiteral("Um"));
+    QCOMPARE(Cell(grid, 2, 2), QStringLiteral("50,00"));
+    QCOMPARE(Cell(grid, 3, 0), QStringLiteral("3"));
+    QCOMPARE(Cell(grid, 3, 1), QString());
+    QCOMPARE(Cell(grid, 3, 2), QString());
+    QCOMPARE(Cell(grid, 4, 1), QStringLiteral("TOTAL"));
+    QCOMPARE(Cell(grid, 0, 2), QStringLiteral("Percentual"));
+
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("-2.5"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QCOMPARE(count->text(), QStringLiteral("3"));
+    QCOMPARE(grid->rowCount(), 5);
+}
+
+void TestShell::loadedProductWithNewGroupCountStartsAfresh()
+{
+    startProgram();
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    menu("MenuFile(2)")->trigger();
+    QVERIFY(input());
+    // Same count: factors and models are kept by row.
+    QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
+    QCOMPARE(CurrentProduct.Groups[3].AccelFactor, 1.1f);
+    VERIFY_APPROX(CurrentProduct.Groups[2].Location, 20.0, 1e-12);
+    QVERIFY(CurrentProduct.Groups[2].GammaGiven);
+
+    auto *count = child<QLineEdit>("TxtVar(1)");
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("2"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
+    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
+    for (int g = 1; g <= 2; ++g) {
+        QCOMPARE(CurrentProduct.Groups[g].AccelFactor, 1.0f);
+        QCOMPARE(CurrentProduct.Groups[g].ReductionFactor, 1.0f);
+        QVERIFY(!CurrentProduct.Groups[g].GammaGiven);
+        QCOMPARE(CurrentProduct.Groups[g].Theta, 0.0);
+    }
+}
+
+void TestShell::windowKeepsItsMinimumSize()
+{
+    startProgram();
+    newProduct();
+    auto *sub = qobject_cast<QMdiSubWindow *>(input()->parentWidget());
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    QCOMPARE(sub->size(), QSize(TwipsToPixels(7400 * ScaleX), TwipsToPixels(5300 * ScaleY)));
+    sub->resize(50, 50);
+    QVERIFY(sub->width() >= TwipsToPixels(5180 * ScaleX));
+    QVERIFY(sub->height() >= TwipsToPixels(5194 * ScaleY));
+    // The accept button keeps its distance from the bottom of its panel.
+    auto *panel = child<QWidget>("FrameData(0)");
+    auto *accept = child<QPushButton>("cmdAceitar");
+    QCOMPARE(accept->geometry().bottom() + 1, panel->height() - TwipsToPixels(500));
+}
+
+void TestShell::unitChoiceRewritesCaptions()
+{
+    startProgram();
+    newProduct();
+    auto *unit = child<QComboBox>("ComboUnit");
+    unit->setFocus();
+    unit->lineEdit()->selectAll();
+    QTest::keyClicks(unit->lineEdit(), QStringLiteral("ciclos"));
+    QCOMPARE(FailureUnit, QStringLiteral("ciclos"));
+    QCOMPARE(child<QLineEdit>("TxtUnit")->text(), QStringLiteral("ciclos/dia"));
+    QCOMPARE(child<QGroupBox>("FrameData(2)")->title(),
+             QStringLiteral("X2: Tempo de uso do produto em ciclos/dia"));
+    QVERIFY(!UnsavedChanges);
+    unit->showPopup(); // opening the list reloads it and keeps the text
+    QCOMPARE(unit->count(), int(ReadUnits().size()));
+    QCOMPARE(unit->currentText(), QStringLiteral("ciclos"));
+    unit->hidePopup();
+}
+
+void TestShell::aboutBox()
+{
+    startProgram();
+    QString title;
+    QString contact;
+    WhenModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        contact = dialog->findChild<QLabel *>("Label10(1)")->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    });
+    menu("MenuHelp(5)")->trigger();
+    QCOMPARE(title, QStringLiteral("Sobre o Veltrio"));
+    QCOMPARE(contact.count(QStringLiteral("\r\n")), 2);
+}
+
+void TestShell::printerSetup()
+{
+    startProgram();
+    QString title;
+    WhenModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    menu("MenuFile(5)")->trigger();
+    QCOMPARE(title, QStringLiteral("Configurar Impressão"));
+}
+
+void TestShell::windowMenuArranges()
+{
+    startProgram();
+    newProduct();
+    menu("MenuWindow(1)")->trigger();
+    QVERIFY(menu("MenuWindow(1)")->isChecked() && !menu("MenuWindow(0)")->isChecked());
+    auto *sub = qobject_cast<QMdiSubWindow *>(input()->parentWidget());
+    QCOMPARE(sub->height(), MdiArea()->viewport()->height());
+    menu("MenuWindow(0)")->trigger();
+    QVERIFY(menu("MenuWindow(0)")->isChecked() && !menu("MenuWindow(1)")->isChecked());
+    auto *windowMenu = MainWindow()->findChild<QMenu *>("mnuJanela");
+    emit windowMenu->aboutToShow();
+    QStringList captions;
+    for (QAction *a : windowMenu->actions())
+        captions << a->text();
+    QVERIFY(captions.contains(QStringLiteral("&1 Entrada de Dados")));
+}
+
+void TestShell::analysisMenus()
+{
+    startProgram();
+    FrmInput *window = newProduct();
+    QCOMPARE(ActiveWindow.data(), window);
+    menu("MenuVarios(1)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(m_messages->messages()[0].text.startsWith(
+        QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem ser")));
+    QCOMPARE(window->selectedTab(), 4);
+    QVERIFY(menu("MenuVarios(1)")->isChecked());
+    QVERIFY(!menu("MenuParameters(0)")->isChecked());
+
+    menu("MenuUnico(1)")->trigger();
+    QCOMPARE(SingleLotView, std::int16_t(1));
+    QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuVarios(1)")->isChecked());
+
+    // A loaded product with sales: the sample is simulated once and the lots projected.
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    m_messages->clear();
+    menu("MenuFile(2)")->trigger();
+    QVERIFY(CurrentProduct.SalesMonths > 0);
+    QVERIFY(!SampleReady);
+    menu("MenuVarios(3)")->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QVERIFY(SampleReady);
+    QCOMPARE(MultiLotView, std::int16_t(3));
+    QVERIFY(FailureSample.size() > 1);
+    QVERIFY(CurrentProduct.PeriodSales.size() > 1);
+}
+
+void TestShell::closingTheMainWindowAsksToSave()
+{
+    startProgram();
+    newProduct();
+    QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Pela moldura"));
+    m_messages->queueAnswer(Answer::Yes);
+    MainWindow()->close();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
+    QVERIFY(storedNames().contains(QStringLiteral("Pela moldura")));
+}
+
+VELTRIO_GUI_TEST_MAIN(TestShell)
+#include "tst_shell.moc"
