@@ -12,6 +12,9 @@
 #include <vector>
 
 class ChartControl;
+class GridEditor;
+struct DensityCurve;
+struct UserGroup;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
@@ -135,6 +138,24 @@ private:
     QWidget *m_pictGraph = nullptr;
     QGroupBox *m_frameType = nullptr;
     std::array<QRadioButton *, 4> m_optType{};
+
+    // Tabs 2 and 3 (FrmInputLife.cpp)
+    void TxtPar1_Change(int index);
+    void TxtPar2_Change(int index);
+    void TxtFact_Change(int index);
+    void ChartWeibull_Click(int index);
+    // Draws a density of s + 1 points into ChartWeibull(chartIndex), titled for X1, or for X2 of
+    // the group when one is given.
+    void PlotDensity(int chartIndex, int s, const DensityCurve &curve, int group = 0);
+    UserGroup *currentGroup(); // the group shown on tab 3, null when none
+
+    // Tab 4 (FrmInputSales.cpp)
+    void TxtNMeses_Enter();
+    void ChartVendas_Click();
+
+    // Grids (FrmInputGrid.cpp)
+    GridEditor *m_usersEditor = nullptr;
+    GridEditor *m_salesEditor = nullptr;
 
     // Window-level variables
     int m_groupRows = 0;               // groups shown in the group grid
