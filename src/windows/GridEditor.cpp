@@ -68,7 +68,18 @@ GridEditor::GridEditor(QTableWidget *grid, Kind kind, QObject *parent)
 
 bool GridEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_grid)
+    // Only input events: a grid being destroyed still sends others through its filters, and it
+    // must not be looked at then.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
+    if (m_grid.isNull())
         return false;
     if (watched == m_grid && event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent *>(event));
