@@ -173,19 +173,8 @@ void ReadProduct(const QJsonObject &root, ProductFile &out)
 }
 
 // The writer keeps the documented key order, which QJsonObject (sorted keys) would lose.
-std::string NumberText(double value)
-{
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-// A single is written in its own shortest form, so 0.8f comes out as 0.8.
-std::string NumberText(float value)
+// Each number in its own shortest form, so a single 0.8f comes out as 0.8.
+template <typename Real> std::string NumberText(Real value)
 {
     if (!std::isfinite(value))
         return "null";

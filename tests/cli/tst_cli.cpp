@@ -4,21 +4,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-// Runs veltrio-cli as a user would, from the build's bin folder.
-struct CliRun
-{
-    int status = -1;
-    QByteArray out, err;
-};
-
-static CliRun runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -26,7 +11,7 @@ class TestCli : public QObject
 private slots:
     void fitPrintsRoundedParameters()
     {
-        const CliRun r = runCli({"fit", "1000", "3000", "5000", "10000"});
+        const CliRun r = RunCli({"fit", "1000", "3000", "5000", "10000"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out.trimmed(),
                  QByteArray(R"({"location": 595.77, "gamma": 1.79, "theta": 3954.6, "interval_mid": 4000})"));
@@ -34,7 +19,7 @@ private slots:
 
     void fitTakesNegativeAndEmptyTexts()
     {
-        const CliRun r = runCli({"fit", "-5", "", "3,5", "10"});
+        const CliRun r = RunCli({"fit", "-5", "", "3,5", "10"});
         QCOMPARE(r.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value("interval_mid").toDouble(), 1.75);
@@ -43,7 +28,7 @@ private slots:
 
     void fitEqualLimitsGivesZeros()
     {
-        const CliRun r = runCli({"fit", "5", "5", "5", "5"});
+        const CliRun r = RunCli({"fit", "5", "5", "5", "5"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out.trimmed(),
                  QByteArray(R"({"location": 0, "gamma": 0, "theta": 0, "interval_mid": 5})"));
@@ -60,7 +45,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count('\n'), 1);
@@ -69,10 +54,10 @@ private slots:
 
     void help()
     {
-        CliRun r = runCli({"--help"});
+        CliRun r = RunCli({"--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains("fit"));
-        r = runCli({"fit", "--help"});
+        r = RunCli({"fit", "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith("usage: veltrio-cli fit"));
     }

@@ -5,21 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// Runs veltrio-cli as a user would, from the build's bin folder.
-struct CliRun
-{
-    int status = -1;
-    QByteArray out, err;
-};
-
-static CliRun runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
 static const QByteArray Product =
     R"({"name": "Broca d'Aço \"X\"", "unit": "horas", "warranty_days": 360, "lot_size": 100,
  "life": {"location": 0, "gamma": 1.5, "theta": 1000},
@@ -66,7 +51,7 @@ private slots:
 
     void listOfANewDatabaseShowsTheExamples()
     {
-        const CliRun r = runCli({"list", "--db", m_db});
+        const CliRun r = RunCli({"list", "--db", m_db});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.count('\n') >= 3);
         QVERIFY(QFile::exists(m_db));
@@ -74,20 +59,20 @@ private slots:
 
     void importThenExportGivesTheProductBack()
     {
-        CliRun r = runCli({"import", m_file, "--db", m_db});
+        CliRun r = RunCli({"import", m_file, "--db", m_db});
         QVERIFY2(r.status == 0, r.err.constData());
         QVERIFY(QFile::exists(m_dir.filePath("Backup_of_Produtos.MDB")));
 
-        r = runCli({"list", "--db", m_db});
+        r = RunCli({"list", "--db", m_db});
         QCOMPARE(r.status, 0);
         QVERIFY(QString::fromUtf8(r.out).split('\n').contains(ProductName));
 
-        r = runCli({"export", ProductName, "--db", m_db});
+        r = RunCli({"export", ProductName, "--db", m_db});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, Product);
 
         const QString out = m_dir.filePath("saida.json");
-        r = runCli({"export", ProductName, "-o", out, "--db", m_db});
+        r = RunCli({"export", ProductName, "-o", out, "--db", m_db});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(bytes(out), Product);
@@ -95,20 +80,20 @@ private slots:
 
     void importRefusesAStoredNameWithoutReplace()
     {
-        QCOMPARE(runCli({"import", m_file, "--db", m_db}).status, 0);
+        QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
         QByteArray changed = Product;
         changed.replace("\"theta\": 1000", "\"theta\": 2000");
         write(m_file, changed);
         const QByteArray before = bytes(m_db);
 
-        CliRun r = runCli({"import", m_file, "--db", m_db});
+        CliRun r = RunCli({"import", m_file, "--db", m_db});
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err.count('\n'), 1);
         QCOMPARE(bytes(m_db), before);
 
-        r = runCli({"import", m_file, "--replace", "--db", m_db});
+        r = RunCli({"import", m_file, "--replace", "--db", m_db});
         QCOMPARE(r.status, 0);
-        QCOMPARE(runCli({"export", ProductName, "--db", m_db}).out, changed);
+        QCOMPARE(RunCli({"export", ProductName, "--db", m_db}).out, changed);
     }
 
     void badProductFileWritesNothing_data()
@@ -129,7 +114,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QByteArray, field);
         write(m_file, content);
-        const CliRun r = runCli({"import", m_file, "--db", m_db});
+        const CliRun r = RunCli({"import", m_file, "--db", m_db});
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(field), r.err.constData());
@@ -138,24 +123,24 @@ private slots:
 
     void removeOneAndSeveral()
     {
-        QCOMPARE(runCli({"import", m_file, "--db", m_db}).status, 0);
-        CliRun r = runCli({"remove", ProductName, "Não existe", "--db", m_db});
+        QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
+        CliRun r = RunCli({"remove", ProductName, "Não existe", "--db", m_db});
         QCOMPARE(r.status, 1);
-        QVERIFY(runCli({"list", "--db", m_db}).out.contains(ProductName.toUtf8()));
+        QVERIFY(RunCli({"list", "--db", m_db}).out.contains(ProductName.toUtf8()));
 
-        r = runCli({"remove", ProductName, "--db", m_db});
+        r = RunCli({"remove", ProductName, "--db", m_db});
         QCOMPARE(r.status, 0);
         QVERIFY(QFile::exists(m_dir.filePath("Backup_of_Produtos.mdb")));
         const QStringList left =
-            QString::fromUtf8(runCli({"list", "--db", m_db}).out).split('\n', Qt::SkipEmptyParts);
+            QString::fromUtf8(RunCli({"list", "--db", m_db}).out).split('\n', Qt::SkipEmptyParts);
         QVERIFY(!left.contains(ProductName));
         QVERIFY(left.size() >= 2);
 
-        r = runCli({"remove", left[0], left[1], "--db", m_db});
+        r = RunCli({"remove", left[0], left[1], "--db", m_db});
         QCOMPARE(r.status, 0);
         QVERIFY(QFile::exists(m_dir.filePath("Backup_of_Produto.mdb")));
-        QCOMPARE(runCli({"list", "--db", m_db}).out.count('\n'), left.size() - 2);
-        QCOMPARE(runCli({"export", left[0], "--db", m_db}).status, 1);
+        QCOMPARE(RunCli({"list", "--db", m_db}).out.count('\n'), left.size() - 2);
+        QCOMPARE(RunCli({"export", left[0], "--db", m_db}).status, 1);
     }
 
     void foreignDatabaseIsRefusedUntouched()
@@ -163,7 +148,7 @@ private slots:
         write(m_db, "not a database\n");
         for (const QStringList &args :
              {QStringList{"list"}, QStringList{"import", m_file}, QStringList{"remove", "x"}}) {
-            const CliRun r = runCli(args + QStringList{"--db", m_db});
+            const CliRun r = RunCli(args + QStringList{"--db", m_db});
             QCOMPARE(r.status, 1);
             QCOMPARE(r.err.count('\n'), 1);
         }
@@ -183,7 +168,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.count('\n'), 1);
     }

@@ -9,21 +9,6 @@
 
 namespace {
 
-struct CliRun
-{
-    int status = -1;
-    QByteArray out, err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-CliRun runCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
 QString fixture(const char *name)
 {
     return qEnvironmentVariable("VELTRIO_TEST_DATA") + QLatin1Char('/') + QLatin1String(name);
@@ -58,7 +43,7 @@ private slots:
     void analyseHandProduct()
     {
         const CliRun r =
-            runCli({"analyse", fixture("engine-hand.json"), "--gain", "12,5", "--loss", "80"});
+            RunCli({"analyse", fixture("engine-hand.json"), "--gain", "12,5", "--loss", "80"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.err.isEmpty());
         const QJsonObject o = r.json();
@@ -88,7 +73,7 @@ private slots:
     // A realistic product, its projection checked by hand: quarterly periods, warranty of four.
     void analyseDrill()
     {
-        const CliRun r = runCli({"analyse", fixture("engine-drill.json"), "--gain", "45", "--loss",
+        const CliRun r = RunCli({"analyse", fixture("engine-drill.json"), "--gain", "45", "--loss",
                                  "120", "--claims-per-post", "30"});
         QCOMPARE(r.status, 0);
         const QJsonObject o = r.json();
@@ -130,7 +115,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(int, keys);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 0);
         QCOMPARE(r.json().keys().size(), keys);
     }
@@ -145,7 +130,7 @@ private slots:
     void engineRefusal()
     {
         QFETCH(QStringList, args);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out.trimmed(),
                  QStringLiteral(R"({"error_code": 9, "message": "Impossível proceder os cálculos. )"
@@ -179,7 +164,7 @@ private slots:
         QFETCH(QVariant, time);
         QFETCH(QVariant, failures);
         QFETCH(QVariant, claims);
-        const CliRun r = runCli(QStringList{"infer", fixture("engine-hand.json")} + given);
+        const CliRun r = RunCli(QStringList{"infer", fixture("engine-hand.json")} + given);
         QCOMPARE(r.status, 0);
         const QJsonObject o = r.json();
         QCOMPARE(o.keys().size(), 3);
@@ -223,7 +208,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = runCli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count('\n'), 1);

@@ -3,7 +3,9 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 
+#include <QJsonDocument>
 #include <QLocale>
+#include <QProcess>
 
 void PinTestEnvironment()
 {
@@ -21,4 +23,17 @@ bool ApproxEqual(double actual, double expected, double tolerance, const char *w
     qWarning("%s: expected %.17g, actual %.17g, difference %.3g (tolerance %.3g)", what, expected,
              actual, difference, tolerance);
     return false;
+}
+
+QJsonObject CliRun::json() const
+{
+    return QJsonDocument::fromJson(out).object();
+}
+
+CliRun RunCli(const QStringList &args)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }

@@ -3,6 +3,8 @@
 // Shared test helpers: a pinned regional locale, a readable approximate compare and a main().
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QStringList>
 #include <QString>
 #include <QTest>
 
@@ -20,6 +22,15 @@ bool ApproxEqual(double actual, double expected, double tolerance, const char *w
 // Relative tolerance form: |actual - expected| <= rel * |expected|.
 #define VERIFY_REL(actual, expected, rel)                                                          \
     QVERIFY(ApproxEqual((actual), (expected), (rel) * std::fabs(double(expected)), #actual))
+
+// veltrio-cli run as a user runs it, from the build's bin folder.
+struct CliRun
+{
+    int status = -1;
+    QByteArray out, err;
+    QJsonObject json() const;
+};
+CliRun RunCli(const QStringList &args);
 
 // main() for a test class: pins the environment, then runs the class. Widget tests use
 // VELTRIO_GUI_TEST_MAIN (and include <QApplication>).
