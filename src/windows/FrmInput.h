@@ -162,8 +162,5 @@ private:
     int m_groupColumns = 2;            // data columns of the group grid
     std::vector<int> m_blankShareRows; // group rows whose share was blank at the last Aceitar
     int m_currentGroup = 0;            // group shown on tab 3 (1-based; 0 none)
-    bool m_salesMouseDown = false;     // fill-down flag of the sales grid
-    QString m_usersEditBuffer;         // edit buffers of the two grids
-    QString m_salesEditBuffer;
     bool m_inTabRule = false;
 };
