@@ -687,6 +687,34 @@ void ChartControl::paintEvent(QPaintEvent *event)
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
+// Value labels too close for their texts (a long sales series, say) are slanted instead of
+// written over each other.
+static void FitValueLabels(QCPAxis *axis, const AxisState &state)
+{
+    double slant = 0;
+    if (state.labelsEnabled && state.labels.size() > 1) {
+        QVector<double> values;
+        int widest = 0;
+        const QFontMetrics metrics(axis->tickLabelFont());
+        for (const auto &label : state.labels) {
+            values.append(label.first);
+            widest = std::max(widest, metrics.horizontalAdvance(label.second));
+        }
+        std::sort(values.begin(), values.end());
+        double gap = std::numeric_limits<double>::max();
+        for (int i = 1; i < values.size(); ++i) {
+            if (values[i] > values[i - 1])
+                gap = std::min(gap, values[i] - values[i - 1]);
+        }
+        const int length = axis->axisRect()->width() > 0 ? axis->axisRect()->width()
+                                                         : axis->parentPlot()->width() * 4 / 5;
+        const double pixelsPerUnit = length / std::max(1e-300, axis->range().size());
+        if (widest + metrics.averageCharWidth() > gap * pixelsPerUnit)
+            slant = -45;
+    }
+    axis->setTickLabelRotation(slant);
+}
+
 void ChartControl::refresh()
 {
     if (!d->batched)
@@ -715,6 +743,7 @@ void ChartControl::rebuild()
             axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
         }
     }
+    FitValueLabels(plot->xAxis, d->axis(Axis::X));
     plot->xAxis->setVisible(d->axis(Axis::X).visible);
     plot->yAxis->setVisible(d->axis(Axis::Y).visible);
     plot->yAxis2->setVisible(d->axis(Axis::Y2).visible);

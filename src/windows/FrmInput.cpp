@@ -1,6 +1,7 @@
 #include "FrmInput.h"
 
 #include "GridCells.h"
+#include "WindowSupport.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
@@ -69,16 +70,6 @@ std::optional<std::int16_t> Whole16(double value, double low)
     return static_cast<std::int16_t>(rounded);
 }
 
-QFont PanelFont(double pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    return font;
-}
-
 } // namespace
 
 int FrmInput::tw(double twips)
@@ -108,7 +99,7 @@ FrmInput::FrmInput(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Entrada de Dados"));
-    setFont(PanelFont(8.25));
+    setFont(DesignFont(8.25));
 
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
@@ -127,7 +118,7 @@ FrmInput::FrmInput(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i) {
         auto *panel = new QGroupBox(QString::fromUtf8(tabs[i].panelCaption));
         panel->setObjectName(Indexed("FrameData", i));
-        panel->setFont(PanelFont(9.75));
+        panel->setFont(DesignFont(9.75));
         panel->installEventFilter(this);
         m_frameData[i] = panel;
         m_tabStrip->addTab(panel, QString::fromUtf8(tabs[i].caption));
@@ -142,11 +133,11 @@ FrmInput::FrmInput(QWidget *parent) : QWidget(parent)
     // smaller so that they fit beside their boxes.
     for (QGroupBox *panel : m_frameData)
         for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setFont(PanelFont(8.25));
+            child->setFont(DesignFont(8.25));
     for (QGroupBox *frame : m_frameModel)
         for (QLabel *label : frame->findChildren<QLabel *>())
-            label->setFont(PanelFont(7.5));
-    m_lblGrupo->setFont(PanelFont(7.5));
+            label->setFont(DesignFont(7.5));
+    m_lblGrupo->setFont(DesignFont(7.5));
 
     connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmInput::TabStrip_Click);
     connect(m_txtName, &QLineEdit::textChanged, this, &FrmInput::TxtName_Change);

@@ -77,6 +77,8 @@ FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmModelagem"));
     setWindowTitle(QStringLiteral("Ajuda na Modelagem"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The design places were made for a narrow 8-point font; 7.5 points keeps the texts inside them.
+    setFont(DesignFont(7.5));
 
     m_frameLimits = new QGroupBox(QStringLiteral("Limites"), this);
     m_frameLimits->setObjectName(QStringLiteral("Frame(0)"));
@@ -149,8 +151,6 @@ FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
     connect(m_accept, &QPushButton::clicked, this, &FrmModelagem::cmdAceitar_Click);
     connect(m_cancel, &QPushButton::clicked, this, &FrmModelagem::cmdCancel_Click);
 
-    setMinimumSize(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
-    resize(minimumSize());
     layoutControls();
 }
 
@@ -179,6 +179,7 @@ FrmModelagem *FrmModelagem::Open()
 
     auto *window = new FrmModelagem;
     g_instance = window;
+    // The fixed size is the outer one: inside an MDI frame the controls get what the frame leaves.
     const QSize size(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
     if (QMdiArea *area = MdiArea()) {
         QMdiSubWindow *sub = area->addSubWindow(window);
@@ -188,6 +189,8 @@ FrmModelagem *FrmModelagem::Open()
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
+        window->setMinimumSize(size);
+        window->resize(size);
         window->move(topLeft);
         window->show();
     }

@@ -3,6 +3,7 @@
 // Small helpers shared by the program's windows: design places in twips, Enter as Tab, the
 // sub-window frame of a child window.
 
+#include <QFont>
 #include <QObject>
 
 class QLineEdit;
@@ -20,3 +21,7 @@ QMdiSubWindow *SubWindowOf(QObject *window);
 
 // The box selects its whole text whenever it gets the focus, so that typing replaces it.
 void SelectAllOnFocus(QLineEdit *box);
+
+// The font the windows were designed with, or the nearest one installed (Liberation Sans has the
+// metrics of Arial), so that texts fit their design places.
+QFont DesignFont(double pointSize);

@@ -22,6 +22,7 @@ private slots:
     void automaticLimits();
     void fixedLimitsAndOrigin();
     void valueLabelsReplaceNumbers();
+    void crowdedValueLabelsAreSlanted();
     void xMarkerAndBorder();
     void batchedUpdateRedrawsOnce();
     void titlesAndFonts();
@@ -156,6 +157,22 @@ void TestChartControl::valueLabelsReplaceNumbers()
     QVERIFY(!chart.plot()->xAxis->ticker().dynamicCast<QCPAxisTickerText>());
     chart.clearValueLabels(ChartControl::Axis::X);
     QVERIFY(chart.valueLabels(ChartControl::Axis::X).isEmpty());
+}
+
+void TestChartControl::crowdedValueLabelsAreSlanted()
+{
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.setAxisMin(ChartControl::Axis::X, 0);
+    chart.setAxisMax(ChartControl::Axis::X, 49);
+    chart.setValueLabelsEnabled(ChartControl::Axis::X, true);
+    chart.addValueLabel(ChartControl::Axis::X, 1, QStringLiteral("01/2000"));
+    chart.addValueLabel(ChartControl::Axis::X, 45, QStringLiteral("09/2003"));
+    QCOMPARE(chart.plot()->xAxis->tickLabelRotation(), 0.0);
+
+    for (int month = 3; month < 45; month += 2)
+        chart.addValueLabel(ChartControl::Axis::X, month, QStringLiteral("%1/2001").arg(month));
+    QCOMPARE(chart.plot()->xAxis->tickLabelRotation(), -45.0);
 }
 
 void TestChartControl::xMarkerAndBorder()
