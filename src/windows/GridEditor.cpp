@@ -234,9 +234,11 @@ void GridEditor::keyPressUsers(QChar ch, int row, int column)
         else if (column != 2)
             m_grid->setCurrentCell(1, column + 1);
     } else if (ch == u',' || ch == u'.' || (ch >= u'0' && ch <= u'9')) {
+        // Digits are simply ignored on the total row and the row numbers; only the title row,
+        // which would take them, refuses them aloud.
         if (isEditableCell(row, column))
             appendDigit(row, column, ch);
-        else
+        else if (row == 0 && column != 0)
             Beep();
     } else if (column != 2 && isEditableCell(row, column)) {
         appendOther(row, column, ch);

@@ -172,16 +172,25 @@ private slots:
         MessageRecorder recorder;
         auto grid = UsersGrid(2);
         GridEditor editor(grid.get(), GridEditor::Kind::Users);
+        // On the total row and the row numbers digits, Delete and Backspace pass silently;
+        // other characters beep.
         grid->setCurrentCell(3, 2);
-        QTest::keyClicks(grid.get(), QStringLiteral("5a"));
+        QTest::keyClicks(grid.get(), QStringLiteral("5,"));
         QTest::keyClick(grid.get(), Qt::Key_Delete);
         QTest::keyClick(grid.get(), Qt::Key_Backspace);
+        QCOMPARE(recorder.beeps(), 0);
+        QTest::keyClicks(grid.get(), QStringLiteral("a"));
+        QCOMPARE(recorder.beeps(), 1);
         QCOMPARE(Text(*grid, 3, 2), QStringLiteral("100,00"));
+        grid->setCurrentCell(1, 0);
+        QTest::keyClicks(grid.get(), QStringLiteral("7"));
+        QCOMPARE(Text(*grid, 1, 0), QStringLiteral("1"));
+        QCOMPARE(recorder.beeps(), 1);
         grid->setCurrentCell(0, 1);
         QTest::keyClicks(grid.get(), QStringLiteral("7x"));
         QCOMPARE(Text(*grid, 0, 1), QStringLiteral("Grupos"));
         QVERIFY(!UnsavedChanges);
-        QCOMPARE(recorder.beeps(), 4);
+        QCOMPARE(recorder.beeps(), 3);
     }
 
     void deleteAndBackspace_data()
