@@ -65,13 +65,18 @@ bool FrmInput::lifeKeyPress(QObject *box, QKeyEvent *event)
     const auto in = [box](const auto &boxes) {
         return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
     };
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (in(m_txtCharT1))
+        return enter; // the life statistics take no keys: Enter stays where it is
     if (!in(m_txtPar1) && !in(m_txtPar2) && !in(m_txtFact) && !in(m_txtCharT2))
         return false;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (enter) {
         FocusNextControl(static_cast<QWidget *>(box));
         return true;
     }
-    if (!event->text().isEmpty())
+    // Tab only moves on; it types nothing.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab && !event->text().isEmpty())
         UnsavedChanges = true;
     return false;
 }

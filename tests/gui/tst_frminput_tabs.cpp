@@ -111,6 +111,8 @@ private slots:
     void lifeTabTypedAndPlotted();
     void lifeParameterSigns_data();
     void lifeParameterSigns();
+    void lifeBoxKeys_data();
+    void lifeBoxKeys();
     void zeroGammaOrThetaRefused_data();
     void zeroGammaOrThetaRefused();
     void lifeMeanWithoutValueShowsEmpty();
@@ -310,6 +312,38 @@ void TestFrmInputTabs::lifeParameterSigns()
     QTEST(CurrentProduct.Gamma, "storedGamma");
     QTEST(CurrentProduct.Theta, "storedTheta");
     QCOMPARE(box("TxtPar1(1)")->text(), gamma); // the box keeps what was typed
+}
+
+void TestFrmInputTabs::lifeBoxKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("parameter, Enter moves on")
+        << "TxtPar1(0)" << int(Qt::Key_Return) << "TxtPar1(1)" << false;
+    QTest::newRow("parameter, Tab changes nothing")
+        << "TxtPar1(1)" << int(Qt::Key_Tab) << "TxtPar1(2)" << false;
+    QTest::newRow("parameter, a digit") << "TxtPar1(2)" << int(Qt::Key_5) << "TxtPar1(2)" << true;
+    QTest::newRow("statistics, Enter stays")
+        << "TxtCharT1(0)" << int(Qt::Key_Return) << "TxtCharT1(0)" << false;
+    QTest::newRow("statistics, a digit")
+        << "TxtCharT1(1)" << int(Qt::Key_5) << "TxtCharT1(1)" << false;
+}
+
+void TestFrmInputTabs::lifeBoxKeys()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    newProduct();
+    selectTab(2);
+    box(name)->setFocus();
+    QCOMPARE(QApplication::focusWidget(), box(name));
+    UnsavedChanges = false;
+    QTest::keyClick(box(name), Qt::Key(key));
+    QFETCH(QString, focusAfter);
+    QCOMPARE(QApplication::focusWidget(), box(focusAfter));
+    QTEST(UnsavedChanges, "unsaved");
 }
 
 void TestFrmInputTabs::zeroGammaOrThetaRefused_data()
