@@ -8,7 +8,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrio 2000"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.2"));
     if (!StartUp(QCoreApplication::applicationDirPath()))
         return 1;
     const int status = QApplication::exec();
