@@ -134,7 +134,14 @@ bool GridEditor::handleKey(QKeyEvent *event)
         typed = Escape;
     else if (const bool control =
                  (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier);
-             !control && !event->text().isEmpty()) {
+             control) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+            // Ctrl with a letter types a control character: it counts as a key typed into the
+            // cell (after Ctrl+C the next digit no longer replaces the text) but stores nothing.
+            keyPress(QChar());
+            return true;
+        }
+    } else if (!event->text().isEmpty()) {
         const QChar ch = event->text().at(0);
         if (ch.unicode() >= 32 && ch.unicode() != 127)
             typed = ch;
@@ -206,7 +213,7 @@ void GridEditor::keyPress(QChar ch)
         m_fillDown = false;
     const int row = m_grid->currentRow();
     const int column = m_grid->currentColumn();
-    if (row < 0 || column < 0)
+    if (ch.isNull() || row < 0 || column < 0)
         return;
     if (m_kind == Kind::Users)
         keyPressUsers(ch, row, column);

@@ -59,7 +59,7 @@ protected:
 private:
     bool handleKey(QKeyEvent *event);
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
-    void keyPress(QChar ch);
+    void keyPress(QChar ch); // a null character: a control character, typed but not stored
     void keyPressUsers(QChar ch, int row, int column);
     void keyPressSales(QChar ch, int row, int column);
     void appendDigit(int row, int column, QChar ch);

@@ -108,6 +108,13 @@ private slots:
         QTest::keyClick(grid.get(), Qt::Key_Shift);
         QTest::keyClick(grid.get(), Qt::Key_5);
         QCOMPARE(Text(*grid, row, column), QStringLiteral("255"));
+
+        // Nor after a copy: Ctrl+C also types a control character into the cell just entered.
+        grid->setCurrentCell(row + 1, column);
+        grid->setCurrentCell(row, column);
+        QTest::keyClick(grid.get(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(grid.get(), Qt::Key_1);
+        QCOMPARE(Text(*grid, row, column), QStringLiteral("2551"));
     }
 
     void escRestoresTheTextTheCellWasEnteredWith()
