@@ -92,13 +92,14 @@ std::int16_t GenerateFailureSample(ProductData &product, std::vector<double> &sa
             }
         }
     }
-    // The sample holds only what the fill wrote: no unwritten zeros to count as failures at day 0.
-    sample.resize(static_cast<std::size_t>(c) + 1);
-    if (c == 0) // no group: nothing to count failures over
-        return EngineDivisionByZero;
-
     if (const auto code = ComputeHorizon(counts, life, use, product))
         return code;
+    // The sample holds only what the fill wrote: no unwritten zeros to count as failures at day 0.
+    // With nothing written (no group with a use level) there is nothing to count failures over;
+    // the horizon has met a group without levels first.
+    if (c == 0)
+        return EngineDivisionByZero;
+    sample.resize(static_cast<std::size_t>(c) + 1);
     SortAscending(sample);
     return EngineOk;
 }

@@ -141,9 +141,10 @@ std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale)
     const int periods = CountSalesPeriods(product);
     const double monthsPerPeriod = MonthsPerPeriod(product);
     product.GainCurve.assign(periods + 1, 0.0);
-    moneyScale = 1;
-    if (periods == 0) // no complete period: nothing to scale
+    if (periods == 0) { // no complete period: nothing to scale
+        moneyScale = 1;
         return EngineOk;
+    }
     if (periods >= static_cast<int>(product.PeriodSales.size()))
         return EngineIndexOutOfRange;
     const double gain = product.GainPerUnit.toDouble();
@@ -177,11 +178,11 @@ std::int16_t MonthlyLoss(const ProductData &product, int period, double &loss)
 std::int16_t BuildMultiLotTable(const ProductData &product, std::vector<MultiLotRow> &rows)
 {
     const int periods = CountSalesPeriods(product);
-    rows.assign(periods + 1, MultiLotRow{});
     if (periods >= static_cast<int>(product.PeriodSales.size()) ||
         periods >= static_cast<int>(product.FailuresPerPeriod.size()) ||
         periods >= static_cast<int>(product.ClaimsPerPeriod.size()))
         return EngineIndexOutOfRange;
+    rows.assign(periods + 1, MultiLotRow{});
     const double monthsPerPeriod = MonthsPerPeriod(product);
     double sales = 0;
     double failures = 0;
@@ -191,6 +192,8 @@ std::int16_t BuildMultiLotTable(const ProductData &product, std::vector<MultiLot
         row[1] = static_cast<double>(product.StepDays) * i;
         row[2] = product.PeriodSales[i] / monthsPerPeriod;
         row[3] = sales += row[2];
+        if (const auto code = Finite(sales))
+            return code;
         row[4] = product.FailuresPerPeriod[i] / monthsPerPeriod;
         row[5] = failures += row[4];
         row[6] = product.ClaimsPerPeriod[i] / monthsPerPeriod;

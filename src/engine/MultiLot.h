@@ -33,7 +33,8 @@ std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPos
 
 // Fills GainCurve (0..SalesPeriodCount), the gain per month of each complete period, and gives the
 // power of ten that scales the gain and loss series for display (1 when there is no complete
-// period). Returns 0, or 6 when a gain is not finite or the scale leaves 32 bits.
+// period). Returns 0, or 6 when a gain is not finite or the scale leaves 32 bits; the scale is
+// left as it was then.
 std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale);
 
 // The loss per month of period i (1..SalesPeriodCount): the period's claims times LossPerClaim in
@@ -46,6 +47,6 @@ std::int16_t MonthlyLoss(const ProductData &product, int period, double &loss);
 // running sum.
 using MultiLotRow = std::array<double, 8>;
 
-// Rows 1..SalesPeriodCount (row 0 unused) of the multi-lot table. Returns 0, or 9 when the
-// projection has not filled the periods.
+// Rows 1..SalesPeriodCount (row 0 unused) of the multi-lot table. Returns 0, 6 when a running sum
+// is not finite, or 9 when the projection has not filled the periods.
 std::int16_t BuildMultiLotTable(const ProductData &product, std::vector<MultiLotRow> &rows);

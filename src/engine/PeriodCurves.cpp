@@ -144,7 +144,7 @@ void InferFromSample(std::int16_t direction, const std::vector<double> &sample,
         if (!fraction)
             return;
         failures = quotient((k - 1) + *fraction, n);
-        if (failures)
+        if (failures && std::isfinite(*failures * meanReductionFactor))
             claims = *failures * meanReductionFactor;
         return;
     }

@@ -490,6 +490,7 @@ void MDIGarantia::MenuVarios_Click(int index)
         }
         SampleReady = true;
     }
+    // A projection that stops part way would show figures it never computed: refuse instead.
     if (ProjectSalesLots(CurrentProduct) != 0) {
         ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
         return;

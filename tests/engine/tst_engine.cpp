@@ -171,6 +171,14 @@ private slots:
             "more groups than entered", [](ProductData &p) { p.GroupCount = 3; }, 9);
         row(
             "no group leaves nothing to count", [](ProductData &p) { p.GroupCount = 0; }, 11);
+        // A group without levels has no lightest use for the horizon to read.
+        row(
+            "only a negative percent",
+            [](ProductData &p) {
+                p.GroupCount = 1;
+                p.Groups[1].Percent = -3;
+            },
+            9);
         // The steps meet the errors in order: allocation, life, counts, use levels, fill, horizon.
         row(
             "lot overflow before a zero shape",
@@ -487,6 +495,9 @@ private slots:
         QTest::newRow("time beyond the last failure")
             << 0 << 4010.0 << 1.0 << std::optional(4010.0) << std::optional(2005.0 / 2000)
             << std::optional(2005.0 / 2000);
+        QTest::newRow("claims beyond the double range have no value")
+            << 0 << 1e307 << 1e10 << std::optional(1e307) << std::optional((1e307 - 2) / 4000)
+            << none;
     }
     void infer()
     {
@@ -766,6 +777,7 @@ private slots:
         const auto code = ComputeGainSeries(p, moneyScale);
         if (scale < 0) {
             QCOMPARE(int(code), 6);
+            QCOMPARE(moneyScale, 0); // the caller's scale is left alone
             return;
         }
         QCOMPARE(int(code), 0);
@@ -804,6 +816,10 @@ private slots:
         // The running sums restart on every call.
         QCOMPARE(int(BuildMultiLotTable(p, rows)), 0);
         QCOMPARE(rows[2][3], 800.0);
+        // A running sum beyond the double range is an overflow, not an infinity.
+        p.PeriodSales = {0, 1e308, 1e308, 0, 0, 0};
+        p.StepDays = 30;
+        QCOMPARE(int(BuildMultiLotTable(p, rows)), 6);
     }
 
     void wholeRunOfARealisticProduct()

@@ -99,6 +99,7 @@ private slots:
     void printerSetup();
     void windowMenuArranges();
     void analysisMenus();
+    void multiLotMenuSteps();
     void closingTheMainWindowAsksToSave();
 
 private:
@@ -918,8 +919,12 @@ void TestShell::analysisMenus()
     QCOMPARE(ActiveWindow.data(), window);
     menu("MenuVarios(1)")->trigger();
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
-    QVERIFY(m_messages->messages()[0].text.startsWith(
-        QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem ser")));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem ser "
+                            "fornecidos. Favor, preencha a tabela correspondente e, após, "
+                            "selecione o botão ACEITAR."));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
     QCOMPARE(window->selectedTab(), 4);
     QVERIFY(menu("MenuVarios(1)")->isChecked());
     QVERIFY(!menu("MenuParameters(0)")->isChecked());
@@ -945,6 +950,65 @@ void TestShell::analysisMenus()
     QCOMPARE(MultiLotView, std::int16_t(3));
     QVERIFY(FailureSample.size() > 1);
     QVERIFY(CurrentProduct.PeriodSales.size() > 1);
+}
+
+// The multi-lot menu's own steps: the months of the stored series, and the refusals of a failed
+// simulation and of a failed projection.
+void TestShell::multiLotMenuSteps()
+{
+    startProgram();
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    menu("MenuFile(2)")->trigger();
+    const std::int16_t stored = CurrentProduct.SalesMonths;
+    QVERIFY(stored > 0);
+    m_messages->clear();
+
+    // A month count typed but not accepted: the run takes the stored series and shows its length.
+    auto *months = child<QLineEdit>("TxtNMeses");
+    months->clear();
+    QTest::keyClicks(months, QString::number(stored + 5));
+    QTest::keyClick(months, Qt::Key_Return);
+    QCOMPARE(CurrentProduct.SalesMonths, std::int16_t(stored + 5));
+    menu("MenuVarios(0)")->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(CurrentProduct.SalesMonths, stored);
+    QCOMPARE(months->text(), QString::number(stored));
+    QCOMPARE(int(CurrentProduct.PeriodSales.size()), stored + 1);
+    QCOMPARE(MultiLotView, std::int16_t(0));
+
+    const auto refusal = [&] {
+        QCOMPARE(m_messages->messages().size(), std::size_t(1));
+        const RecordedMessage &m = m_messages->messages()[0];
+        QCOMPARE(m.text, QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados "
+                                        "de entrada."));
+        QCOMPARE(m.title, QStringLiteral("Aviso do Veltrio 2000"));
+        QCOMPARE(m.icon, MessageIcon::Warning);
+        QCOMPARE(MultiLotView, std::int16_t(0));
+        m_messages->clear();
+    };
+    // A lot whose sample leaves the 16-bit range: nothing is projected.
+    SampleReady = false;
+    const std::int16_t lotSize = CurrentProduct.LotSize;
+    CurrentProduct.LotSize = 1700;
+    CurrentProduct.PeriodSales.assign(1, 0.0);
+    menu("MenuVarios(2)")->trigger();
+    refusal();
+    QVERIFY(!SampleReady);
+    QCOMPARE(int(CurrentProduct.PeriodSales.size()), 1);
+
+    // Sales so large that the expected failures leave 32 bits: the projection fails and the
+    // window is not shown with the figures it could not compute.
+    CurrentProduct.LotSize = lotSize;
+    for (std::size_t i = 1; i < CurrentProduct.SalesVolume.size(); ++i)
+        CurrentProduct.SalesVolume[i] = 1e15;
+    menu("MenuVarios(2)")->trigger();
+    QVERIFY(SampleReady);
+    refusal();
 }
 
 void TestShell::closingTheMainWindowAsksToSave()
