@@ -1,6 +1,7 @@
 #include "MultiLot.h"
 
 #include "EngineError.h"
+#include "model/ScaleMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,6 @@ std::int16_t StoreInt32(double value, std::int32_t &out)
     if (!FitsInt32(whole))
         return EngineOverflow;
     out = static_cast<std::int32_t>(whole);
-    return EngineOk;
-}
-
-// 1 below 100, otherwise the largest power of ten not above the whole part of |value|.
-std::int16_t PowerOfTenOfLength(double value, std::int32_t &power)
-{
-    const double whole = std::floor(std::fabs(value));
-    if (!std::isfinite(whole))
-        return EngineOverflow;
-    double p = 1;
-    if (whole >= 100) {
-        p = 100;
-        while (p * 10 <= whole)
-            p *= 10;
-    }
-    if (!FitsInt32(p))
-        return EngineOverflow;
-    power = static_cast<std::int32_t>(p);
     return EngineOk;
 }
 
@@ -153,12 +136,11 @@ std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale)
         if (const auto code = Finite(product.GainCurve[i]))
             return code;
     }
-    double largest = product.GainCurve[1];
-    for (int i = 2; i <= periods; ++i) {
-        if (product.GainCurve[i] > largest)
-            largest = product.GainCurve[i];
-    }
-    return PowerOfTenOfLength(largest, moneyScale);
+    const auto power = PowerOfTenFromLength(ArrayMax(product.GainCurve));
+    if (!power)
+        return EngineOverflow;
+    moneyScale = *power;
+    return EngineOk;
 }
 
 std::int16_t MonthlyLoss(const ProductData &product, int period, double &loss)

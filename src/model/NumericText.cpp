@@ -295,25 +295,3 @@ double RoundToSignificant(double value, int digits)
     return RoundByPattern(value, QStringLiteral("0.") + QString(digits - 1, u'0') +
                                      QStringLiteral("E+00"));
 }
-
-double ArrayMax(const std::vector<double> &values)
-{
-    double best = values.at(1);
-    for (std::size_t i = 2; i < values.size(); ++i) {
-        if (values[i] > best)
-            best = values[i];
-    }
-    return best;
-}
-
-std::int32_t PowerOfTenFromLength(double value)
-{
-    // 10^(digits - 1) is the largest power of ten not above the whole part.
-    const double whole = std::floor(std::fabs(value));
-    if (!(whole >= 100))
-        return 1;
-    std::int32_t power = 100;
-    while (power <= 100000000 && power * 10.0 <= whole)
-        power *= 10;
-    return power;
-}

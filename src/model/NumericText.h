@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 // The regional settings, read once from the system; tests pin them with SetRegionalLocale.
 QLocale RegionalLocale();
@@ -47,9 +46,3 @@ double RoundByPattern(double value, const QString &pattern);
 
 // Rounds to the given number of significant digits (2 or more) by formatting and reading back.
 double RoundToSignificant(double value, int digits);
-
-// The largest of elements 1..n (element 0 is never looked at); the first maximum wins.
-double ArrayMax(const std::vector<double> &values);
-
-// 1 when the whole part of |value| has fewer than 3 digits, otherwise 10^(digits - 1).
-std::int32_t PowerOfTenFromLength(double value);

@@ -4,7 +4,6 @@
 #include "engine/FailureSample.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
-#include "model/NumericText.h"
 #include "weibull/Weibull.h"
 
 #include <algorithm>
@@ -782,7 +781,6 @@ private slots:
         }
         QCOMPARE(int(code), 0);
         QCOMPARE(moneyScale, scale);
-        QCOMPARE(moneyScale, PowerOfTenFromLength(largest)); // the display helper agrees
     }
 
     void monthlyLoss()

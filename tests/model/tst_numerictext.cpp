@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "model/NumericText.h"
+#include "model/ScaleMath.h"
 
 #include <limits>
 
@@ -207,14 +208,15 @@ private slots:
         QTest::newRow("12500") << 12500.0 << 10000;
         QTest::newRow("999999") << 999999.0 << 100000;
         QTest::newRow("negative") << -12500.0 << 10000;
-        QTest::newRow("beyond 32 bits") << 5e12 << 1000000000;
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1;
+        QTest::newRow("largest that fits") << 9999999999.0 << 1000000000;
+        QTest::newRow("beyond 32 bits: no value") << 1e10 << -1;
+        QTest::newRow("not a number: no value") << std::numeric_limits<double>::quiet_NaN() << -1;
     }
     void powerOfTenFromLength()
     {
         QFETCH(double, value);
         QFETCH(int, power);
-        QCOMPARE(PowerOfTenFromLength(value), power);
+        QCOMPARE(PowerOfTenFromLength(value).value_or(-1), power);
     }
 };
 
