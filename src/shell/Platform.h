@@ -73,9 +73,6 @@ private:
     friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons);
     friend void Beep();
 
-    // The busy mouse pointer over the whole program, on or off (never stacked).
-    void SetBusyPointer(bool busy);
-    bool IsBusyPointer();
     std::vector<RecordedMessage> m_messages;
     std::vector<Answer> m_answers;
     int m_beeps = 0;

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -655,7 +657,14 @@ void FrmInput::ComboUnit_DropDown()
     const QString text = m_comboUnit->currentText();
     const QSignalBlocker block(m_comboUnit);
     m_comboUnit->clear();
-    m_comboUnit->addItems(ReadUnits());
+    // A sorted list box: alphabetical whatever the case, as the product list sorts its names.
+    QStringList units = ReadUnits();
+    QCollator collator(RegionalLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(units.begin(), units.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+    m_comboUnit->addItems(units);
     m_comboUnit->setCurrentIndex(-1);
     m_comboUnit->setEditText(text);
 }

@@ -24,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -81,6 +83,8 @@ private slots:
     void openShowsTheChosenProduct();
     void openAsksToSaveBeforeLoading();
     void openWithEmptyDatabase();
+    void listsSortAlphabetically();
+    void failedSaveIsReported();
     void removalOfOneAndOfSeveral();
     void removalAnsweredNoKeepsEverything();
     void closingWithUnsavedChangesAsks();
@@ -500,6 +504,56 @@ void TestShell::openWithEmptyDatabase()
     QCOMPARE(listed, 0);
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].text, QStringLiteral("Banco de Dados Vazio"));
+}
+
+void TestShell::listsSortAlphabetically()
+{
+    startProgram();
+    QVERIFY(RemoveProducts(storedNames()).ok);
+    for (const char *name : {"Zeta", "ábaco", "beta", "Álamo"}) {
+        CurrentProduct = ProductData{};
+        CurrentProduct.Name = name;
+        QVERIFY(InsertCurrentProduct().ok);
+    }
+    QStringList listed;
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>("ListProduto");
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+    });
+    menu("MenuFile(2)")->trigger();
+    QCOMPARE(listed, QStringList({"ábaco", "Álamo", "beta", "Zeta"}));
+
+    // The unit list too, and a new product takes its second unit in that order.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "units");
+        db.setDatabaseName(DatabasePath);
+        QVERIFY(db.open());
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(QStringLiteral("INSERT INTO unidades (unidade) VALUES ('Dias')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("units"));
+    newProduct();
+    auto *unit = child<QComboBox>("ComboUnit");
+    QCOMPARE(unit->count(), 6);
+    QCOMPARE(unit->itemText(0), QStringLiteral("ciclos"));
+    QCOMPARE(unit->currentText(), QStringLiteral("Dias"));
+    QCOMPARE(FailureUnit, QStringLiteral("Dias"));
+}
+
+void TestShell::failedSaveIsReported()
+{
+    startProgram();
+    const QStringList before = storedNames();
+    newProduct();
+    acceptGroups({"G"}, {""}); // no product name
+    m_messages->clear();
+    menu("MenuFile(3)")->trigger();
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
+    QCOMPARE(storedNames(), before);
 }
 
 void TestShell::removalOfOneAndOfSeveral()
