@@ -641,7 +641,7 @@ bool FrmInput::generalKeyPress(QObject *box, QKeyEvent *event)
         focusNextChild();
         return true;
     }
-    if (!event->text().isEmpty())
+    if (TypesText(event))
         UnsavedChanges = true;
     return false;
 }

@@ -162,5 +162,4 @@ private:
     int m_groupColumns = 2;            // data columns of the group grid
     std::vector<int> m_blankShareRows; // group rows whose share was blank at the last Aceitar
     int m_currentGroup = 0;            // group shown on tab 3 (1-based; 0 none)
-    bool m_inTabRule = false;
 };

@@ -74,9 +74,7 @@ bool FrmInput::lifeKeyPress(QObject *box, QKeyEvent *event)
         FocusNextControl(static_cast<QWidget *>(box));
         return true;
     }
-    // Tab only moves on; it types nothing.
-    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-    if (!tab && !event->text().isEmpty())
+    if (TypesText(event))
         UnsavedChanges = true;
     return false;
 }

@@ -111,8 +111,8 @@ private slots:
     void lifeTabTypedAndPlotted();
     void lifeParameterSigns_data();
     void lifeParameterSigns();
-    void lifeBoxKeys_data();
-    void lifeBoxKeys();
+    void boxKeys_data();
+    void boxKeys();
     void zeroGammaOrThetaRefused_data();
     void zeroGammaOrThetaRefused();
     void lifeMeanWithoutValueShowsEmpty();
@@ -314,35 +314,41 @@ void TestFrmInputTabs::lifeParameterSigns()
     QCOMPARE(box("TxtPar1(1)")->text(), gamma); // the box keeps what was typed
 }
 
-void TestFrmInputTabs::lifeBoxKeys_data()
+void TestFrmInputTabs::boxKeys_data()
 {
+    QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QString>("focusAfter"); // empty: not looked at
     QTest::addColumn<bool>("unsaved");
+    QTest::newRow("name, Tab changes nothing") << 1 << "TxtName" << int(Qt::Key_Tab) << "" << false;
+    QTest::newRow("name, a letter") << 1 << "TxtName" << int(Qt::Key_A) << "TxtName" << true;
     QTest::newRow("parameter, Enter moves on")
-        << "TxtPar1(0)" << int(Qt::Key_Return) << "TxtPar1(1)" << false;
+        << 2 << "TxtPar1(0)" << int(Qt::Key_Return) << "TxtPar1(1)" << false;
     QTest::newRow("parameter, Tab changes nothing")
-        << "TxtPar1(1)" << int(Qt::Key_Tab) << "TxtPar1(2)" << false;
-    QTest::newRow("parameter, a digit") << "TxtPar1(2)" << int(Qt::Key_5) << "TxtPar1(2)" << true;
+        << 2 << "TxtPar1(1)" << int(Qt::Key_Tab) << "TxtPar1(2)" << false;
+    QTest::newRow("parameter, a digit")
+        << 2 << "TxtPar1(2)" << int(Qt::Key_5) << "TxtPar1(2)" << true;
     QTest::newRow("statistics, Enter stays")
-        << "TxtCharT1(0)" << int(Qt::Key_Return) << "TxtCharT1(0)" << false;
+        << 2 << "TxtCharT1(0)" << int(Qt::Key_Return) << "TxtCharT1(0)" << false;
     QTest::newRow("statistics, a digit")
-        << "TxtCharT1(1)" << int(Qt::Key_5) << "TxtCharT1(1)" << false;
+        << 2 << "TxtCharT1(1)" << int(Qt::Key_5) << "TxtCharT1(1)" << false;
 }
 
-void TestFrmInputTabs::lifeBoxKeys()
+void TestFrmInputTabs::boxKeys()
 {
+    QFETCH(int, tab);
     QFETCH(QString, name);
     QFETCH(int, key);
     newProduct();
-    selectTab(2);
+    selectTab(tab);
     box(name)->setFocus();
     QCOMPARE(QApplication::focusWidget(), box(name));
     UnsavedChanges = false;
     QTest::keyClick(box(name), Qt::Key(key));
     QFETCH(QString, focusAfter);
-    QCOMPARE(QApplication::focusWidget(), box(focusAfter));
+    if (!focusAfter.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), box(focusAfter));
     QTEST(UnsavedChanges, "unsaved");
 }
 
