@@ -2,6 +2,7 @@
 // grids and the modelling help, driven as a user drives them in the running program on a real
 // database file.
 
+#include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -35,34 +36,6 @@
 #include <memory>
 
 namespace {
-
-// Runs the action on the next modal dialog as soon as it shows (modal loops block the test).
-void WhenModal(std::function<void(QWidget *)> action, int attempts = 200)
-{
-    QTimer::singleShot(10, [action, attempts] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible())
-            action(modal);
-        else if (attempts > 0)
-            WhenModal(action, attempts - 1);
-    });
-}
-
-QString Cell(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-QPoint CellCentre(const QTableWidget *grid, int row, int column)
-{
-    return grid->visualRect(grid->model()->index(row, column)).center();
-}
-
-void ClickCell(QTableWidget *grid, int row, int column, Qt::KeyboardModifiers mods = {})
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, CellCentre(grid, row, column));
-}
 
 // A fill-down: a press on one cell, a drag down the column, the release.
 void DragDown(QTableWidget *grid, int row0, int row1, int column)

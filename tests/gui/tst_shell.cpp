@@ -1,6 +1,7 @@
 // The program driven as a user drives it: start-up, the main window's menus, the product list,
 // the about box and the data entry window's general data, on a real database file.
 
+#include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -35,35 +36,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace {
-
-// Runs the action on the next modal dialog as soon as it shows (modal loops block the test).
-void WhenModal(std::function<void(QWidget *)> action, int attempts = 200)
-{
-    QTimer::singleShot(10, [action, attempts] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible())
-            action(modal);
-        else if (attempts > 0)
-            WhenModal(action, attempts - 1);
-    });
-}
-
-QString Cell(QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const QString &text)
-{
-    if (!grid->item(row, column))
-        grid->setItem(row, column, new QTableWidgetItem);
-    grid->item(row, column)->setText(text);
-}
-
-} // namespace
 
 class TestShell : public QObject
 {
