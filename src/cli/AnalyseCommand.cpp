@@ -77,11 +77,9 @@ int RunAnalyse(const QStringList &args)
     }
 
     ProductData product;
-    if (!LoadProduct(line.productPath, product, error))
-        return UsageError(error);
     std::vector<double> sample;
-    if (const auto code = RunSampleAndCurves(product, sample))
-        return PrintEngineError(code);
+    if (const auto status = SimulateProductFile(line.productPath, product, sample))
+        return *status;
 
     const int n = static_cast<int>(sample.size()) - 1;
     const int ages = AgeCount(product);

@@ -70,20 +70,20 @@ std::optional<double> DecimalArgument(const QString &text)
     return value;
 }
 
-bool LoadProduct(const QString &path, ProductData &product, QString &error)
+std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
+                                       std::vector<double> &sample)
 {
     ProductFile file;
+    QString error;
     if (!ReadProductFile(path, file, error))
-        return false;
+        return UsageError(error);
     product = file.product;
-    return true;
-}
-
-std::int16_t RunSampleAndCurves(ProductData &product, std::vector<double> &sample)
-{
-    if (const auto code = GenerateFailureSample(product, sample))
-        return code;
-    return ComputePeriodCurves(product, sample);
+    std::int16_t code = GenerateFailureSample(product, sample);
+    if (code == 0)
+        code = ComputePeriodCurves(product, sample);
+    if (code != 0)
+        return PrintEngineError(code);
+    return std::nullopt;
 }
 
 int PrintEngineError(std::int16_t code)

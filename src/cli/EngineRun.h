@@ -29,11 +29,11 @@ bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions
 // A decimal number written with a point or a comma; no value when the text is not one.
 std::optional<double> DecimalArgument(const QString &text);
 
-// Reads the product file; on failure returns false with error set to one line.
-bool LoadProduct(const QString &path, ProductData &product, QString &error);
-
-// Runs the failure sample and the period curves; returns the engine's code.
-std::int16_t RunSampleAndCurves(ProductData &product, std::vector<double> &sample);
+// Reads the product file and runs the failure sample and the period curves. Gives the exit status
+// to stop with when either fails (2 after the file's error line, 1 after the engine's refusal),
+// nothing when both ran.
+std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
+                                       std::vector<double> &sample);
 
 // Prints the engine's refusal ({"error_code": code, "message": ...}) and returns exit status 1.
 int PrintEngineError(std::int16_t code);

@@ -41,11 +41,9 @@ int RunInfer(const QStringList &args)
             QStringLiteral("--%1: expected a decimal number, got '%2'").arg(name, text));
 
     ProductData product;
-    if (!LoadProduct(line.productPath, product, error))
-        return UsageError(error);
     std::vector<double> sample;
-    if (const auto code = RunSampleAndCurves(product, sample))
-        return PrintEngineError(code);
+    if (const auto status = SimulateProductFile(line.productPath, product, sample))
+        return *status;
 
     std::optional<double> values[3];
     const auto direction = static_cast<std::int16_t>(names.indexOf(name));
