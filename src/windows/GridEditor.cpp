@@ -221,25 +221,35 @@ void GridEditor::keyPress(QChar ch)
         keyPressSales(ch, row, column);
 }
 
+// Backspace: the last character goes, or a beep when there is none.
+void GridEditor::eraseLast(int row, int column)
+{
+    const QString current = text(row, column);
+    if (current.isEmpty()) {
+        Beep();
+        return;
+    }
+    setText(row, column, current.chopped(1));
+    UnsavedChanges = true;
+}
+
+// Enter: down the column; from the last row to the top of the next column.
+void GridEditor::moveOnAfterEnter(int row, int column)
+{
+    if (row != lastRow())
+        m_grid->setCurrentCell(row + 1, column);
+    else if (column != 2)
+        m_grid->setCurrentCell(1, column + 1);
+}
+
 void GridEditor::keyPressUsers(QChar ch, int row, int column)
 {
-    const bool totalRow = row == lastRow();
     if (ch == Backspace) {
-        if (!isEditableCell(row, column))
-            return;
-        const QString current = text(row, column);
-        if (!current.isEmpty()) {
-            setText(row, column, current.chopped(1));
-            UnsavedChanges = true;
-        } else {
-            Beep();
-        }
+        if (isEditableCell(row, column))
+            eraseLast(row, column);
     } else if (ch == Escape) {
     } else if (ch == Enter) {
-        if (!totalRow)
-            m_grid->setCurrentCell(row + 1, column);
-        else if (column != 2)
-            m_grid->setCurrentCell(1, column + 1);
+        moveOnAfterEnter(row, column);
     } else if (ch == u',' || ch == u'.' || (ch >= u'0' && ch <= u'9')) {
         // Digits are simply ignored on the total row and the row numbers; only the title row,
         // which would take them, refuses them aloud.
@@ -257,21 +267,11 @@ void GridEditor::keyPressUsers(QChar ch, int row, int column)
 void GridEditor::keyPressSales(QChar ch, int row, int column)
 {
     if (ch == Backspace) {
-        if (row == 0)
-            return;
-        const QString current = text(row, column);
-        if (!current.isEmpty()) {
-            setText(row, column, current.chopped(1));
-            UnsavedChanges = true;
-        } else {
-            Beep();
-        }
+        if (row != 0)
+            eraseLast(row, column);
     } else if (ch == Escape) {
     } else if (ch == Enter) {
-        if (row != lastRow())
-            m_grid->setCurrentCell(row + 1, column);
-        else if (column != 2)
-            m_grid->setCurrentCell(1, column + 1);
+        moveOnAfterEnter(row, column);
     } else if (row == 0) {
         Beep(); // the title row is not edited
     } else if (ch == u',' || ch == u'.' || (ch >= u'0' && ch <= u'9')) {

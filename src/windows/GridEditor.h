@@ -61,6 +61,8 @@ private:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void keyPress(QChar ch); // a null character: a control character, typed but not stored
     void keyPressUsers(QChar ch, int row, int column);
+    void eraseLast(int row, int column);
+    void moveOnAfterEnter(int row, int column);
     void keyPressSales(QChar ch, int row, int column);
     void appendDigit(int row, int column, QChar ch);
     void appendOther(int row, int column, QChar ch);
