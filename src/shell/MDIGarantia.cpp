@@ -9,6 +9,7 @@
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
+#include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 
 #include <QAction>
@@ -586,12 +587,28 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void MDIGarantia::showMultiLotWindow(int index)
+{
+    auto *window = qobject_cast<FrmCusto *>(FindChildWindow(QStringLiteral("frmCusto")));
+    if (!window) {
+        window = new FrmCusto;
+        connect(window, &FrmCusto::tabChosen, this, [this](int entry) {
+            setChecked(MultiLotEntries(), false);
+            setChecked({Indexed("MenuVarios", entry)}, true);
+        });
+        connect(window, &FrmCusto::menuMarksCleared, this,
+                [this] { setChecked(MultiLotEntries(), false); });
+        AddChildWindow(window);
+        window->Form_Load();
+    }
+    window->showOnTab(index + 1);
+}
+
 // The copy-and-print, options and analysis work completes these.
 void MDIGarantia::copySelection() {}
 void MDIGarantia::printSelection() {}
 void MDIGarantia::showOptionsDialog() {}
 void MDIGarantia::showProgressWindow() {}
-void MDIGarantia::showMultiLotWindow(int) {}
 
 // What the windows use of the main window.
 
