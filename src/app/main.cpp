@@ -1,6 +1,6 @@
 // veltrio: the desktop program.
 
-#include "shell/StartUp.h"
+#include "StartUp.h"
 
 #include <QApplication>
 
