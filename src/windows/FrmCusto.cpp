@@ -104,7 +104,7 @@ QWidget *AddCover(QWidget *parent, const QString &name)
 
 } // namespace
 
-FrmCusto::FrmCusto(QWidget *parent) : QWidget(parent)
+FrmCusto::FrmCusto(QWidget *parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmCusto"));
     setWindowTitle(QStringLiteral("Análise: Vários Lotes"));
@@ -287,9 +287,8 @@ void FrmCusto::TabStrip_Click(int index)
 {
     // The panel of the selected tab is the one in front; on activation that is the tab of the
     // entry last chosen from the menu, and the marks stay as deactivation left them.
-    if (m_selectingTab)
-        return;
-    emit tabChosen(index);
+    if (!m_selectingTab)
+        emit tabShown(index + 1);
 }
 
 void FrmCusto::subWindowActivated(QMdiSubWindow *sub)
@@ -301,11 +300,10 @@ void FrmCusto::subWindowActivated(QMdiSubWindow *sub)
             m_active = true;
             Form_Activate();
         }
-    } else if (sub && m_active) {
-        // Another child window came forward. A null one (the program lost the focus to another
-        // application) is no change between the program's own windows.
+    } else if (sub) {
+        // Another child window came forward (the main window clears the marks). A null one, the
+        // program losing the focus to another application, is no change between its windows.
         m_active = false;
-        Form_Deactivate();
     }
 }
 
@@ -321,11 +319,6 @@ void FrmCusto::Form_Activate()
     ApplyScaleOption(m_chartFalhas, 0);
 }
 
-void FrmCusto::Form_Deactivate()
-{
-    emit menuMarksCleared();
-}
-
 void FrmCusto::cmdClose_Click()
 {
     if (QMdiSubWindow *sub = SubWindowOf(this))
@@ -337,8 +330,7 @@ void FrmCusto::cmdClose_Click()
 void FrmCusto::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
-    MarkChildWindowClosing(this);
-    emit menuMarksCleared();
+    MarkChildWindowClosing(this); // the marks go with the closed() signal
     event->accept();
 }
 
@@ -405,12 +397,12 @@ bool FrmCusto::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }
 
 void FrmCusto::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ChildWindow::resizeEvent(event);
     layoutControls();
 }
 

@@ -5,7 +5,7 @@
 // the service posts needed, and the table of the monthly figures. At most one is open. The tab
 // contents are drawn in FrmCustoTabs.cpp.
 
-#include <QWidget>
+#include "shell/ChildWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 
-class FrmCusto : public QWidget
+class FrmCusto : public ChildWindow
 {
     Q_OBJECT
 
@@ -58,10 +58,6 @@ public:
     std::int32_t moneyScale() const { return m_moneyScale; }
 
 signals:
-    // The user chose tab entry + 1: its "Vários Lotes" entry is the one checked.
-    void tabChosen(int entry);
-    // Deactivated or closing: no "Vários Lotes" entry is checked.
-    void menuMarksCleared();
     // Right button released over a chart: the axis-scale dialog edits it.
     void axisScaleRequested(ChartControl *chart);
 
@@ -78,7 +74,6 @@ private:
     void layoutControls(); // the resize rule, in twips
     void subWindowActivated(QMdiSubWindow *sub);
     void Form_Activate();
-    void Form_Deactivate();
     void TabStrip_Click(int index);
 
     void TxtMoney_Change(int box); // 0 TxtLucro, 1 TxtCusto

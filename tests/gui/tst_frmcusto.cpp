@@ -4,15 +4,14 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/StartUp.h"
 #include "database/ProductJson.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
-#include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "shell/StartUp.h"
 #include "windows/FrmCusto.h"
 #include "windows/WindowSupport.h"
 
@@ -28,7 +27,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -150,26 +148,15 @@ void TestFrmCusto::cleanup()
 
 void TestFrmCusto::startProgram()
 {
-    QVERIFY(StartUp(m_dir->path()));
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<OpenForm *>(w)) {
-            splash->TimerOpening_Timer();
-            splash->TimerOpening_Timer();
-        }
-    }
-    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    StartProgram(m_dir->path());
+    QVERIFY(MainWindow());
     MainWindow()->activateWindow(); // focus moves only inside the active window
     QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 }
 
 void TestFrmCusto::openExample(const QString &name)
 {
-    WhenModal([&](QWidget *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("ListProduto");
-        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-    });
-    menu("MenuFile(2)")->trigger();
+    OpenProduct(name);
     QCOMPARE(QString::fromStdString(CurrentProduct.Name), name);
     m_messages->clear();
     MainWindow()->activateWindow(); // back from the product list
@@ -705,7 +692,9 @@ void TestFrmCusto::chartMarksAndScaleRequest()
     handProduct(12, 1000, 30);
     FrmCusto *w = runMenu(0);
     auto *failures = child<ChartControl>("ChartFalhas");
-    QSignalSpy scale(w, &FrmCusto::axisScaleRequested);
+    QList<ChartControl *> scale;
+    connect(w, &FrmCusto::axisScaleRequested, this,
+            [&scale](ChartControl *chart) { scale << chart; });
     ClickChart(failures);
     QCOMPARE(failures->borderType(), 4);
     QVERIFY(ChartSelected);
@@ -716,7 +705,7 @@ void TestFrmCusto::chartMarksAndScaleRequest()
 
     ClickChart(failures, Qt::RightButton);
     QCOMPARE(scale.count(), 1);
-    QCOMPARE(scale.at(0).at(0).value<ChartControl *>(), failures);
+    QCOMPARE(scale.value(0), failures);
     QCOMPARE(failures->borderType(), 0);
 
     // Each chart keeps its own mark.
