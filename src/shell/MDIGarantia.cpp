@@ -382,7 +382,7 @@ void MDIGarantia::MenuFile_Click(int index)
         break;
     case 2: { // Abrir
         ListRemoveMode = false;
-        if (!ReadProductNames()) {
+        if (!ReadProductList()) {
             ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
             return;
         }
@@ -503,7 +503,7 @@ void MDIGarantia::MenuTools_Click(int index)
 {
     if (index == 0) {
         ListRemoveMode = true;
-        if (!ReadProductNames())
+        if (!ReadProductList())
             ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
         FrmList list(this);
         list.exec();
