@@ -3,6 +3,7 @@
 
 #include "Command.h"
 
+#include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
 
@@ -77,10 +78,10 @@ std::optional<int> Parse(const char *command, const QStringList &args, bool allo
     return std::nullopt;
 }
 
-// The database file: --db, or the one the program uses beside it.
+// The database file: --db, or the one the program uses.
 QString DatabaseFile(const Options &options)
 {
-    return options.db.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
+    return options.db.isEmpty() ? QDir(DatabaseFolder(QCoreApplication::applicationDirPath()))
                                       .filePath(QStringLiteral("Produtos.MDB"))
                                 : QFileInfo(options.db).absoluteFilePath();
 }
