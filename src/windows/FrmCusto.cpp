@@ -7,6 +7,7 @@
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "shell/TwipsLayout.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
