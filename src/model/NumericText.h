@@ -3,6 +3,8 @@
 // Numbers typed and shown. Typed text is read with the point as the only decimal separator (after
 // commas become points); shown text uses the regional decimal separator.
 
+#include "DecimalDigits.h" // RoundToSignificant, for the callers that show rounded numbers
+
 #include <QLocale>
 #include <QString>
 
@@ -19,6 +21,9 @@ QString CommaToPoint(const QString &text);
 // The numeric value of a text: blanks, tabs and line feeds are ignored anywhere, then the longest
 // leading number (sign, digits with at most one point, exponent E or D) is read; otherwise 0.
 double NumericValue(const QString &text);
+
+// The value of a typed number: commas read as points, then NumericValue.
+double TypedValue(const QString &text);
 
 // The whole text (outer blanks apart) read as a regional number, thousands separators allowed;
 // no value when it is not such a number.
@@ -43,6 +48,3 @@ QString FormatByMagnitude(std::int16_t mode, double value);
 
 // The value formatted with the pattern and read back with the locale reading.
 double RoundByPattern(double value, const QString &pattern);
-
-// Rounds to the given number of significant digits (2 or more) by formatting and reading back.
-double RoundToSignificant(double value, int digits);
