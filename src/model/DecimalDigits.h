@@ -1,7 +1,7 @@
 #pragma once
 
-// Decimal digits of a double and rounding on them. Standard library only, so the Weibull fit and
-// the engine can round as the windows show numbers.
+// Decimal digits of a double, the form every rounding and number format starts from. Standard
+// library only.
 
 #include <cmath>
 #include <cstdio>
@@ -84,8 +84,3 @@ struct DecimalDigits
         return f;
     }
 };
-
-// Rounds to the given number of significant digits (2 or more), half away from zero on the
-// value's 15-digit decimal form. NaN, infinities and a result beyond the double range give the
-// value back unchanged.
-double RoundToSignificant(double value, int digits);

@@ -3,7 +3,7 @@
 // Numbers typed and shown. Typed text is read with the point as the only decimal separator (after
 // commas become points); shown text uses the regional decimal separator.
 
-#include "DecimalDigits.h" // RoundToSignificant, for the callers that show rounded numbers
+#include "Rounding.h" // RoundToSignificant, which the number formats share
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "WeibullFit.h"
 
-#include "model/DecimalDigits.h"
+#include "model/Rounding.h"
 
 #include <cmath>
 
