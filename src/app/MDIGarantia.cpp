@@ -2,6 +2,7 @@
 
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
+#include "engine/EngineError.h"
 #include "engine/FailureSample.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
@@ -550,15 +551,15 @@ void MDIGarantia::runMultiLot(int view)
             input->setMonthCountText(QString::number(stored));
     }
     if (!SampleReady) {
-        if (GenerateFailureSample(CurrentProduct, FailureSample) != 0 ||
-            ComputePeriodCurves(CurrentProduct, FailureSample) != 0) {
+        if (GenerateFailureSample(CurrentProduct, FailureSample) != EngineOk ||
+            ComputePeriodCurves(CurrentProduct, FailureSample) != EngineOk) {
             ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
             return;
         }
         SampleReady = true;
     }
     // A projection that stops part way would show figures it never computed: refuse instead.
-    if (ProjectSalesLots(CurrentProduct) != 0) {
+    if (ProjectSalesLots(CurrentProduct) != EngineOk) {
         ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
         return;
     }

@@ -137,14 +137,21 @@ void FrmCusto::SetUpTableHeader()
                                   "Acumulado", "Período", "Acumulado"};
     if (m_tabelaGrd->rowCount() < 2)
         ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
-    m_tabelaGrd->clearSpans();
     for (int c = 0; c < 7; ++c) {
         SetCellText(m_tabelaGrd, 0, c, QString::fromUtf8(top[c]));
         SetCellText(m_tabelaGrd, 1, c, QString::fromUtf8(second[c]));
     }
-    m_tabelaGrd->setSpan(0, 0, 2, 1);
-    for (int c = 1; c < 7; c += 2)
-        m_tabelaGrd->setSpan(0, c, 1, 2);
+    // The view that keeps the title rows in sight while the table scrolls merges them too.
+    for (QTableView *view : {static_cast<QTableView *>(m_tabelaGrd),
+                             m_tabelaGrd->findChild<QTableView *>(QStringLiteral("FixedRows"),
+                                                                  Qt::FindDirectChildrenOnly)}) {
+        if (!view)
+            continue;
+        view->clearSpans();
+        view->setSpan(0, 0, 2, 1);
+        for (int c = 1; c < 7; c += 2)
+            view->setSpan(0, c, 1, 2);
+    }
     for (int r = 0; r < m_tabelaGrd->rowCount(); ++r)
         for (int c = 0; c < 7; ++c)
             if (QTableWidgetItem *item = m_tabelaGrd->item(r, c))

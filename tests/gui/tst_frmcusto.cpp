@@ -556,6 +556,10 @@ void TestFrmCusto::tableCopiedByCtrlC()
     QCOMPARE(grid->rowSpan(0, 0), 2);
     for (int c : {1, 3, 5})
         QCOMPARE(grid->columnSpan(0, c), 2);
+    auto *titles = grid->findChild<QTableView *>("FixedRows"); // in sight while the rows scroll
+    QVERIFY(titles);
+    QCOMPARE(titles->rowSpan(0, 0), 2);
+    QCOMPARE(titles->columnSpan(0, 5), 2);
     QCOMPARE(grid->item(2, 3)->textAlignment(), int(Qt::AlignCenter));
     const int column = TwipsToPixels(std::nearbyint((PixelsToTwips(grid->width()) - 300) / 7));
     QCOMPARE(grid->columnWidth(6), column);
