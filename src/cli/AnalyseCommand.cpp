@@ -24,14 +24,19 @@ const char *const AnalyseHelp =
 
 namespace {
 
-std::optional<Money> MoneyArgument(const QString &text)
+// Money given on the command line; on a bad value sets error to one line.
+std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
 {
     const auto value = DecimalArgument(text);
-    if (!value)
+    if (!value) {
+        error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
         return std::nullopt;
+    }
     const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18))
+    if (!(std::fabs(units) < 9.2e18)) {
+        error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
         return std::nullopt;
+    }
     return Money::fromUnits(static_cast<std::int64_t>(units));
 }
 
@@ -45,12 +50,12 @@ int RunAnalyse(const QStringList &args)
         return UsageError(error + QStringLiteral(" (see analyse --help)"));
 
     std::optional<Money> gain, loss;
-    if (const auto text = line.value(QStringLiteral("--gain"));
-        text && !(gain = MoneyArgument(*text)))
-        return UsageError(QStringLiteral("--gain: expected a decimal number, got '%1'").arg(*text));
-    if (const auto text = line.value(QStringLiteral("--loss"));
-        text && !(loss = MoneyArgument(*text)))
-        return UsageError(QStringLiteral("--loss: expected a decimal number, got '%1'").arg(*text));
+    for (const auto &[option, money] :
+         {std::pair{QStringLiteral("--gain"), &gain}, std::pair{QStringLiteral("--loss"), &loss}}) {
+        if (const auto text = line.value(option);
+            text && !(*money = MoneyArgument(option, *text, error)))
+            return UsageError(error);
+    }
     std::int16_t claimsPerPost = 30;
     if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
         bool ok = false;
