@@ -4,8 +4,7 @@
 #include "Json.h"
 
 #include "database/ProductJson.h"
-#include "engine/FailureSample.h"
-#include "engine/PeriodCurves.h"
+#include "engine/LotSimulation.h"
 #include "model/NumericText.h"
 
 #include <cmath>
@@ -78,10 +77,7 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
     if (!ReadProductFile(path, file, error))
         return UsageError(error);
     product = file.product;
-    std::int16_t code = GenerateFailureSample(product, sample);
-    if (code == 0)
-        code = ComputePeriodCurves(product, sample);
-    if (code != 0)
+    if (const std::int16_t code = SimulateLot(product, sample))
         return PrintEngineError(code);
     return std::nullopt;
 }

@@ -1,13 +1,12 @@
 #include "MDIGarantia.h"
 
 #include "About.h"
+#include "AnalysisRun.h"
 #include "FrmList.h"
 #include "Platform.h"
 #include "Shell.h"
 #include "database/ProductDatabase.h"
-#include "engine/FailureSample.h"
 #include "engine/MultiLot.h"
-#include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "windows/FrmInput.h"
 
@@ -32,8 +31,6 @@ namespace {
 MDIGarantia *g_main = nullptr;
 
 const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
-const QString CalculationFailed =
-    QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
 
 QString Indexed(const QString &menu, int index)
 {
@@ -482,17 +479,13 @@ void MDIGarantia::MenuVarios_Click(int index)
         if (input)
             input->setMonthCountText(QString::number(stored));
     }
-    if (!SampleReady) {
-        if (GenerateFailureSample(CurrentProduct, FailureSample) != 0 ||
-            ComputePeriodCurves(CurrentProduct, FailureSample) != 0) {
-            ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
-            return;
-        }
-        SampleReady = true;
+    if (!SampleReady && !RunLotSimulation()) {
+        ShowCalculationFailed();
+        return;
     }
     // A projection that stops part way would show figures it never computed: refuse instead.
     if (ProjectSalesLots(CurrentProduct) != 0) {
-        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+        ShowCalculationFailed();
         return;
     }
     MultiLotView = static_cast<std::int16_t>(index);

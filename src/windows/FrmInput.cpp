@@ -769,6 +769,7 @@ void FrmInput::cmdAceitar_Click()
     }
 
     ProductData &p = CurrentProduct;
+    SampleReady = false;
     p.WarrantyDays = *warranty;
     p.LotSize = *lot;
     p.GroupCount = static_cast<std::int16_t>(n);

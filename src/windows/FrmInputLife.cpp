@@ -83,11 +83,11 @@ void FrmInput::TxtPar1_Change(int index)
 {
     const double value = BoxValue(m_txtPar1[index]);
     if (index == 0)
-        CurrentProduct.Location = std::fabs(value);
+        StoreEngineInput(CurrentProduct.Location, std::fabs(value));
     else if (index == 1)
-        CurrentProduct.Gamma = value;
+        StoreEngineInput(CurrentProduct.Gamma, value);
     else
-        CurrentProduct.Theta = std::fabs(value);
+        StoreEngineInput(CurrentProduct.Theta, std::fabs(value));
 }
 
 UserGroup *FrmInput::currentGroup()
@@ -105,13 +105,13 @@ void FrmInput::TxtPar2_Change(int index)
     const double value = BoxValue(m_txtPar2[index]);
     if (index == 0) {
         group->LocationGiven = true;
-        group->Location = std::fabs(value);
+        StoreEngineInput(group->Location, std::fabs(value));
     } else if (index == 1) {
         group->GammaGiven = true;
-        group->Gamma = value;
+        StoreEngineInput(group->Gamma, value);
     } else {
         group->ThetaGiven = true;
-        group->Theta = std::fabs(value);
+        StoreEngineInput(group->Theta, std::fabs(value));
     }
 }
 
@@ -124,11 +124,11 @@ void FrmInput::TxtFact_Change(int index)
     if (index == 0) {
         if (value < 1)
             value = 1;
-        group->AccelFactor = static_cast<float>(value);
+        StoreEngineInput(group->AccelFactor, static_cast<float>(value));
     } else {
         if (value > 1)
             value = 1;
-        group->ReductionFactor = static_cast<float>(value);
+        StoreEngineInput(group->ReductionFactor, static_cast<float>(value));
     }
 }
 

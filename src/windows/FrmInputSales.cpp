@@ -57,7 +57,7 @@ void FrmInput::TxtNMeses_Enter()
     if (months == 0)
         months = 1;
     m_txtNMeses->setText(QString::number(months));
-    CurrentProduct.SalesMonths = static_cast<std::int16_t>(months);
+    StoreEngineInput(CurrentProduct.SalesMonths, static_cast<std::int16_t>(months));
     BuildSalesGrid(3, months + 1);
 }
 
@@ -86,6 +86,7 @@ void FrmInput::cmdVendas_Click()
         BuildSalesGrid(3, months + 1);
 
     ProductData &p = CurrentProduct;
+    SampleReady = false;
     p.SalesMonths = static_cast<std::int16_t>(months);
     p.SalesVolume.assign(months + 1, 0.0);
     p.SalesMonth.assign(months + 1, std::string());
