@@ -3,12 +3,14 @@
 #include "About.h"
 #include "AnalysisRun.h"
 #include "FrmList.h"
+#include "FrmMensagem.h"
 #include "Platform.h"
 #include "Shell.h"
 #include "database/ProductDatabase.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "windows/FrmInput.h"
+#include "windows/FrmLoteUn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -583,7 +585,10 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
 void MDIGarantia::copySelection() {}
 void MDIGarantia::printSelection() {}
 void MDIGarantia::showOptionsDialog() {}
-void MDIGarantia::showProgressWindow() {}
+void MDIGarantia::showProgressWindow()
+{
+    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+}
 void MDIGarantia::showMultiLotWindow(int) {}
 
 // What the windows use of the main window.

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/FrmMensagem.h"
 #include "shell/MDIGarantia.h"
 #include "shell/OpenForm.h"
 #include "shell/Platform.h"
@@ -958,6 +959,11 @@ void TestShell::analysisMenus()
     menu("MenuUnico(1)")->trigger();
     QCOMPARE(SingleLotView, std::int16_t(1));
     QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuVarios(1)")->isChecked());
+    // A new product without groups cannot be simulated: the progress window warns.
+    QTRY_VERIFY(!FrmMensagem::Instance());
+    QCOMPARE(
+        m_messages->messages().back().text,
+        QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada."));
 
     // A loaded product with sales: the sample is simulated once and the lots projected.
     WhenModal([&](QWidget *dialog) {
