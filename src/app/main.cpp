@@ -1,6 +1,8 @@
 // veltrio: the desktop program.
 
+#include "database/DataFolder.h"
 #include "shell/StartUp.h"
+#include "shell/Translations.h"
 
 #include <QApplication>
 
@@ -8,7 +10,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrio 2000"));
-    if (!StartUp(QCoreApplication::applicationDirPath()))
+    QApplication::setDesktopFileName(QStringLiteral("io.github.veltrio.Veltrio"));
+    InstallQtTranslations();
+    if (!StartUp(DatabaseFolder(QCoreApplication::applicationDirPath())))
         return 1;
     const int status = QApplication::exec();
     ShutDown();

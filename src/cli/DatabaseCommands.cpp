@@ -3,6 +3,7 @@
 
 #include "Command.h"
 
+#include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
 #include "model/AppState.h"
@@ -81,7 +82,7 @@ std::optional<int> Parse(const char *command, const QStringList &args, bool allo
 std::optional<int> Open(const Options &options)
 {
     if (options.db.isEmpty()) {
-        InitialiseAppState(QCoreApplication::applicationDirPath());
+        InitialiseAppState(DatabaseFolder(QCoreApplication::applicationDirPath()));
     } else {
         const QFileInfo db(options.db);
         InitialiseAppState(db.absolutePath());
