@@ -1,7 +1,7 @@
 // veltrio: the desktop program.
 
+#include "StartUp.h"
 #include "database/DataFolder.h"
-#include "shell/StartUp.h"
 #include "shell/Translations.h"
 
 #include <QApplication>

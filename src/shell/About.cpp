@@ -2,12 +2,11 @@
 
 #include "Logo.h"
 #include "Platform.h"
+#include "WindowPlacement.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -78,9 +77,5 @@ About::About(QWidget *parent) : QDialog(parent)
                     TwipsToPixels(375));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 3);
-    }
+    CentreOnScreen(this, VerticalPlace::UpperThird);
 }

@@ -2,13 +2,12 @@
 
 #include "Platform.h"
 #include "Shell.h"
+#include "WindowPlacement.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 FrmList::FrmList(QWidget *parent) : QDialog(parent)
 {
@@ -46,11 +45,7 @@ FrmList::FrmList(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &FrmList::cmdCancel_Click);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &FrmList::cmdOK_Click);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 3);
-    }
+    CentreOnScreen(this, VerticalPlace::UpperThird);
 }
 
 void FrmList::cmdOK_Click()

@@ -2,18 +2,11 @@
 
 #include "Logo.h"
 #include "Platform.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
-
-#ifndef VELTRIO_VERSION_MAJOR
-#define VELTRIO_VERSION_MAJOR 1
-#define VELTRIO_VERSION_MINOR 0
-#define VELTRIO_VERSION_PATCH 2
-#endif
 
 namespace {
 
@@ -75,11 +68,7 @@ OpenForm::OpenForm(QWidget *mainWindow, QWidget *parent)
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &OpenForm::TimerOpening_Timer);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 2);
-    }
+    CentreOnScreen(this, VerticalPlace::Centre, ScreenArea::Whole);
 
     m_timer->start();
     SetBusyPointer(true);

@@ -1,44 +1,48 @@
 #pragma once
 
-// What the windows use of the main window and of the shell's shared operations. The main window
-// MDIGarantia implements these; windows never reach into it otherwise.
+// What the windows use of the main window. The program's main window (src/app) implements
+// MainWindowHost and registers itself; the windows reach it only through the functions below, so
+// src/shell and src/windows never include the application layer.
 //
-// Menu entries and tool-bar buttons are QActions named as the menus name them: "MenuFile(3)",
-// "MenuParameters(0)", "MenuUnico(1)", "MenuVarios(3)", "MenuEdit(1)", "MenuTools(0)",
-// "MenuWindow(0)", "MenuHelp(5)"; tool-bar buttons by their keys "New", "Open", "Save", "Print",
-// "Copy".
+// Child windows that have menu entries derive from ChildWindow (ChildWindow.h) and report their
+// tab changes by its signal; the main window keeps the menu marks in step.
 
 #include <QString>
 
-class QAction;
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
 class QPrinter;
 class QWidget;
 
-QMainWindow *MainWindow(); // null before the main window exists
-QMdiArea *MdiArea();
-QAction *MenuAction(const QString &objectName); // null when there is no such entry
+class MainWindowHost
+{
+public:
+    virtual ~MainWindowHost() = default;
+    virtual QMainWindow *mainWindow() = 0;
+    virtual QMdiArea *mdiArea() = 0;
+    virtual QPrinter &printer() = 0;
+    // Status bar panel 2.
+    virtual void showStatus(const QString &text) = 0;
+    // A child window has just been put into the MDI area: the host connects its signals.
+    virtual void adoptChildWindow(QWidget *window) = 0;
+};
 
-// "&Salvar" and the tool-bar button "Save", always together.
-void SetSaveEnabled(bool enabled);
+// The main window registers itself on construction and unregisters (null) on destruction.
+void SetMainWindowHost(MainWindowHost *host);
+
+QMainWindow *MainWindow(); // null before the main window exists
+QMdiArea *MdiArea();       // null likewise
 
 // Status bar: panel 2 shows the text, then pending events run so it shows at once.
 void ShowStatus(const QString &text);
-// Status bar panel 6, the product panel ("Produto:  " at start).
-void SetProductPanel(const QString &text);
-
-// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user.
-void SaveProduct();
-// Asks to save unsaved changes, closes the product's windows and resets the shared state.
-void CloseProduct();
 
 // Child windows of the main window, found by their objectName ("frmInput", "frmCusto", ...).
 // A window that is closing is no longer found.
 QWidget *FindChildWindow(const QString &objectName);
 // Puts a window into the main window as a child at the top-left of the client area, 7400 x 5300
-// twips scaled by ScaleX and ScaleY, and shows it.
+// twips scaled by ScaleX and ScaleY, shows and activates it. The main window connects the
+// signals of a ChildWindow here, before it shows.
 QMdiSubWindow *AddChildWindow(QWidget *window);
 // Closes a child window when it is open and not already closing.
 void CloseChildWindow(const QString &objectName);

@@ -9,7 +9,6 @@
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
@@ -97,7 +96,7 @@ QLineEdit *FrmInput::addBox(QWidget *parent, const QString &name, int left, int 
     return box;
 }
 
-FrmInput::FrmInput(QWidget *parent) : QWidget(parent)
+FrmInput::FrmInput(QWidget *parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Entrada de Dados"));
@@ -385,8 +384,8 @@ void FrmInput::Form_Load()
             m_comboUnit->setCurrentIndex(0);
         GroupsAccepted = false;
         m_chartVendas->hide();
-        SetSaveEnabled(false);
-        SetProductPanel(QString());
+        emit saveEnabledChanged(false);
+        emit productNameChanged(QString());
         GeneralDataAccepted = false;
     } else {
         const ProductData &p = CurrentProduct;
@@ -404,8 +403,7 @@ void FrmInput::Form_Load()
         m_chartVendas->hide();
         GeneralDataAccepted = true;
     }
-    enableAnalysisMenus(true);
-    setDataMenuCheck(1);
+    emit tabShown(1);
 }
 
 void FrmInput::ShowProduct()
@@ -446,7 +444,7 @@ void FrmInput::ShowProduct()
     m_txtPar1[2]->setText(DefaultNumberText(theta));
     cmdPlot_Click(0);
 
-    SetSaveEnabled(true);
+    emit saveEnabledChanged(true);
     SetBusyPointer(false);
     ShowStatus(QString());
 }
@@ -484,32 +482,7 @@ void FrmInput::TabStrip_Click(int index)
             return;
         }
     }
-    setDataMenuCheck(index + 1);
-}
-
-void FrmInput::setDataMenuCheck(int tab)
-{
-    const int checked = tab == 4 ? 4 : tab - 1;
-    for (int item : {0, 1, 2, 4})
-        if (QAction *action = MenuAction(Indexed("MenuParameters", item)))
-            action->setChecked(item == checked);
-}
-
-void FrmInput::enableAnalysisMenus(bool enabled)
-{
-    QStringList names;
-    for (int item : {0, 1, 2, 4})
-        names << Indexed("MenuParameters", item);
-    names << Indexed("MenuUnico", 0) << Indexed("MenuUnico", 1);
-    for (int item = 0; item < 4; ++item)
-        names << Indexed("MenuVarios", item);
-    for (const QString &name : names) {
-        if (QAction *action = MenuAction(name)) {
-            if (!enabled)
-                action->setChecked(false);
-            action->setEnabled(enabled);
-        }
-    }
+    emit tabShown(index + 1);
 }
 
 void FrmInput::selectGroupEntry(int entry)
@@ -599,8 +572,7 @@ void FrmInput::layoutPanels()
 void FrmInput::closeEvent(QCloseEvent *event)
 {
     MarkChildWindowClosing(this);
-    enableAnalysisMenus(false);
-    CloseProduct();
+    emit closeRequested();
     event->accept();
 }
 
@@ -649,7 +621,7 @@ bool FrmInput::generalKeyPress(QObject *box, QKeyEvent *event)
 void FrmInput::TxtName_Change(const QString &text)
 {
     CurrentProduct.Name = text.toStdString();
-    SetProductPanel(text);
+    emit productNameChanged(text);
 }
 
 void FrmInput::ComboUnit_DropDown()
@@ -749,7 +721,7 @@ void FrmInput::cmdAceitar_Click()
     }
 
     GeneralDataAccepted = true;
-    SetSaveEnabled(true);
+    emit saveEnabledChanged(true);
 
     const int n = *groups;
     // The grid follows the typed count even when Enter was not pressed in the box.

@@ -5,8 +5,9 @@
 // FrmInputLife.cpp, the sales tab in FrmInputSales.cpp and the keyboard editing of the grids in
 // FrmInputGrid.cpp, all as members of this class.
 
+#include "shell/ChildWindow.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -25,7 +26,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 
-class FrmInput : public QWidget
+class FrmInput : public ChildWindow
 {
     Q_OBJECT
 
@@ -63,6 +64,13 @@ public:
     // Grids (FrmInputGrid.cpp): copies the selected grid's cells.
     void ClipCopy();
 
+signals:
+    // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.
+    void productNameChanged(const QString &name);
+    void saveEnabledChanged(bool enabled);
+    // The window is closing: the receiver runs the close procedure (the save question).
+    void closeRequested();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -77,8 +85,6 @@ private:
     void layoutPanels(); // the resize rules, in twips
     void TabStrip_Click(int index);
     void selectGroupEntry(int entry); // selects ComboGrupo's entry, running ComboGrupo_Click
-    void setDataMenuCheck(int tab);
-    void enableAnalysisMenus(bool enabled);
 
     // Tab 1 handlers
     void TxtName_Change(const QString &text);

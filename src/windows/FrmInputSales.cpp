@@ -9,7 +9,6 @@
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
-#include "shell/Shell.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -77,7 +76,7 @@ void FrmInput::BuildSalesGrid(int columns, int rows)
 void FrmInput::cmdVendas_Click()
 {
     if (GeneralDataAccepted)
-        SetSaveEnabled(true);
+        emit saveEnabledChanged(true);
 
     const int months = MonthCount(m_txtNMeses->text());
     // A count typed without Enter may exceed the rows shown: give the grid its rows first, so

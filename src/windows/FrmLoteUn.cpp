@@ -9,7 +9,6 @@
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -111,7 +110,7 @@ QString TimeText(const std::optional<double> &time)
 
 } // namespace
 
-FrmLoteUn::FrmLoteUn(QWidget *parent) : QWidget(parent)
+FrmLoteUn::FrmLoteUn(QWidget *parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmLoteUn"));
     setWindowTitle(QStringLiteral("Análise: Lote Único"));
@@ -296,9 +295,8 @@ void FrmLoteUn::subWindowActivated(QMdiSubWindow *sub)
     if (mine && !m_active) {
         m_active = true;
         Form_Activate();
-    } else if (!mine && m_active) {
+    } else if (!mine) {
         m_active = false;
-        Form_Deactivate();
     }
 }
 
@@ -313,25 +311,11 @@ void FrmLoteUn::Form_Activate()
     CloseChildWindow(QStringLiteral("frmCusto"));
 }
 
-void FrmLoteUn::Form_Deactivate()
-{
-    setUnicoChecks(false, false);
-}
-
 void FrmLoteUn::closeEvent(QCloseEvent *event)
 {
     MarkChildWindowClosing(this);
     m_active = false;
-    setUnicoChecks(false, false);
     event->accept();
-}
-
-void FrmLoteUn::setUnicoChecks(bool first, bool second)
-{
-    if (QAction *action = MenuAction(Indexed("MenuUnico", 0)))
-        action->setChecked(first);
-    if (QAction *action = MenuAction(Indexed("MenuUnico", 1)))
-        action->setChecked(second);
 }
 
 void FrmLoteUn::selectTab(int tab)
@@ -351,10 +335,8 @@ int FrmLoteUn::selectedTab() const
 void FrmLoteUn::TabStrip_Click()
 {
     // Each tab shows its own frame; while the window selects the tab itself, the menu marks stay.
-    if (m_selectingTab)
-        return;
-    const int tab = selectedTab();
-    setUnicoChecks(tab == 1, tab == 2);
+    if (!m_selectingTab)
+        emit tabShown(selectedTab());
 }
 
 void FrmLoteUn::OptFalhas_Select(int index)

@@ -4,9 +4,13 @@
 // engine run (the cumulative share of the lot failed, and the shares failing and claiming per
 // period), each over all failures or only those within the warranty; below them the inference
 // panel converts between a time and a percentage of failures or claims. At most one is open.
+//
+// The user's choice of tab is reported by tabShown; the main window keeps the "Lote &único" marks
+// and clears them when another child window is activated or this one closes.
+
+#include "shell/ChildWindow.h"
 
 #include <QPixmap>
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -20,7 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class FrmLoteUn : public QWidget
+class FrmLoteUn : public ChildWindow
 {
     Q_OBJECT
 
@@ -34,8 +38,8 @@ public:
     static FrmLoteUn *Instance(); // null when none is open
 
     void Form_Load();
+    // Every time the window becomes the active child window (returning from a dialog is not).
     void Form_Activate();
-    void Form_Deactivate();
 
     void selectTab(int tab); // 1 or 2; the tab rule runs even when the tab is already selected
     int selectedTab() const; // 1 or 2
@@ -67,7 +71,6 @@ private:
     void TabStrip_Click();
     void layoutControls(); // the resize rule
     void layoutFrame(QWidget *frame);
-    void setUnicoChecks(bool first, bool second);
     void subWindowActivated(QMdiSubWindow *sub);
     void showCalcPicture(const QPixmap &picture);
 

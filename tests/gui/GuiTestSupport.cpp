@@ -1,32 +1,117 @@
 #include "GuiTestSupport.h"
 
+#include "app/StartUp.h"
+#include "shell/OpenForm.h"
+#include "shell/Shell.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
-void WhenModal(std::function<void(QWidget *)> action, int attempts)
+#include <memory>
+
+ModalHook::ModalHook(std::function<void(QWidget *)> action) : m_timer(new QTimer)
 {
-    QTimer::singleShot(10, [action, attempts] {
+    m_timer->setInterval(10);
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible())
-            action(modal);
-        else if (attempts > 0)
-            WhenModal(action, attempts - 1);
+        if (!modal || !modal->isVisible())
+            return;
+        m_timer->stop();
+        m_ran = true;
+        action(modal);
     });
+    m_timer->start();
 }
 
-QString Cell(const QTableWidget *grid, int row, int column)
+ModalHook::~ModalHook()
 {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
+    cancel();
 }
 
-void SetCell(QTableWidget *grid, int row, int column, const QString &text)
+void ModalHook::cancel()
 {
-    if (!grid->item(row, column))
-        grid->setItem(row, column, new QTableWidgetItem);
-    grid->item(row, column)->setText(text);
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
+}
+
+void WhenModal(std::function<void(QWidget *)> action)
+{
+    // Gives up after two seconds, so that a test that failed before its dialog showed does not
+    // leave the hook to answer the next test's dialogs.
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    auto attempts = std::make_shared<int>(200);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, attempts] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (--*attempts == 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void StartProgram(const QString &folder)
+{
+    QVERIFY(StartUp(folder));
+    OpenForm *splash = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<OpenForm *>(w))
+            splash = found;
+    QVERIFY(splash);
+    splash->TimerOpening_Timer(); // the two ticks, without waiting
+    splash->TimerOpening_Timer();
+    QVERIFY(MainWindow() && MainWindow()->isVisible());
+}
+
+QAction *MenuAction(const QString &objectName)
+{
+    QMainWindow *main = MainWindow();
+    return main ? main->findChild<QAction *>(objectName) : nullptr;
+}
+
+void OpenProduct(const QString &name)
+{
+    bool chosen = false;
+    WhenModal([&](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("ListProduto"));
+        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
+        chosen = list->currentItem() != nullptr;
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")),
+                          Qt::LeftButton);
+    });
+    MenuAction(QStringLiteral("MenuFile(2)"))->trigger();
+    QVERIFY2(chosen, qPrintable(QStringLiteral("no product %1 in the list").arg(name)));
+}
+
+QWidget *FindControl(const QString &name, const char *className, const QString &window)
+{
+    const auto find = [&](QObject *parent) -> QWidget * {
+        if (!parent)
+            return nullptr;
+        for (QWidget *w : parent->findChildren<QWidget *>(name))
+            if (w->inherits(className))
+                return w;
+        return nullptr;
+    };
+    // The open child window first: a closed one may still wait for its deletion.
+    QWidget *found = find(FindChildWindow(window));
+    if (!found)
+        found = find(MainWindow());
+    if (!found)
+        qWarning("no control %s", qPrintable(name));
+    return found;
 }
 
 QPoint CellCentre(const QTableWidget *grid, int row, int column)

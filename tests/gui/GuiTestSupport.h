@@ -1,20 +1,72 @@
 #pragma once
 
-// Helpers for driving the program's windows in tests.
+// Helpers for driving the program's windows in tests: starting the program, menus, modal dialogs,
+// opening a product, finding controls of the child windows, grid cells.
+
+#include "windows/GridCells.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <Qt>
 
 #include <functional>
 
+class QAction;
 class QTableWidget;
 class QWidget;
 
 // Runs the action on the next modal dialog as soon as it shows (modal loops block the test).
-void WhenModal(std::function<void(QWidget *)> action, int attempts = 200);
+// The hook keeps looking until a dialog shows or it is cancelled (or destroyed), so a test that
+// expects no dialog cancels it after the command instead of waiting for it to run out.
+class ModalHook
+{
+public:
+    explicit ModalHook(std::function<void(QWidget *)> action);
+    ~ModalHook();
+    ModalHook(const ModalHook &) = delete;
+    ModalHook &operator=(const ModalHook &) = delete;
 
-QString Cell(const QTableWidget *grid, int row, int column);
-void SetCell(QTableWidget *grid, int row, int column, const QString &text);
+    void cancel();
+    bool ran() const { return m_ran; }
+
+private:
+    QPointer<QTimer> m_timer;
+    bool m_ran = false;
+};
+
+// The fire-and-forget form, for a dialog that the command is certain to show.
+void WhenModal(std::function<void(QWidget *)> action);
+
+// Starts the program in the folder (its database there) and runs the splash's two ticks at once,
+// so that the main window shows. Fails the test when it does not.
+void StartProgram(const QString &folder);
+
+// A menu entry or tool-bar button of the main window, by objectName ("MenuFile(2)", "Save").
+QAction *MenuAction(const QString &objectName);
+
+// "&Abrir", choosing the product in the list and pressing OK.
+void OpenProduct(const QString &name);
+
+// A control of the open child window (the data entry window unless named otherwise), else of the
+// main window; warns and gives null when there is none.
+QWidget *FindControl(const QString &name, const char *className,
+                     const QString &window = QStringLiteral("frmInput"));
+template <typename T>
+T *Control(const QString &name, const QString &window = QStringLiteral("frmInput"))
+{
+    return qobject_cast<T *>(FindControl(name, T::staticMetaObject.className(), window));
+}
+
+// Grid cells through the program's own accessors.
+inline QString Cell(const QTableWidget *grid, int row, int column)
+{
+    return CellText(grid, row, column);
+}
+inline void SetCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    SetCellText(grid, row, column, text);
+}
 QPoint CellCentre(const QTableWidget *grid, int row, int column);
 void ClickCell(QTableWidget *grid, int row, int column, Qt::KeyboardModifiers mods = {});

@@ -4,14 +4,13 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/StartUp.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
-#include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "shell/StartUp.h"
 #include "weibull/Weibull.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmModelagem.h"
@@ -111,14 +110,7 @@ private:
     {
         return qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
     }
-    template <typename T> T *child(const QString &name) const
-    {
-        QWidget *window = FindChildWindow(QStringLiteral("frmInput"));
-        T *found = window ? window->findChild<T *>(name) : nullptr;
-        if (!found)
-            qWarning("no child %s", qPrintable(name));
-        return found;
-    }
+    template <typename T> T *child(const QString &name) const { return Control<T>(name); }
     QLineEdit *box(const QString &name) const { return child<QLineEdit>(name); }
     std::array<QLineEdit *, 4> boxes(const QString &array) const
     {
@@ -139,14 +131,9 @@ void TestFrmInputTabs::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
-    QVERIFY(StartUp(m_dir->path()));
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<OpenForm *>(w)) {
-            splash->TimerOpening_Timer();
-            splash->TimerOpening_Timer();
-        }
-    }
-    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    StartProgram(m_dir->path());
+    if (QTest::currentTestFailed())
+        return;
     MainWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 }

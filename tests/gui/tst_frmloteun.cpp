@@ -4,14 +4,13 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/StartUp.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "shell/ChartControl.h"
 #include "shell/FrmMensagem.h"
-#include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "shell/StartUp.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
 
@@ -157,14 +156,7 @@ void TestFrmLoteUn::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
-    QVERIFY(StartUp(m_dir->path()));
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *splash = qobject_cast<OpenForm *>(w)) {
-            splash->TimerOpening_Timer();
-            splash->TimerOpening_Timer();
-        }
-    }
-    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    StartProgram(m_dir->path());
     MainWindow()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 }

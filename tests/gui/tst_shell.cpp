@@ -3,14 +3,14 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "app/MDIGarantia.h"
+#include "app/StartUp.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/ChildWindow.h"
 #include "shell/FrmMensagem.h"
-#include "shell/MDIGarantia.h"
-#include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "shell/StartUp.h"
 #include "windows/FrmInput.h"
 
 #include <QAction>
@@ -77,23 +77,14 @@ private slots:
     void windowMenuArranges();
     void analysisMenus();
     void multiLotMenuSteps();
+    void childWindowTabsCheckTheirEntries();
     void closingTheMainWindowAsksToSave();
 
 private:
     void startProgram();
     FrmInput *newProduct();
     FrmInput *input() const;
-    template <typename T> T *child(const QString &name) const
-    {
-        // The open data entry window first: a closed one may wait for its deletion.
-        QWidget *window = FindChildWindow(QStringLiteral("frmInput"));
-        T *found = window ? window->findChild<T *>(name) : nullptr;
-        if (!found)
-            found = MainWindow()->findChild<T *>(name);
-        if (!found)
-            qWarning("no child %s", qPrintable(name));
-        return found;
-    }
+    template <typename T> T *child(const QString &name) const { return Control<T>(name); }
     QAction *menu(const QString &name) const { return MenuAction(name); }
     void acceptGroups(const QStringList &names, const QStringList &shares);
     QStringList storedNames() const;
@@ -120,16 +111,7 @@ void TestShell::cleanup()
 
 void TestShell::startProgram()
 {
-    QVERIFY(StartUp(m_dir->path()));
-    QWidget *splash = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("OpenForm"))
-            splash = w;
-    QVERIFY(splash);
-    auto *openForm = qobject_cast<OpenForm *>(splash);
-    openForm->TimerOpening_Timer(); // the two ticks, without waiting
-    openForm->TimerOpening_Timer();
-    QVERIFY(MainWindow() && MainWindow()->isVisible());
+    StartProgram(m_dir->path());
 }
 
 FrmInput *TestShell::input() const
@@ -450,16 +432,10 @@ void TestShell::openWithEmptyDatabase()
 {
     startProgram();
     QVERIFY(RemoveProducts(storedNames()).ok);
-    bool dialogShown = false;
-    WhenModal(
-        [&](QWidget *dialog) {
-            dialogShown = true;
-            dialog->close();
-        },
-        20);
-    menu("MenuFile(2)")->trigger();
-    QTest::qWait(300);
-    QVERIFY(!dialogShown);
+    ModalHook hook([](QWidget *dialog) { dialog->close(); });
+    menu("MenuFile(2)")->trigger(); // a dialog would have shown, modal, before this returns
+    hook.cancel();
+    QVERIFY(!hook.ran());
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].text, QStringLiteral("Banco de Dados Vazio"));
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
@@ -1041,6 +1017,42 @@ void TestShell::multiLotMenuSteps()
     menu("MenuVarios(2)")->trigger();
     QVERIFY(SampleReady);
     refusal();
+}
+
+// The main window's table from child windows' tabs to menu entries: a tab shown checks its entry
+// alone; an analysis window's marks go when another child window is activated and when it closes.
+void TestShell::childWindowTabsCheckTheirEntries()
+{
+    startProgram();
+    FrmInput *input = newProduct();
+    auto *single = new ChildWindow;
+    single->setObjectName(QStringLiteral("frmLoteUn"));
+    QMdiSubWindow *singleFrame = AddChildWindow(single);
+    auto *multi = new ChildWindow;
+    multi->setObjectName(QStringLiteral("frmCusto"));
+    AddChildWindow(multi);
+
+    emit single->tabShown(2);
+    QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuUnico(0)")->isChecked());
+    emit multi->tabShown(4);
+    QVERIFY(menu("MenuVarios(3)")->isChecked());
+    emit multi->tabShown(1);
+    QVERIFY(menu("MenuVarios(0)")->isChecked() && !menu("MenuVarios(3)")->isChecked());
+    QVERIFY(menu("MenuUnico(1)")->isChecked()); // another window's marks stay
+
+    MdiArea()->setActiveSubWindow(singleFrame); // the multi-lot window loses the focus
+    QVERIFY(!menu("MenuVarios(0)")->isChecked());
+    QVERIFY(menu("MenuUnico(1)")->isChecked());
+    singleFrame->close();
+    QVERIFY(!menu("MenuUnico(1)")->isChecked());
+    QVERIFY(menu("MenuUnico(0)")->isEnabled()); // enabled while the data entry window is open
+
+    // The data entry window keeps its mark when it loses the focus.
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
+    input->selectTab(4);
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(multi->parentWidget()));
+    QCOMPARE(ActiveWindow.data(), multi);
+    QVERIFY(menu("MenuParameters(4)")->isChecked());
 }
 
 void TestShell::closingTheMainWindowAsksToSave()

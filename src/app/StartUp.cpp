@@ -1,11 +1,11 @@
 #include "StartUp.h"
 
-#include "Logo.h"
 #include "MDIGarantia.h"
-#include "OpenForm.h"
-#include "Platform.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/Logo.h"
+#include "shell/OpenForm.h"
+#include "shell/Platform.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,12 @@
 // Saving and closing the current product, on top of the database layer.
 
-#include "Platform.h"
-#include "Shell.h"
+#include "ProductCommands.h"
+
+#include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
 
 #include <QString>
 
@@ -39,5 +42,6 @@ void CloseProduct()
     for (const char *window : {"frmCusto", "frmInput", "frmLoteUn", "frmModelagem"})
         CloseChildWindow(QString::fromLatin1(window));
     ResetRecordOnClose();
-    SetSaveEnabled(false);
+    if (MDIGarantia *main = MDIGarantia::instance())
+        main->setSaveEnabled(false);
 }

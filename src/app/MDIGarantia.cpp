@@ -1,0 +1,640 @@
+#include "MDIGarantia.h"
+
+#include "ProductCommands.h"
+#include "database/ProductDatabase.h"
+#include "engine/MultiLot.h"
+#include "model/AppState.h"
+#include "shell/About.h"
+#include "shell/AnalysisRun.h"
+#include "shell/ChildWindow.h"
+#include "shell/FrmList.h"
+#include "shell/FrmMensagem.h"
+#include "shell/Platform.h"
+#include "shell/WindowPlacement.h"
+#include "windows/FrmInput.h"
+#include "windows/FrmLoteUn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+#include <initializer_list>
+
+namespace {
+
+MDIGarantia *g_main = nullptr;
+
+const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
+
+QString Indexed(const char *menu, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(menu)).arg(index);
+}
+
+template <typename T> std::vector<T> Joined(std::initializer_list<std::vector<T>> parts)
+{
+    std::vector<T> all;
+    for (const auto &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A theme icon, or one of the style's own when the desktop has no icon theme.
+QIcon ToolIcon(const char *themeName, QStyle::StandardPixmap fallback)
+{
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(themeName));
+    return themed.isNull() ? QApplication::style()->standardIcon(fallback) : themed;
+}
+
+QIcon PrintIcon()
+{
+    QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7.5, 2.5, 9, 8));
+    p.setBrush(QColor(170, 170, 170));
+    p.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7.5, 15.5, 9, 6));
+    return QIcon(pixmap);
+}
+
+QIcon CopyIcon()
+{
+    QIcon themed = QIcon::fromTheme(QStringLiteral("edit-copy"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 3.5, 11, 13));
+    p.drawRect(QRectF(9.5, 7.5, 11, 13));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
+{
+    g_main = this;
+    SetMainWindowHost(this);
+    setObjectName(QStringLiteral("MDIGarantia"));
+    setWindowTitle(QStringLiteral("Veltrio 98"));
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MDIGarantia::onSubWindowActivated);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    buildMenuTable();
+
+    // Design size scaled to the screen, centred.
+    resize(TwipsToPixels(8385 * ScaleX), TwipsToPixels(6330 * ScaleY));
+    CentreOnScreen(this);
+}
+
+MDIGarantia::~MDIGarantia()
+{
+    // The child windows go with the QWidget part of this window, after this class is gone.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    if (g_main == this) {
+        g_main = nullptr;
+        SetMainWindowHost(nullptr);
+    }
+}
+
+MDIGarantia *MDIGarantia::instance()
+{
+    return g_main;
+}
+
+QAction *MDIGarantia::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+QAction *MDIGarantia::addEntry(QMenu *menu, const QString &name, const QString &caption,
+                               const QKeySequence &shortcut, bool enabled, bool checkable,
+                               void (MDIGarantia::*slot)())
+{
+    QAction *item = caption.isEmpty() ? menu->addSeparator() : menu->addAction(caption);
+    item->setParent(this);
+    item->setObjectName(name);
+    if (!shortcut.isEmpty())
+        item->setShortcut(shortcut);
+    item->setEnabled(enabled);
+    item->setCheckable(checkable);
+    if (slot)
+        connect(item, &QAction::triggered, this, slot);
+    return item;
+}
+
+void MDIGarantia::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    const auto key = [](const char *sequence) {
+        return QKeySequence(QString::fromLatin1(sequence));
+    };
+    using M = MDIGarantia;
+
+    QMenu *file = bar->addMenu(QStringLiteral("&Arquivo"));
+    file->setObjectName(QStringLiteral("mnuArquivo"));
+    addEntry(file, Indexed("MenuFile", 0), "&Novo", key("Ctrl+N"), true, false, &M::newProduct);
+    addEntry(file, Indexed("MenuFile", 1), "&Fechar", {}, true, false, &M::closeProduct);
+    addEntry(file, Indexed("MenuFile", 2), "&Abrir", key("Ctrl+A"), true, false, &M::openProduct);
+    addEntry(file, Indexed("MenuFile", 3), "&Salvar", key("Ctrl+S"), false, false, &M::saveProduct);
+    addEntry(file, Indexed("MenuFile", 4), {}, {}, true, false, nullptr);
+    addEntry(file, Indexed("MenuFile", 5), QStringLiteral("Configurar Impressão"), {}, true, false,
+             &M::printerSetup);
+    addEntry(file, Indexed("MenuFile", 6), "&Imprimir", key("Ctrl+P"), true, false, &M::print);
+    addEntry(file, Indexed("MenuFile", 7), {}, {}, true, false, nullptr);
+    addEntry(file, Indexed("MenuFile", 8), "Sai&r", {}, true, false, &M::exitProgram);
+
+    QMenu *edit = bar->addMenu(QStringLiteral("&Editar"));
+    edit->setObjectName(QStringLiteral("mnuEditar"));
+    addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
+    addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
+    addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), true, false, nullptr);
+
+    QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
+    data->setObjectName(QStringLiteral("mnuDados"));
+    m_dataEntries = {
+        addEntry(data, Indexed("MenuParameters", 0), "Dados &Iniciais", {}, false, true,
+                 &M::showGeneralData),
+        addEntry(data, Indexed("MenuParameters", 1), "Tempo de &vida", {}, false, true,
+                 &M::showLifeTime),
+        addEntry(data, Indexed("MenuParameters", 2), "Tempo de &uso", {}, false, true,
+                 &M::showUseTime),
+    };
+    addEntry(data, Indexed("MenuParameters", 3), {}, {}, true, false, nullptr);
+    m_dataEntries.push_back(
+        addEntry(data, Indexed("MenuParameters", 4), "&Vendas", {}, false, true, &M::showSales));
+
+    QMenu *analysis = bar->addMenu(QStringLiteral("Análise"));
+    analysis->setObjectName(QStringLiteral("mnuAnalise"));
+    QMenu *single = analysis->addMenu(QStringLiteral("Lote &único"));
+    single->setObjectName(QStringLiteral("mnuLoteUnico"));
+    m_singleEntries = {
+        addEntry(single, Indexed("MenuUnico", 0), "&Falhas Acumuladas", {}, false, true,
+                 &M::showCumulativeFailures),
+        addEntry(single, Indexed("MenuUnico", 1), "&Percentual de Falhas", {}, false, true,
+                 &M::showFailurePercent),
+    };
+    QMenu *multi = analysis->addMenu(QStringLiteral("&Vários Lotes"));
+    multi->setObjectName(QStringLiteral("mnuVariosLotes"));
+    m_multiEntries = {
+        addEntry(multi, Indexed("MenuVarios", 0), "&Falhas", {}, false, true, &M::showLotFailures),
+        addEntry(multi, Indexed("MenuVarios", 1), "&Ganho vs. Perda", {}, false, true,
+                 &M::showGainVersusLoss),
+        addEntry(multi, Indexed("MenuVarios", 2), QStringLiteral("&Assistência Técnica"), {}, false,
+                 true, &M::showServicePosts),
+        addEntry(multi, Indexed("MenuVarios", 3), "&Tabela", {}, false, true, &M::showLotTable),
+    };
+
+    QMenu *tools = bar->addMenu(QStringLiteral("Ferramentas"));
+    tools->setObjectName(QStringLiteral("mnuFerramentas"));
+    addEntry(tools, Indexed("MenuTools", 0), "Remover Produto do Banco de Dados", {}, true, false,
+             &M::removeProducts);
+    addEntry(tools, Indexed("MenuTools", 1), QStringLiteral("Formato dos Gráficos"), {}, true,
+             false, &M::chartFormat);
+
+    m_windowMenu = bar->addMenu(QStringLiteral("&Janela"));
+    m_windowMenu->setObjectName(QStringLiteral("mnuJanela"));
+    addEntry(m_windowMenu, Indexed("MenuWindow", 0), "&Cascata", {}, true, true, &M::cascade);
+    addEntry(m_windowMenu, Indexed("MenuWindow", 1), "Lado a &Lado", {}, true, true,
+             &M::tileSideBySide);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIGarantia::fillWindowMenu);
+
+    QMenu *help = bar->addMenu(QStringLiteral("Aj&uda"));
+    help->setObjectName(QStringLiteral("mnuAjuda"));
+    addEntry(help, Indexed("MenuHelp", 5), "Sobre o Veltrio...", {}, true, false, &M::about);
+}
+
+void MDIGarantia::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Ferramentas"));
+    bar->setObjectName(QStringLiteral("toolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(20, 20));
+    using M = MDIGarantia;
+    const struct
+    {
+        const char *key;
+        const char *tip;
+        QIcon icon;
+        void (MDIGarantia::*slot)();
+    } buttons[] = {
+        {"New", "Novo (Ctrl+N)", ToolIcon("document-new", QStyle::SP_FileIcon), &M::newProduct},
+        {"Open", "Abrir (Ctrl+A)", ToolIcon("document-open", QStyle::SP_DialogOpenButton),
+         &M::openProduct},
+        {"Save", "Salvar (Ctrl+S)", ToolIcon("document-save", QStyle::SP_DialogSaveButton),
+         &M::saveProduct},
+        {nullptr, nullptr, {}, nullptr},
+        {"Print", "Imprimir (Ctrl+P)", PrintIcon(), &M::print},
+        {nullptr, nullptr, {}, nullptr},
+        {"Copy", "Copiar (Ctrl+C)", CopyIcon(), &M::copy},
+    };
+    for (const auto &button : buttons) {
+        if (!button.key) {
+            bar->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(button.key);
+        QAction *item = bar->addAction(button.icon, key);
+        item->setParent(this);
+        item->setObjectName(key);
+        item->setToolTip(QString::fromUtf8(button.tip));
+        connect(item, &QAction::triggered, this, button.slot);
+    }
+    action(QStringLiteral("Save"))->setEnabled(false);
+}
+
+void MDIGarantia::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel(%1)").arg(i + 1));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        m_panels[i] = panel;
+    }
+    m_panels[0]->setMinimumWidth(16);
+    m_panels[2]->setText(QStringLiteral("NUM"));
+    m_panels[2]->setAlignment(Qt::AlignCenter);
+    m_panels[5]->setText(QStringLiteral("Produto:  "));
+    m_panels[5]->setMinimumWidth(160);
+    bar->addWidget(m_panels[0]);
+    bar->addWidget(m_panels[1], 1);
+    for (int i = 2; i < 6; ++i)
+        bar->addPermanentWidget(m_panels[i]);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &MDIGarantia::updateClock);
+    m_clock->start();
+    updateClock();
+}
+
+// The one table from the child windows' tabs to their menu entries.
+void MDIGarantia::buildMenuTable()
+{
+    const std::vector<QAction *> all = Joined({m_dataEntries, m_singleEntries, m_multiEntries});
+    m_menuTable = {
+        {QStringLiteral("frmInput"), m_dataEntries, false, all},
+        {QStringLiteral("frmLoteUn"), m_singleEntries, true, {}},
+        {QStringLiteral("frmCusto"), m_multiEntries, true, {}},
+    };
+}
+
+const MDIGarantia::WindowMenus *MDIGarantia::menusOf(const QWidget *window) const
+{
+    if (!window)
+        return nullptr;
+    for (const WindowMenus &row : m_menuTable)
+        if (row.window == window->objectName())
+            return &row;
+    return nullptr;
+}
+
+void MDIGarantia::setMarks(const std::vector<QAction *> &entries, bool checked)
+{
+    for (QAction *entry : entries)
+        entry->setChecked(checked);
+}
+
+void MDIGarantia::adoptChildWindow(QWidget *window)
+{
+    if (auto *child = qobject_cast<ChildWindow *>(window)) {
+        connect(child, &ChildWindow::tabShown, this,
+                [this, child](int tab) { onTabShown(child, tab); });
+        connect(child, &ChildWindow::closed, this, [this, child] { onChildClosed(child); });
+        if (const WindowMenus *row = menusOf(child))
+            for (QAction *entry : row->opened)
+                entry->setEnabled(true);
+    }
+    if (auto *input = qobject_cast<FrmInput *>(window)) {
+        connect(input, &FrmInput::productNameChanged, this, &MDIGarantia::setProductPanel);
+        connect(input, &FrmInput::saveEnabledChanged, this, &MDIGarantia::setSaveEnabled);
+        connect(input, &FrmInput::closeRequested, this, [] { CloseProduct(); });
+    }
+}
+
+void MDIGarantia::onTabShown(const ChildWindow *window, int tab)
+{
+    const WindowMenus *row = menusOf(window);
+    if (!row || tab < 1 || tab > int(row->tabs.size()))
+        return;
+    setMarks(row->tabs, false);
+    row->tabs[tab - 1]->setChecked(true);
+}
+
+void MDIGarantia::onChildClosed(const ChildWindow *window)
+{
+    const WindowMenus *row = menusOf(window);
+    if (!row)
+        return;
+    setMarks(row->tabs, false);
+    setMarks(row->opened, false);
+    for (QAction *entry : row->opened)
+        entry->setEnabled(false);
+}
+
+void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
+{
+    // No active child while the frame itself is inactive: that deactivates no child window.
+    if (!sub || !sub->widget())
+        return;
+    ActiveWindow = sub->widget();
+    if (m_activeChild && m_activeChild != sub->widget())
+        if (const WindowMenus *row = menusOf(m_activeChild); row && row->clearedOnDeactivate)
+            setMarks(row->tabs, false);
+    m_activeChild = sub->widget();
+}
+
+void MDIGarantia::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_panels[3]->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
+    m_panels[4]->setText(now.toString(QStringLiteral("HH:mm")));
+}
+
+void MDIGarantia::showStatus(const QString &text)
+{
+    m_panels[1]->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void MDIGarantia::setProductPanel(const QString &text)
+{
+    m_panels[5]->setText(text);
+}
+
+QString MDIGarantia::panelText(int panel) const
+{
+    return panel >= 1 && panel <= 6 ? m_panels[panel - 1]->text() : QString();
+}
+
+void MDIGarantia::setSaveEnabled(bool enabled)
+{
+    for (const char *name : {"MenuFile(3)", "Save"})
+        if (QAction *item = action(QString::fromLatin1(name)))
+            item->setEnabled(enabled);
+}
+
+FrmInput *MDIGarantia::showInputWindow()
+{
+    if (auto *open = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(open->parentWidget()));
+        return open;
+    }
+    auto *window = new FrmInput;
+    AddChildWindow(window);
+    window->Form_Load();
+    return window;
+}
+
+void MDIGarantia::newProduct()
+{
+    if (UnsavedChanges) {
+        const Answer answer =
+            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
+                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
+        if (answer != Answer::Yes && answer != Answer::No)
+            return;
+    }
+    CloseProduct();
+    ProductLoaded = false;
+    // A new product starts from an emptied record, not from the last product's data.
+    CurrentProduct = ProductData{};
+    showInputWindow();
+}
+
+void MDIGarantia::closeProduct()
+{
+    CloseProduct();
+}
+
+void MDIGarantia::openProduct()
+{
+    ListRemoveMode = false;
+    if (!ReadProductNames()) {
+        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+        return;
+    }
+    // The save question comes before the chosen product replaces the record, so the edits of the
+    // open product are still there to be saved.
+    if (UnsavedChanges) {
+        const Answer answer =
+            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
+                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
+        if (answer == Answer::Cancel)
+            return;
+        if (answer == Answer::Yes)
+            SaveProduct();
+    }
+    ListConfirmed = false;
+    FrmList list(this);
+    // Only a successful load accepts the dialog; Cancelar and the frame reject it.
+    if (list.exec() == QDialog::Accepted && ListConfirmed) {
+        UnsavedChanges = false; // the question was put above
+        CloseProduct();
+        showInputWindow();
+    }
+}
+
+void MDIGarantia::saveProduct()
+{
+    SaveProduct();
+}
+
+void MDIGarantia::printerSetup()
+{
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Configurar Impressão"));
+    dialog.setObjectName(QStringLiteral("CMDialog"));
+    dialog.exec();
+}
+
+void MDIGarantia::print()
+{
+    printSelection();
+}
+
+void MDIGarantia::exitProgram()
+{
+    QCoreApplication::exit(0);
+}
+
+void MDIGarantia::copy()
+{
+    copySelection();
+}
+
+void MDIGarantia::showDataTab(int tab)
+{
+    setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
+    m_dataEntries[tab - 1]->setChecked(true);
+    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget())) {
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        }
+        input->selectTab(tab);
+    }
+    CloseChildWindow(QStringLiteral("frmCusto"));
+}
+
+void MDIGarantia::runSingleLot(int view)
+{
+    // "&Tabela" keeps its mark until the multi-lot window loses the focus or closes.
+    setMarks(Joined({m_dataEntries,
+                     m_singleEntries,
+                     {m_multiEntries[0], m_multiEntries[1], m_multiEntries[2]}}),
+             false);
+    m_singleEntries[view]->setChecked(true);
+    SingleLotView = static_cast<std::int16_t>(view);
+    showProgressWindow();
+}
+
+void MDIGarantia::runMultiLot(int view)
+{
+    setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
+    m_multiEntries[view]->setChecked(true);
+    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
+    if (CurrentProduct.SalesMonths == 0) {
+        ShowMessage(QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem "
+                                   "ser fornecidos. Favor, preencha a tabela correspondente e, "
+                                   "após, selecione o botão ACEITAR."),
+                    WarningTitle, MessageIcon::Warning);
+        if (input) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget()))
+                sub->showNormal();
+            input->selectTab(4);
+        }
+        return;
+    }
+    const auto stored = static_cast<std::int16_t>(CurrentProduct.SalesYear.size() - 1);
+    if (stored != CurrentProduct.SalesMonths) {
+        CurrentProduct.SalesMonths = stored;
+        if (input)
+            input->setMonthCountText(QString::number(stored));
+    }
+    if (!SampleReady && !RunLotSimulation()) {
+        ShowCalculationFailed();
+        return;
+    }
+    // A projection that stops part way would show figures it never computed: refuse instead.
+    if (ProjectSalesLots(CurrentProduct) != 0) {
+        ShowCalculationFailed();
+        return;
+    }
+    MultiLotView = static_cast<std::int16_t>(view);
+    showMultiLotWindow(view);
+}
+
+void MDIGarantia::removeProducts()
+{
+    ListRemoveMode = true;
+    if (!ReadProductNames())
+        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+    FrmList list(this);
+    list.exec();
+}
+
+void MDIGarantia::chartFormat()
+{
+    showOptionsDialog();
+}
+
+void MDIGarantia::cascade()
+{
+    m_mdi->cascadeSubWindows();
+    action(Indexed("MenuWindow", 0))->setChecked(true);
+    action(Indexed("MenuWindow", 1))->setChecked(false);
+}
+
+void MDIGarantia::tileSideBySide()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            windows.append(sub);
+    if (!windows.isEmpty()) {
+        const QRect area = m_mdi->viewport()->rect();
+        const int width = area.width() / int(windows.size());
+        for (int i = 0; i < windows.size(); ++i) {
+            windows[i]->showNormal();
+            windows[i]->setGeometry(i * width, 0, width, area.height());
+        }
+    }
+    action(Indexed("MenuWindow", 0))->setChecked(false);
+    action(Indexed("MenuWindow", 1))->setChecked(true);
+}
+
+void MDIGarantia::about()
+{
+    About box(this);
+    box.exec();
+}
+
+void MDIGarantia::fillWindowMenu()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    int number = 1;
+    for (QMdiSubWindow *sub : windows) {
+        QAction *item =
+            m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        item->setCheckable(true);
+        item->setChecked(sub == m_mdi->activeSubWindow());
+        connect(item, &QAction::triggered, m_mdi, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+        m_windowListActions.append(item);
+    }
+}
+
+void MDIGarantia::closeEvent(QCloseEvent *event)
+{
+    // Closing the frame closes the children first; the data entry window asks to save then.
+    m_mdi->closeAllSubWindows();
+    event->accept();
+}
+
+// The copy-and-print, options and analysis work completes these.
+void MDIGarantia::copySelection() {}
+void MDIGarantia::printSelection() {}
+void MDIGarantia::showOptionsDialog() {}
+void MDIGarantia::showProgressWindow()
+{
+    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+}
+void MDIGarantia::showMultiLotWindow(int) {}
