@@ -443,7 +443,7 @@ void MDIGarantia::closeProduct()
 void MDIGarantia::openProduct()
 {
     ListRemoveMode = false;
-    if (!ReadProductNames()) {
+    if (!ReadProductList()) {
         ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
         return;
     }
@@ -561,7 +561,7 @@ void MDIGarantia::runMultiLot(int view)
 void MDIGarantia::removeProducts()
 {
     ListRemoveMode = true;
-    if (!ReadProductNames())
+    if (!ReadProductList())
         ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
     FrmList list(this);
     list.exec();

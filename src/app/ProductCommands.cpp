@@ -20,13 +20,22 @@ void SaveProduct()
             QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Question, Buttons::YesNo);
         if (answer != Answer::Yes)
             return;
-        result = OverwriteCurrentProduct();
+        result = OverwriteProduct({CurrentProduct, FailureUnit}, BackupPath);
     } else {
-        result = InsertCurrentProduct();
+        result = InsertProduct({CurrentProduct, FailureUnit}, BackupPath);
     }
     // The save runs whole or not at all; a failure must not pass for a save.
-    if (!result)
+    if (!result) {
         ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+        return;
+    }
+    FitSalesMonthsToSeries(CurrentProduct);
+}
+
+bool ReadProductList()
+{
+    ProductNames = QStringList{QString()} + ReadProductNames();
+    return ProductNames.size() > 1;
 }
 
 void CloseProduct()

@@ -5,5 +5,7 @@
 
 // Stores CurrentProduct, asking before an overwrite; a failure is shown to the user.
 void SaveProduct();
+// Fills ProductNames (element 0 unused) from the database; false when it holds no product.
+bool ReadProductList();
 // Asks to save unsaved changes, closes the product's windows and resets the shared state.
 void CloseProduct();

@@ -28,7 +28,7 @@ bool StartUp(const QString &appFolder)
 
     InitialiseAppState(appFolder); // ProductLoaded, the paths, the copy format
 
-    const DbResult opened = OpenProductDatabase();
+    const DbResult opened = OpenProductDatabase(DatabasePath);
     if (!opened) {
         ShowMessage(QStringLiteral("Não foi possível abrir o banco de dados \"%1\".\n%2\n\nO "
                                    "programa será encerrado.")

@@ -6,9 +6,9 @@
 #include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
-#include "model/AppState.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -78,20 +78,27 @@ std::optional<int> Parse(const char *command, const QStringList &args, bool allo
     return std::nullopt;
 }
 
-// Opens the database as the program does; paths and backups beside the database file.
+// The database file: --db, or the one the program uses.
+QString DatabaseFile(const Options &options)
+{
+    return options.db.isEmpty() ? QDir(DatabaseFolder(QCoreApplication::applicationDirPath()))
+                                      .filePath(QStringLiteral("Produtos.MDB"))
+                                : QFileInfo(options.db).absoluteFilePath();
+}
+
+// Opens the database as the program does.
 std::optional<int> Open(const Options &options)
 {
-    if (options.db.isEmpty()) {
-        InitialiseAppState(DatabaseFolder(QCoreApplication::applicationDirPath()));
-    } else {
-        const QFileInfo db(options.db);
-        InitialiseAppState(db.absolutePath());
-        DatabasePath = db.absoluteFilePath();
-    }
-    const DbResult opened = OpenProductDatabase();
+    const DbResult opened = OpenProductDatabase(DatabaseFile(options));
     if (!opened)
         return Failure(opened.message);
     return std::nullopt;
+}
+
+// Backups go beside the database file, named as the program names them.
+QString BackupFolder(const Options &options)
+{
+    return QFileInfo(DatabaseFile(options)).absolutePath();
 }
 
 } // namespace
@@ -105,11 +112,10 @@ int RunList(const QStringList &args)
         return UsageError(QStringLiteral("list takes no names (see list --help)"));
     if (auto status = Open(options))
         return *status;
-    if (ReadProductNames()) {
-        for (qsizetype i = 1; i < ProductNames.size(); ++i)
-            PrintLine(ProductNames[i].toStdString());
-    }
+    const QStringList names = ReadProductNames();
     CloseProductDatabase();
+    for (const QString &name : names)
+        PrintLine(name.toStdString());
     return 0;
 }
 
@@ -123,15 +129,14 @@ int RunExport(const QStringList &args)
     if (auto status = Open(options))
         return *status;
     const QString name = options.positional.first();
-    bool found = false;
-    const DbResult loaded = LoadProduct(name, &found);
+    const ProductLoad load = LoadProduct(name);
     CloseProductDatabase();
-    if (!loaded)
-        return Failure(loaded.message);
-    if (!found)
+    if (!load.result)
+        return Failure(load.result.message);
+    if (!load.product)
         return Failure(QStringLiteral("no product named '%1'").arg(name));
 
-    const QByteArray json = ProductToJson(CurrentProduct, FailureUnit);
+    const QByteArray json = ProductToJson(load.product->product, load.product->unit);
     if (options.output.isEmpty()) {
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
         return 0;
@@ -150,15 +155,15 @@ int RunImport(const QStringList &args)
         return *status;
     if (options.positional.size() != 1)
         return UsageError(QStringLiteral("import takes one product file (see import --help)"));
-    ProductFile file;
+    StoredProduct file;
     QString error;
     if (!ReadProductFile(options.positional.first(), file, error))
         return UsageError(error);
     if (auto status = Open(options))
         return *status;
 
-    CurrentProduct = file.product;
-    FailureUnit = file.unit;
+    const QString backup =
+        QDir(BackupFolder(options)).filePath(QStringLiteral("Backup_of_Produtos.MDB"));
     const QString name = QString::fromStdString(file.product.Name);
     DbResult saved;
     if (ProductExists(name)) {
@@ -168,9 +173,9 @@ int RunImport(const QStringList &args)
                                           "overwrites it)")
                                .arg(name));
         }
-        saved = OverwriteCurrentProduct();
+        saved = OverwriteProduct(file, backup);
     } else {
-        saved = InsertCurrentProduct();
+        saved = InsertProduct(file, backup);
     }
     CloseProductDatabase();
     return saved ? 0 : Failure(saved.message);
@@ -186,16 +191,17 @@ int RunRemove(const QStringList &args)
                                          "--help)"));
     if (auto status = Open(options))
         return *status;
+    const QStringList stored = ReadProductNames();
     QStringList names;
     for (const QString &name : options.positional) {
-        if (!ReadProductNames() || !ProductNames.mid(1).contains(name)) {
+        if (!stored.contains(name)) {
             CloseProductDatabase();
             return Failure(QStringLiteral("no product named '%1'; nothing removed").arg(name));
         }
         if (!names.contains(name))
             names << name;
     }
-    const DbResult removed = RemoveProducts(names);
+    const DbResult removed = RemoveProducts(names, BackupFolder(options));
     CloseProductDatabase();
     return removed ? 0 : Failure(removed.message);
 }

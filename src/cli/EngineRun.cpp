@@ -72,7 +72,7 @@ std::optional<double> DecimalArgument(const QString &text)
 std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
                                        std::vector<double> &sample)
 {
-    ProductFile file;
+    StoredProduct file;
     QString error;
     if (!ReadProductFile(path, file, error))
         return UsageError(error);

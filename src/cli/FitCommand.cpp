@@ -1,7 +1,6 @@
 #include "Command.h"
 #include "Json.h"
 
-#include "model/AppState.h"
 #include "weibull/WeibullFit.h"
 
 const char *const FitHelp =
@@ -21,14 +20,15 @@ const char *const FitHelp =
 int RunFit(const QStringList &args)
 {
     if (args.size() != 4)
-        return UsageError(QStringLiteral("fit takes four limit times, got %1 (see fit --help)")
-                              .arg(args.size()));
-    const FitResult fit = FitFromLimitTexts({args[0], args[1], args[2], args[3]}, FittedParameters);
+        return UsageError(
+            QStringLiteral("fit takes four limit times, got %1 (see fit --help)").arg(args.size()));
+    FittedParametersRecord record;
+    const FitResult fit = FitFromLimitTexts({args[0], args[1], args[2], args[3]}, record);
     PrintLine(JsonObject()
                   .add("location", fit.location)
                   .add("gamma", fit.gamma)
                   .add("theta", fit.theta)
-                  .add("interval_mid", FittedParameters.IntervalMid)
+                  .add("interval_mid", record.IntervalMid)
                   .text());
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "ProductDatabase.h"
 
 #include "ProductJson.h"
-#include "model/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +18,6 @@ namespace {
 
 const QString ConnectionName = QStringLiteral("veltrio_products");
 const QString SqliteDriver = QStringLiteral("QSQLITE");
-// A locked file waits this long before the statement gives up and the failure is reported.
-const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000");
 
 // Foreign keys carry the rule that deleting a product row deletes its group and sales rows.
 // Ano and Mes keep the text as typed; the load orders them by their numeric value first.
@@ -172,16 +169,6 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
     return true;
 }
 
-std::size_t GroupRowsOf(const ProductData &p)
-{
-    return std::min<std::size_t>(std::max<int>(p.GroupCount, 0), p.Groups.size() - 1);
-}
-
-std::size_t SalesSeriesLength(const ProductData &p)
-{
-    return std::min({p.SalesYear.size(), p.SalesMonth.size(), p.SalesVolume.size()}) - 1;
-}
-
 // Runs body inside one transaction: all of it is stored, or nothing.
 template <typename Body> bool InTransaction(QSqlDatabase &db, QString &error, Body body)
 {
@@ -207,20 +194,15 @@ bool SameFile(const QString &a, const QString &b)
 
 // The backup copy before a write: the old copy deleted, then SQLite's consistent copy of the
 // open database. Its outcome does not stop the write that follows.
-void MakeBackup(const QSqlDatabase &db)
+void MakeBackup(const QSqlDatabase &db, const QString &backupPath)
 {
-    if (BackupPath.isEmpty() || SameFile(BackupPath, DatabasePath))
+    if (backupPath.isEmpty() || SameFile(backupPath, db.databaseName()))
         return;
-    QFile::remove(BackupPath);
+    QFile::remove(backupPath);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("VACUUM INTO ?"));
-    query.addBindValue(QDir::toNativeSeparators(BackupPath));
+    query.addBindValue(QDir::toNativeSeparators(backupPath));
     query.exec();
-}
-
-QString BackupInDatabaseFolder(const QString &fileName)
-{
-    return QFileInfo(DatabasePath).absoluteDir().filePath(fileName);
 }
 
 QString NotAProductDatabase(const QString &path, const QString &reason)
@@ -271,11 +253,13 @@ bool HasProductSchema(const QSqlDatabase &db, QString &reason)
     return true;
 }
 
-QSqlDatabase AddConnection(const QString &name, const QString &path)
+QSqlDatabase AddConnection(const QString &name, const QString &path,
+                           std::chrono::milliseconds busyTimeout)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(SqliteDriver, name);
     db.setDatabaseName(path);
-    db.setConnectOptions(ConnectOptions);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max<qint64>(busyTimeout.count(), 0)));
     return db;
 }
 
@@ -310,7 +294,7 @@ bool FillNewDatabase(QSqlDatabase &db, QString &error)
         const QStringList files =
             examples.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
         for (const QString &fileName : files) {
-            ProductFile file;
+            StoredProduct file;
             if (!ReadProductFile(examples.filePath(fileName), file, err))
                 return false;
             const ProductData &p = file.product;
@@ -324,7 +308,7 @@ bool FillNewDatabase(QSqlDatabase &db, QString &error)
 
 // Builds the new database beside the wanted path and moves it into place only when complete;
 // the move never replaces a file that appeared meanwhile.
-DbResult CreateProductDatabase(const QString &path)
+DbResult CreateProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
     const QFileInfo target(path);
     const QString partial = target.absoluteDir().filePath(
@@ -334,7 +318,7 @@ DbResult CreateProductDatabase(const QString &path)
     QString error;
     bool ok = false;
     {
-        QSqlDatabase db = AddConnection(tempConnection, partial);
+        QSqlDatabase db = AddConnection(tempConnection, partial, busyTimeout);
         if (!db.open())
             error = ErrorText(db.lastError());
         else
@@ -371,46 +355,38 @@ DbResult NotOpen()
     return DbResult::failure(QStringLiteral("O banco de dados de produtos não está aberto."));
 }
 
-void ResizeSeries(ProductData &p, std::size_t months)
-{
-    p.SalesVolume.assign(months + 1, 0.0);
-    p.SalesMonth.assign(months + 1, std::string());
-    p.SalesYear.assign(months + 1, std::string());
-}
-
 } // namespace
 
-DbResult OpenProductDatabase()
+DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
     CloseProductDatabase();
-    if (DatabasePath.isEmpty())
+    if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
-    const QFileInfo info(DatabasePath);
+    const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        const DbResult created = CreateProductDatabase(DatabasePath);
+        const DbResult created = CreateProductDatabase(path, busyTimeout);
         if (!created)
             return created;
     } else {
         QString reason;
         if (info.isDir())
-            return DbResult::failure(
-                NotAProductDatabase(DatabasePath, QStringLiteral("é uma pasta")));
-        if (!HasSqliteHeader(DatabasePath, reason))
-            return DbResult::failure(NotAProductDatabase(DatabasePath, reason));
+            return DbResult::failure(NotAProductDatabase(path, QStringLiteral("é uma pasta")));
+        if (!HasSqliteHeader(path, reason))
+            return DbResult::failure(NotAProductDatabase(path, reason));
     }
 
     QString error;
     bool ok = false;
     {
-        QSqlDatabase db = AddConnection(ConnectionName, DatabasePath);
+        QSqlDatabase db = AddConnection(ConnectionName, path, busyTimeout);
         if (!db.open())
             error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
-                        .arg(QDir::toNativeSeparators(DatabasePath), ErrorText(db.lastError()));
+                        .arg(QDir::toNativeSeparators(path), ErrorText(db.lastError()));
         else if (QString reason; !HasProductSchema(db, reason))
-            error = NotAProductDatabase(DatabasePath, reason);
+            error = NotAProductDatabase(path, reason);
         else if (!SwitchOnForeignKeys(db, reason))
             error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
-                        .arg(QDir::toNativeSeparators(DatabasePath), reason);
+                        .arg(QDir::toNativeSeparators(path), reason);
         else
             ok = true;
     }
@@ -432,15 +408,15 @@ bool IsProductDatabaseOpen()
     return Connection().isOpen();
 }
 
-bool ReadProductNames()
+QStringList ReadProductNames()
 {
-    ProductNames = QStringList{QString()};
+    QStringList names;
     QSqlQuery query(Connection());
-    if (!query.exec(QStringLiteral("SELECT DISTINCT Produto FROM Tabela_Produtos")))
-        return false;
-    while (query.next())
-        ProductNames << query.value(0).toString();
-    return ProductNames.size() > 1;
+    if (query.exec(QStringLiteral("SELECT DISTINCT Produto FROM Tabela_Produtos"))) {
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    return names;
 }
 
 QStringList ReadUnits()
@@ -454,16 +430,16 @@ QStringList ReadUnits()
     return units;
 }
 
-DbResult LoadProduct(const QString &name, bool *found)
+ProductLoad LoadProduct(const QString &name)
 {
-    if (found)
-        *found = false;
     QSqlDatabase db = Connection();
     if (!db.isOpen())
-        return NotOpen();
+        return {NotOpen(), std::nullopt};
     const auto failed = [&name](const QSqlQuery &query) {
-        return DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
-                                     .arg(name, ErrorText(query.lastError())));
+        return ProductLoad{
+            DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                  .arg(name, ErrorText(query.lastError()))),
+            std::nullopt};
     };
 
     QSqlQuery product(db);
@@ -474,11 +450,10 @@ DbResult LoadProduct(const QString &name, bool *found)
     product.addBindValue(name);
     if (!product.exec())
         return failed(product);
-    if (!product.next()) {
-        ProductLoaded = false;
-        return DbResult::success();
-    }
-    ProductData &p = CurrentProduct;
+    if (!product.next())
+        return {};
+    StoredProduct stored;
+    ProductData &p = stored.product;
     p.Name = product.value(0).toString().toStdString();
     p.Location = product.value(1).toDouble();
     p.Gamma = product.value(2).toDouble();
@@ -486,7 +461,7 @@ DbResult LoadProduct(const QString &name, bool *found)
     p.GroupCount = static_cast<std::int16_t>(std::max(product.value(4).toInt(), 0));
     p.WarrantyDays = static_cast<std::int16_t>(product.value(5).toInt());
     p.LotSize = static_cast<std::int16_t>(product.value(6).toInt());
-    FailureUnit = product.value(7).toString();
+    stored.unit = product.value(7).toString();
 
     // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only.
     p.Groups.assign(static_cast<std::size_t>(p.GroupCount) + 1, UserGroup{});
@@ -518,27 +493,16 @@ DbResult LoadProduct(const QString &name, bool *found)
     sales.addBindValue(QString::fromStdString(p.Name));
     if (!sales.exec())
         return failed(sales);
-    std::vector<std::string> years, months;
-    std::vector<double> volumes;
-    while (sales.next()) {
-        years.push_back(sales.value(0).toString().toStdString());
-        months.push_back(sales.value(1).toString().toStdString());
-        volumes.push_back(sales.value(2).toDouble());
+    p.SalesYear.assign(1, std::string());
+    p.SalesMonth.assign(1, std::string());
+    p.SalesVolume.assign(1, 0.0);
+    while (p.SalesYear.size() <= 32767 && sales.next()) {
+        p.SalesYear.push_back(sales.value(0).toString().toStdString());
+        p.SalesMonth.push_back(sales.value(1).toString().toStdString());
+        p.SalesVolume.push_back(sales.value(2).toDouble());
     }
-    const std::size_t n = std::min<std::size_t>(years.size(), 32767);
-    p.SalesMonths = static_cast<std::int16_t>(n);
-    ResizeSeries(p, n);
-    for (std::size_t i = 1; i <= n; ++i) {
-        p.SalesYear[i] = years[i - 1];
-        p.SalesMonth[i] = months[i - 1];
-        p.SalesVolume[i] = volumes[i - 1];
-    }
-
-    ProductLoaded = true;
-    GroupsAccepted = true;
-    if (found)
-        *found = true;
-    return DbResult::success();
+    p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
+    return {DbResult::success(), std::move(stored)};
 }
 
 bool ProductExists(const QString &name)
@@ -551,12 +515,12 @@ bool ProductExists(const QString &name)
 
 namespace {
 
-DbResult SaveCurrentProduct(bool replace)
+DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, bool replace)
 {
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return NotOpen();
-    ProductData &p = CurrentProduct;
+    const ProductData &p = stored.product;
     const QString name = StoredName(FromStd(p.Name));
     if (name.isEmpty())
         return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
@@ -567,7 +531,7 @@ DbResult SaveCurrentProduct(bool replace)
     const std::size_t months =
         replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
 
-    MakeBackup(db);
+    MakeBackup(db, backupPath);
     QString error;
     const bool ok = InTransaction(db, error, [&](QString &err) {
         if (replace) {
@@ -580,40 +544,41 @@ DbResult SaveCurrentProduct(bool replace)
             err = QStringLiteral("já existe um produto com esse nome");
             return false;
         }
-        return WriteProductRows(db, p, FailureUnit, name, GroupRowsOf(p), months, err);
+        return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
     });
     if (!ok)
         return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
                                                 "O banco de dados não foi alterado.")
                                      .arg(name, error));
-    if (p.SalesMonths > static_cast<int>(series))
-        p.SalesMonths = static_cast<std::int16_t>(series);
     return DbResult::success();
 }
 
 } // namespace
 
-DbResult InsertCurrentProduct()
+DbResult InsertProduct(const StoredProduct &product, const QString &backupPath)
 {
-    return SaveCurrentProduct(false);
+    return SaveProduct(product, backupPath, false);
 }
 
-DbResult OverwriteCurrentProduct()
+DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath)
 {
-    return SaveCurrentProduct(true);
+    return SaveProduct(product, backupPath, true);
 }
 
-DbResult RemoveProducts(const QStringList &names)
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount)
+{
+    return QDir(folder).absoluteFilePath(nameCount == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
+                                                        : QStringLiteral("Backup_of_Produto.mdb"));
+}
+
+DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
 {
     if (names.isEmpty())
         return DbResult::success();
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return NotOpen();
-    BackupPath =
-        BackupInDatabaseFolder(names.size() == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
-                                                 : QStringLiteral("Backup_of_Produto.mdb"));
-    MakeBackup(db);
+    MakeBackup(db, RemovalBackupPath(backupFolder, names.size()));
     QString error;
     const bool ok = InTransaction(db, error, [&](QString &err) {
         QSqlQuery remove(db);
@@ -632,26 +597,4 @@ DbResult RemoveProducts(const QStringList &names)
                                        : QStringLiteral("os produtos"),
                      error));
     return DbResult::success();
-}
-
-void ResetRecordOnClose()
-{
-    UnsavedChanges = false;
-    if (!ProductLoaded) {
-        ProductData &p = CurrentProduct;
-        p.Groups.assign(1, UserGroup{});
-        p.WarrantyCumFailures.assign(1, 0.0);
-        p.IntervalProb.assign(1, SingleRow{});
-        p.FailuresPerPeriod.assign(1, 0);
-        p.PostsPerPeriod.assign(1, 0);
-        p.ClaimsPerPeriod.assign(1, 0);
-        p.LotCumFailures.assign(1, 0.0);
-        p.LotPeriodShares.assign(1, SingleRow{});
-        ResizeSeries(p, 0);
-        p.PeriodSales.assign(1, 0.0);
-        p.GainCurve.assign(1, 0.0);
-        p.SalesMonths = 0;
-    }
-    FailureSample.assign(1, 0.0);
-    ListRemoveMode = false;
 }

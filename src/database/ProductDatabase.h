@@ -5,16 +5,21 @@
 // parameters. Every write runs in one transaction and is preceded by a backup copy of the whole
 // file made with SQLite's consistent copy.
 //
-// The functions work on the application-wide state (CurrentProduct, FailureUnit, DatabasePath,
-// BackupPath, ProductNames, ProductLoaded, GroupsAccepted) as the program's windows expect.
+// The functions work on values: they take and return products, names and paths and never touch
+// the application-wide state; the program's product commands put what they return there.
 // They never show a message: failures come back as a DbResult with a text for the user.
 //
 // Names: trailing blanks never count. Saves store the name without them and the existence check
 // ignores them, so "Furadeira" and "Furadeira  " are one product; loads and removals use the name
 // exactly as the list shows it. Sales rows load in calendar order also for months typed "1".
 
+#include "StoredProduct.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
+#include <optional>
 
 struct DbResult
 {
@@ -26,40 +31,48 @@ struct DbResult
     explicit operator bool() const { return ok; }
 };
 
-// Opens the database at DatabasePath, creating it with the schema, the unit list and example
-// products when the file is missing. A file that is not a product database, or cannot be opened,
-// is refused untouched (the message names the file and the reason).
-DbResult OpenProductDatabase();
+// How long a statement waits for a file another connection has locked before it gives up.
+inline constexpr std::chrono::milliseconds DefaultBusyTimeout{3000};
+
+// Opens the database at path, creating it with the schema, the unit list and example products
+// when the file is missing. A file that is not a product database, or cannot be opened, is
+// refused untouched (the message names the file and the reason).
+DbResult OpenProductDatabase(const QString &path,
+                             std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
 void CloseProductDatabase();
 bool IsProductDatabaseOpen();
 
-// Fills ProductNames (element 0 unused) with the distinct product names. Returns false when the
-// product table is empty (the caller shows "Banco de Dados Vazio") and then leaves only element 0.
-bool ReadProductNames();
+// The distinct product names in stored order; empty when the product table is empty.
+QStringList ReadProductNames();
 
 // The time units offered in the data entry window, sorted.
 QStringList ReadUnits();
 
-// Loads one product into CurrentProduct and FailureUnit and sets ProductLoaded and
-// GroupsAccepted. A name that is not in the database gives false and sets ProductLoaded false.
-// A database failure is returned with its message; fields copied so far stay.
-DbResult LoadProduct(const QString &name, bool *found = nullptr);
+// The outcome of a load: a failure, or success with the product, or success without one when no
+// product has the name.
+struct ProductLoad
+{
+    DbResult result;
+    std::optional<StoredProduct> product;
+};
+
+// Loads one product: its inputs (the groups' models marked as given) and its unit.
+ProductLoad LoadProduct(const QString &name);
 
 // True when a product with the name (trailing blanks removed) is stored.
 bool ProductExists(const QString &name);
 
-// Stores CurrentProduct with FailureUnit: as a new product (refused when the name is stored), or
-// over the stored one with the same name (the caller has asked the user). Makes the backup copy
-// first. The insert stores the whole sales series, the overwrite SalesMonths months but never
-// more than the series holds; SalesMonths is brought down to the series when it exceeds it.
-DbResult InsertCurrentProduct();
-DbResult OverwriteCurrentProduct();
+// Stores a product: as a new product (refused when the name is stored), or over the stored one
+// with the same name (the caller has asked the user). First copies the database to backupPath
+// (no copy when it is empty). The insert stores the whole sales series, the overwrite
+// SalesMonths months but never more than the series holds (see FitSalesMonthsToSeries).
+DbResult InsertProduct(const StoredProduct &product, const QString &backupPath);
+DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath);
 
-// Removes products by name, all or none. One name: BackupPath becomes "Backup_of_Produtos.mdb"
-// in the database's folder; several: "Backup_of_Produto.mdb"; the backup is made first and the
-// name stays in force for later saves.
-DbResult RemoveProducts(const QStringList &names);
+// The copy a removal makes first: "Backup_of_Produtos.mdb" in folder for one name,
+// "Backup_of_Produto.mdb" for several.
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount);
 
-// The record side of closing a product: UnsavedChanges cleared, the record's series emptied
-// when ProductLoaded is false, FailureSample emptied, ListRemoveMode cleared.
-void ResetRecordOnClose();
+// Removes products by name, all or none, after copying the database to
+// RemovalBackupPath(backupFolder, names.size()). No names: nothing is done.
+DbResult RemoveProducts(const QStringList &names, const QString &backupFolder);

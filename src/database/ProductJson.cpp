@@ -110,7 +110,7 @@ QJsonArray Array(const QJsonValue &v, const QString &field)
     return a;
 }
 
-void ReadProduct(const QJsonObject &root, ProductFile &out)
+void ReadProduct(const QJsonObject &root, StoredProduct &out)
 {
     ProductData &p = out.product;
     const QString name = Text(root, "name", {});
@@ -226,7 +226,7 @@ std::string Model(double location, double gamma, double theta)
 
 } // namespace
 
-bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error)
+bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -240,7 +240,7 @@ bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error)
         error = QStringLiteral("expected a JSON object holding one product");
         return false;
     }
-    ProductFile parsed;
+    StoredProduct parsed;
     try {
         ReadProduct(doc.object(), parsed);
     } catch (const FieldError &e) {
@@ -251,7 +251,7 @@ bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error)
     return true;
 }
 
-bool ReadProductFile(const QString &path, ProductFile &file, QString &error)
+bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

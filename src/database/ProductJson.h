@@ -9,21 +9,15 @@
 // "sales" may be absent or empty. At least one group is required, group names are unique,
 // warranty_days and lot_size are whole numbers from 0 to 32767, year and month are texts.
 
-#include "model/ProductData.h"
+#include "StoredProduct.h"
 
 #include <QByteArray>
 #include <QString>
 
-struct ProductFile
-{
-    ProductData product; // inputs only; GroupCount and SalesMonths follow the arrays
-    QString unit;
-};
-
 // Parses a product file. On failure returns false and sets error to one line naming the field
 // ("groups[1].percent: expected a number"), and leaves file untouched.
-bool ParseProductJson(const QByteArray &json, ProductFile &file, QString &error);
-bool ReadProductFile(const QString &path, ProductFile &file, QString &error);
+bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error);
+bool ReadProductFile(const QString &path, StoredProduct &file, QString &error);
 
 // The product as a product file, keys in the order above.
 QByteArray ProductToJson(const ProductData &product, const QString &unit);

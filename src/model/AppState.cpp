@@ -61,6 +61,30 @@ void ResetAppState()
     ChartCopyFormat = ChartCopyMetafile;
 }
 
+void ResetRecordOnClose()
+{
+    UnsavedChanges = false;
+    if (!ProductLoaded) {
+        ProductData &p = CurrentProduct;
+        p.Groups.assign(1, UserGroup{});
+        p.WarrantyCumFailures.assign(1, 0.0);
+        p.IntervalProb.assign(1, SingleRow{});
+        p.FailuresPerPeriod.assign(1, 0);
+        p.PostsPerPeriod.assign(1, 0);
+        p.ClaimsPerPeriod.assign(1, 0);
+        p.LotCumFailures.assign(1, 0.0);
+        p.LotPeriodShares.assign(1, SingleRow{});
+        p.SalesVolume.assign(1, 0.0);
+        p.SalesMonth.assign(1, std::string());
+        p.SalesYear.assign(1, std::string());
+        p.PeriodSales.assign(1, 0.0);
+        p.GainCurve.assign(1, 0.0);
+        p.SalesMonths = 0;
+    }
+    FailureSample.assign(1, 0.0);
+    ListRemoveMode = false;
+}
+
 void InitialiseAppState(const QString &appFolder)
 {
     g_appFolder = appFolder;

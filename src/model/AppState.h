@@ -46,6 +46,10 @@ extern std::int16_t ChartCopyFormat;
 // Puts every global back to its start value (paths empty, ChartCopyFormat metafile).
 void ResetAppState();
 
+// The record side of closing a product: UnsavedChanges cleared, the record's series emptied
+// when ProductLoaded is false, FailureSample emptied, ListRemoveMode cleared.
+void ResetRecordOnClose();
+
 // The start-up steps that need no window: paths beside the program, ProductLoaded cleared, the
 // chart copy format. appFolder is the folder of the executable.
 void InitialiseAppState(const QString &appFolder);

@@ -5,6 +5,7 @@
 //
 // Series keep 1-based use: element 0 exists and is never read, a series of n values has size n + 1.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -85,3 +86,22 @@ struct FittedParametersRecord
     double IntervalHigh = 0;
     double HighLimit = 0;
 };
+
+// The number of months all three sales series hold.
+inline std::size_t SalesSeriesLength(const ProductData &p)
+{
+    return std::min({p.SalesYear.size(), p.SalesMonth.size(), p.SalesVolume.size()}) - 1;
+}
+
+// The number of groups the record holds rows for: GroupCount, never more than the series.
+inline std::size_t GroupRowsOf(const ProductData &p)
+{
+    return std::min<std::size_t>(std::max<int>(p.GroupCount, 0), p.Groups.size() - 1);
+}
+
+// SalesMonths brought down to the series when it exceeds it, as a save stores the product.
+inline void FitSalesMonthsToSeries(ProductData &p)
+{
+    if (p.SalesMonths > static_cast<int>(SalesSeriesLength(p)))
+        p.SalesMonths = static_cast<std::int16_t>(SalesSeriesLength(p));
+}

@@ -6,6 +6,7 @@
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -71,19 +72,24 @@ void FrmList::loadProduct()
     const QListWidgetItem *current = m_list->currentItem();
     const QString name = current ? current->text() : QString();
     ShowStatus(QStringLiteral("Carregando dados"));
-    bool found = false;
-    const DbResult result = LoadProduct(name, &found);
-    if (!result) {
+    ProductLoad load = LoadProduct(name);
+    if (!load.result) {
         SetBusyPointer(false);
         ShowStatus(QString());
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+        ShowMessage(load.result.message, QStringLiteral("Aviso do Veltrio 2000"),
+                    MessageIcon::Warning);
         return;
     }
-    if (!found) {
+    if (!load.product) {
+        ProductLoaded = false;
         SetBusyPointer(false);
         ShowStatus(QString());
         return;
     }
+    CurrentProduct = std::move(load.product->product);
+    FailureUnit = load.product->unit;
+    ProductLoaded = true;
+    GroupsAccepted = true;
     // The pointer stays busy until the data entry window has shown the product.
     accept();
 }
@@ -107,7 +113,9 @@ void FrmList::removeProducts()
     QStringList names;
     for (int row : rows)
         names.append(m_list->item(row)->text());
-    const DbResult result = RemoveProducts(names);
+    const QString backupFolder = QFileInfo(DatabasePath).absolutePath();
+    BackupPath = RemovalBackupPath(backupFolder, names.size()); // in force for later saves too
+    const DbResult result = RemoveProducts(names, backupFolder);
     SetBusyPointer(false);
     if (!result) {
         // The removal runs as one transaction: nothing was removed, the list stays.

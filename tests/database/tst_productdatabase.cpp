@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "database/ProductDatabase.h"
-#include "model/AppState.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,11 +103,13 @@ ProductData Sample(const std::string &name, int groups, int months)
     return p;
 }
 
-DbResult Insert(const ProductData &p, const QString &unit = QStringLiteral("horas"))
+// The product of that name as loaded; no value (and a warning) when it cannot be loaded.
+std::optional<StoredProduct> Load(const QString &name)
 {
-    CurrentProduct = p;
-    FailureUnit = unit;
-    return InsertCurrentProduct();
+    ProductLoad load = LoadProduct(name);
+    if (!load.result)
+        qWarning("%s", qPrintable(load.result.message));
+    return load.result ? load.product : std::nullopt;
 }
 
 } // namespace
@@ -118,15 +119,27 @@ class TestProductDatabase : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_database;
     QString path(const char *file) const { return m_dir->filePath(QString::fromLatin1(file)); }
+    QString saveBackup() const { return path("Backup_of_Produtos.MDB"); }
+
+    DbResult Insert(const ProductData &p, const QString &unit = QStringLiteral("horas")) const
+    {
+        return InsertProduct({p, unit}, saveBackup());
+    }
+    DbResult Overwrite(const ProductData &p, const QString &unit = QStringLiteral("horas")) const
+    {
+        return OverwriteProduct({p, unit}, saveBackup());
+    }
+    DbResult Remove(const QStringList &names) const { return RemoveProducts(names, m_dir->path()); }
 
 private slots:
     void init()
     {
         PinTestEnvironment();
         m_dir = std::make_unique<QTemporaryDir>();
-        InitialiseAppState(m_dir->path());
-        const DbResult r = OpenProductDatabase();
+        m_database = path("Produtos.MDB");
+        const DbResult r = OpenProductDatabase(m_database);
         QVERIFY2(r.ok, qPrintable(r.message));
     }
     void cleanup()
@@ -138,23 +151,22 @@ private slots:
     void newDatabaseHoldsUnitsAndExamples()
     {
         QCOMPARE(ReadUnits(), QStringList({"ciclos", "horas", "km", "minutos", "operações"}));
-        QVERIFY(ReadProductNames());
-        QVERIFY(ProductNames.size() >= 4);
-        QVERIFY(ProductNames.first().isEmpty());
+        const QStringList names = ReadProductNames();
+        QVERIFY(names.size() >= 3);
         QSet<QString> units;
-        for (qsizetype i = 1; i < ProductNames.size(); ++i) {
-            bool found = false;
-            QVERIFY(LoadProduct(ProductNames[i], &found).ok);
-            QVERIFY(found);
-            QVERIFY(CurrentProduct.GroupCount >= 2);
-            QCOMPARE(CurrentProduct.Groups.size(), std::size_t(CurrentProduct.GroupCount + 1));
-            QVERIFY(CurrentProduct.SalesMonths >= 12 && CurrentProduct.SalesMonths <= 36);
-            units.insert(FailureUnit);
+        for (const QString &name : names) {
+            const auto stored = Load(name);
+            QVERIFY(stored);
+            const ProductData &p = stored->product;
+            QVERIFY(p.GroupCount >= 2);
+            QCOMPARE(p.Groups.size(), std::size_t(p.GroupCount + 1));
+            QVERIFY(p.SalesMonths >= 12 && p.SalesMonths <= 36);
+            units.insert(stored->unit);
         }
         QVERIFY(units.size() >= 3);
 
         // Column kinds as stored: whole numbers, doubles and texts.
-        const Inspector look(DatabasePath);
+        const Inspector look(m_database);
         QCOMPARE(look.value("SELECT typeof(N_Grupos) || typeof(\"Tamanho do Lote\") || "
                             "typeof(Gamma) || typeof(Unidade) FROM Tabela_Produtos")
                      .toString(),
@@ -168,19 +180,14 @@ private slots:
     void loadsEveryField()
     {
         QVERIFY(Insert(Sample("Furadeira", 3, 14), QStringLiteral("ciclos")).ok);
-        CurrentProduct = Sample("Outro", 1, 2);
-        FailureUnit.clear();
-        ProductLoaded = GroupsAccepted = false;
+        QVERIFY(Insert(Sample("Outro", 1, 2)).ok);
 
-        bool found = false;
-        QVERIFY(LoadProduct(QStringLiteral("Furadeira"), &found).ok);
-        QVERIFY(found);
-        QVERIFY(ProductLoaded);
-        QVERIFY(GroupsAccepted);
+        const auto stored = Load(QStringLiteral("Furadeira"));
+        QVERIFY(stored);
         const ProductData want = Sample("Furadeira", 3, 14);
-        const ProductData &p = CurrentProduct;
+        const ProductData &p = stored->product;
         QCOMPARE(p.Name, want.Name);
-        QCOMPARE(FailureUnit, QStringLiteral("ciclos"));
+        QCOMPARE(stored->unit, QStringLiteral("ciclos"));
         QCOMPARE(p.Location, want.Location);
         QCOMPARE(p.Gamma, want.Gamma);
         QCOMPARE(p.Theta, want.Theta);
@@ -207,13 +214,16 @@ private slots:
     void productWithoutSalesLoadsNoMonths()
     {
         QVERIFY(Insert(Sample("Sem vendas", 1, 0)).ok);
-        QVERIFY(LoadProduct(QStringLiteral("Motor de Partida MP-12")).ok);
-        QVERIFY(CurrentProduct.SalesMonths > 0);
-        QVERIFY(LoadProduct(QStringLiteral("Sem vendas")).ok);
-        QCOMPARE(CurrentProduct.SalesMonths, 0);
-        QCOMPARE(CurrentProduct.SalesVolume.size(), std::size_t(1));
-        QCOMPARE(CurrentProduct.SalesMonth.size(), std::size_t(1));
-        QCOMPARE(CurrentProduct.SalesYear.size(), std::size_t(1));
+        const auto example = Load(QStringLiteral("Motor de Partida MP-12"));
+        QVERIFY(example);
+        QVERIFY(example->product.SalesMonths > 0);
+        const auto stored = Load(QStringLiteral("Sem vendas"));
+        QVERIFY(stored);
+        const ProductData &p = stored->product;
+        QCOMPARE(p.SalesMonths, 0);
+        QCOMPARE(p.SalesVolume.size(), std::size_t(1));
+        QCOMPARE(p.SalesMonth.size(), std::size_t(1));
+        QCOMPARE(p.SalesYear.size(), std::size_t(1));
     }
 
     void unknownNameIsNotLoaded_data()
@@ -226,12 +236,9 @@ private slots:
     void unknownNameIsNotLoaded()
     {
         QFETCH(QString, name);
-        ProductLoaded = true;
-        bool found = true;
-        const DbResult r = LoadProduct(name, &found);
-        QVERIFY(r.ok);
-        QVERIFY(!found);
-        QVERIFY(!ProductLoaded);
+        const ProductLoad load = LoadProduct(name);
+        QVERIFY(load.result.ok);
+        QVERIFY(!load.product);
     }
 
     void salesLoadInCalendarOrder()
@@ -250,23 +257,23 @@ private slots:
             p.SalesVolume.push_back(p.SalesVolume.size());
         }
         QVERIFY(Insert(p).ok);
-        QVERIFY(LoadProduct(QStringLiteral("Ordem")).ok);
-        QCOMPARE(CurrentProduct.SalesMonth,
+        const auto stored = Load(QStringLiteral("Ordem"));
+        QVERIFY(stored);
+        QCOMPARE(stored->product.SalesMonth,
                  (std::vector<std::string>{"", "2", "10", "12", "1", "02"}));
-        QCOMPARE(CurrentProduct.SalesYear,
+        QCOMPARE(stored->product.SalesYear,
                  (std::vector<std::string>{"", "2000", "2000", "2000", "2001", "2001"}));
-        QCOMPARE(CurrentProduct.SalesVolume, (std::vector<double>{0, 3, 4, 2, 1, 5}));
+        QCOMPARE(stored->product.SalesVolume, (std::vector<double>{0, 3, 4, 2, 1, 5}));
     }
 
     void insertBacksUpFirst()
     {
-        const QString backup = path("Backup_of_Produtos.MDB");
-        QCOMPARE(BackupPath, backup);
+        const QString backup = saveBackup();
         QVERIFY(Insert(Sample("Novo", 2, 12)).ok);
         QVERIFY(QFile::exists(backup));
         QVERIFY(!Inspector(backup).has("Novo"));
         QVERIFY(Inspector(backup).has("Relé Térmico RT-20"));
-        QVERIFY(Inspector(DatabasePath).has("Novo"));
+        QVERIFY(Inspector(m_database).has("Novo"));
 
         // The next save replaces the old copy, which then holds the first product.
         QVERIFY(Insert(Sample("Segundo", 1, 1)).ok);
@@ -288,7 +295,7 @@ private slots:
         const DbResult r = Insert(Sample(name.toStdString(), 2, 5));
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
-        const Inspector look(DatabasePath);
+        const Inspector look(m_database);
         QCOMPARE(look.rows("Tabela_Grupos", "Furadeira"), 1);
         QCOMPARE(look.rows("Tabela_Vendas", "Furadeira"), 3);
         QCOMPARE(
@@ -305,19 +312,18 @@ private slots:
         QVERIFY(ProductExists(QStringLiteral("Furadeira \t")));
         QVERIFY(!ProductExists(QStringLiteral(" Furadeira")));
         QVERIFY(!ProductExists(QStringLiteral("furadeira")));
-        QVERIFY(ReadProductNames());
-        QVERIFY(ProductNames.contains(QStringLiteral("Furadeira")));
+        QVERIFY(ReadProductNames().contains(QStringLiteral("Furadeira")));
 
-        CurrentProduct = Sample("Furadeira ", 2, 4);
-        QVERIFY(OverwriteCurrentProduct().ok);
-        QVERIFY(ReadProductNames());
+        QVERIFY(Overwrite(Sample("Furadeira ", 2, 4)).ok);
+        QVERIFY(!ReadProductNames().isEmpty());
         QCOMPARE(
-            Inspector(DatabasePath)
+            Inspector(m_database)
                 .value("SELECT count(*) FROM Tabela_Produtos WHERE rtrim(Produto) = 'Furadeira'")
                 .toInt(),
             1);
-        QVERIFY(LoadProduct(QStringLiteral("Furadeira")).ok);
-        QCOMPARE(CurrentProduct.GroupCount, 2);
+        const auto stored = Load(QStringLiteral("Furadeira"));
+        QVERIFY(stored);
+        QCOMPARE(stored->product.GroupCount, 2);
     }
 
     void overwriteReplacesEveryRow()
@@ -327,34 +333,34 @@ private slots:
         ProductData changed = Sample("Furadeira", 2, 6);
         changed.Gamma = 3.25;
         changed.Groups[2].Name = "Profissional";
-        CurrentProduct = changed;
-        FailureUnit = QStringLiteral("km");
-        QVERIFY(OverwriteCurrentProduct().ok);
+        QVERIFY(Overwrite(changed, QStringLiteral("km")).ok);
 
         const QString backup = path("Backup_of_Produtos.MDB");
         QCOMPARE(Inspector(backup).rows("Tabela_Grupos", "Furadeira"), 3);
-        const Inspector look(DatabasePath);
+        const Inspector look(m_database);
         QCOMPARE(look.rows("Tabela_Produtos", "Furadeira"), 1);
         QCOMPARE(look.rows("Tabela_Grupos", "Furadeira"), 2);
         QCOMPARE(look.rows("Tabela_Vendas", "Furadeira"), 6);
         QCOMPARE(look.rows("Tabela_Grupos", "Vizinho"), 2);
         QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 6);
 
-        QVERIFY(LoadProduct(QStringLiteral("Furadeira")).ok);
-        QCOMPARE(CurrentProduct.Gamma, 3.25);
-        QCOMPARE(FailureUnit, QStringLiteral("km"));
-        QCOMPARE(CurrentProduct.Groups[2].Name, std::string("Profissional"));
+        const auto stored = Load(QStringLiteral("Furadeira"));
+        QVERIFY(stored);
+        QCOMPARE(stored->product.Gamma, 3.25);
+        QCOMPARE(stored->unit, QStringLiteral("km"));
+        QCOMPARE(stored->product.Groups[2].Name, std::string("Profissional"));
     }
 
     void overwriteStoresNoMoreMonthsThanTheSeries()
     {
         QVERIFY(Insert(Sample("Furadeira", 1, 12)).ok);
-        CurrentProduct = Sample("Furadeira", 1, 3);
-        CurrentProduct.SalesMonths = 8; // typed in the sales tab, series not accepted
-        QVERIFY(OverwriteCurrentProduct().ok);
-        QCOMPARE(CurrentProduct.SalesMonths, 3);
-        QCOMPARE(Inspector(DatabasePath).rows("Tabela_Vendas", "Furadeira"), 3);
-        QCOMPARE(Inspector(DatabasePath)
+        ProductData typed = Sample("Furadeira", 1, 3);
+        typed.SalesMonths = 8; // typed in the sales tab, series not accepted
+        QVERIFY(Overwrite(typed).ok);
+        FitSalesMonthsToSeries(typed);
+        QCOMPARE(typed.SalesMonths, 3);
+        QCOMPARE(Inspector(m_database).rows("Tabela_Vendas", "Furadeira"), 3);
+        QCOMPARE(Inspector(m_database)
                      .value("SELECT count(*) FROM Tabela_Vendas WHERE Produto = 'Furadeira' "
                             "AND (Ano = '' OR Mes = '')")
                      .toInt(),
@@ -375,10 +381,10 @@ private slots:
         QFETCH(QString, backup);
         for (const char *name : {"A", "B", "C"})
             QVERIFY(Insert(Sample(name, 2, 5)).ok);
-        QVERIFY(RemoveProducts(names).ok);
+        QVERIFY(Remove(names).ok);
 
-        QCOMPARE(BackupPath, m_dir->filePath(backup));
-        const Inspector look(DatabasePath), copy(BackupPath);
+        QCOMPARE(RemovalBackupPath(m_dir->path(), names.size()), m_dir->filePath(backup));
+        const Inspector look(m_database), copy(m_dir->filePath(backup));
         for (const QString &name : names) {
             QVERIFY(!look.has(name));
             QCOMPARE(look.rows("Tabela_Grupos", name), 0);
@@ -388,19 +394,20 @@ private slots:
         QCOMPARE(look.rows("Tabela_Grupos", "B"), 2);
         QCOMPARE(look.rows("Tabela_Vendas", "B"), 5);
 
-        // The removal's copy name stays for the next save.
-        QVERIFY(Insert(Sample("D", 1, 1)).ok);
+        // The removal's copy name, kept for the next save, is replaced by that save's copy.
+        QVERIFY(InsertProduct({Sample("D", 1, 1), QStringLiteral("horas")}, m_dir->filePath(backup))
+                    .ok);
         QVERIFY(Inspector(m_dir->filePath(backup)).has("B"));
         QVERIFY(!Inspector(m_dir->filePath(backup)).has("D"));
     }
 
     void removingNothingTouchesNothing()
     {
-        const QByteArray before = Bytes(DatabasePath);
-        QVERIFY(RemoveProducts({}).ok);
-        QCOMPARE(Bytes(DatabasePath), before);
-        QCOMPARE(BackupPath, path("Backup_of_Produtos.MDB"));
-        QVERIFY(!QFile::exists(path("Backup_of_Produtos.MDB")));
+        const QByteArray before = Bytes(m_database);
+        QVERIFY(Remove({}).ok);
+        QCOMPARE(Bytes(m_database), before);
+        QVERIFY(!QFile::exists(path("Backup_of_Produtos.mdb")));
+        QVERIFY(!QFile::exists(path("Backup_of_Produto.mdb")));
     }
 
     void namesWithQuotesAndSqlAreData_data()
@@ -420,22 +427,22 @@ private slots:
         const std::string stdName = name.toStdString();
         QVERIFY(Insert(Sample(stdName, 3, 6)).ok);
         QVERIFY(ProductExists(name));
-        QVERIFY(ReadProductNames());
-        QVERIFY(ProductNames.contains(name));
+        QVERIFY(ReadProductNames().contains(name));
 
-        QVERIFY(LoadProduct(name).ok);
-        QCOMPARE(CurrentProduct.Name, stdName);
-        QCOMPARE(CurrentProduct.GroupCount, 3);
-        QCOMPARE(CurrentProduct.SalesMonths, 6);
+        auto stored = Load(name);
+        QVERIFY(stored);
+        QCOMPARE(stored->product.Name, stdName);
+        QCOMPARE(stored->product.GroupCount, 3);
+        QCOMPARE(stored->product.SalesMonths, 6);
 
-        CurrentProduct = Sample(stdName, 1, 2);
-        QVERIFY(OverwriteCurrentProduct().ok);
-        QVERIFY(LoadProduct(name).ok);
-        QCOMPARE(CurrentProduct.GroupCount, 1);
+        QVERIFY(Overwrite(Sample(stdName, 1, 2)).ok);
+        stored = Load(name);
+        QVERIFY(stored);
+        QCOMPARE(stored->product.GroupCount, 1);
 
-        QVERIFY(RemoveProducts({name}).ok);
+        QVERIFY(Remove({name}).ok);
         QVERIFY(!ProductExists(name));
-        const Inspector look(DatabasePath);
+        const Inspector look(m_database);
         QCOMPARE(look.rows("Tabela_Grupos", "Vizinho"), 2);
         QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 4);
         QVERIFY(look.has("Motor de Partida MP-12"));
@@ -443,51 +450,54 @@ private slots:
 
     void lockedFileFailsAndChangesNothing()
     {
+        // A short wait for the lock keeps the test quick; the outcome is the same.
+        CloseProductDatabase();
+        QVERIFY(OpenProductDatabase(m_database, std::chrono::milliseconds(50)).ok);
         QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
-        const QByteArray before = Bytes(DatabasePath);
+        const QByteArray before = Bytes(m_database);
         {
-            const Inspector other(DatabasePath);
+            const Inspector other(m_database);
             QSqlQuery lock(other.db());
             QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
 
             DbResult r = Insert(Sample("Novo", 1, 1));
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains(QStringLiteral("Novo")), qPrintable(r.message));
-            CurrentProduct = Sample("Existente", 1, 1);
-            QVERIFY(!OverwriteCurrentProduct().ok);
-            r = RemoveProducts({QStringLiteral("Existente")});
+            QVERIFY(!Overwrite(Sample("Existente", 1, 1)).ok);
+            r = Remove({QStringLiteral("Existente")});
             QVERIFY(!r.ok);
             QVERIFY(!r.message.isEmpty());
             lock.exec("ROLLBACK");
         }
-        QCOMPARE(Bytes(DatabasePath), before);
+        QCOMPARE(Bytes(m_database), before);
         QVERIFY(!ProductExists(QStringLiteral("Novo")));
-        QVERIFY(LoadProduct(QStringLiteral("Existente")).ok);
-        QCOMPARE(CurrentProduct.GroupCount, 2);
+        const auto stored = Load(QStringLiteral("Existente"));
+        QVERIFY(stored);
+        QCOMPARE(stored->product.GroupCount, 2);
     }
 
     void failureHalfwayStoresNothing()
     {
         QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
         {
-            const Inspector other(DatabasePath);
+            const Inspector other(m_database);
             QSqlQuery q(other.db());
             QVERIFY(q.exec("CREATE TRIGGER recusa BEFORE INSERT ON Tabela_Vendas "
                            "WHEN NEW.Mes = '03' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
         }
-        const QByteArray before = Bytes(DatabasePath);
+        const QByteArray before = Bytes(m_database);
         DbResult r = Insert(Sample("Novo", 2, 5));
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("recusado")), qPrintable(r.message));
         QVERIFY(!ProductExists(QStringLiteral("Novo")));
-        QCOMPARE(Inspector(DatabasePath).rows("Tabela_Grupos", "Novo"), 0);
+        QCOMPARE(Inspector(m_database).rows("Tabela_Grupos", "Novo"), 0);
 
-        CurrentProduct = Sample("Existente", 1, 6);
-        QVERIFY(!OverwriteCurrentProduct().ok);
-        QCOMPARE(Bytes(DatabasePath), before);
-        QVERIFY(LoadProduct(QStringLiteral("Existente")).ok);
-        QCOMPARE(CurrentProduct.GroupCount, 2);
-        QCOMPARE(CurrentProduct.SalesMonths, 3);
+        QVERIFY(!Overwrite(Sample("Existente", 1, 6)).ok);
+        QCOMPARE(Bytes(m_database), before);
+        const auto stored = Load(QStringLiteral("Existente"));
+        QVERIFY(stored);
+        QCOMPARE(stored->product.GroupCount, 2);
+        QCOMPARE(stored->product.SalesMonths, 3);
     }
 
     void readOnlyFileFailsAndChangesNothing()
@@ -495,15 +505,15 @@ private slots:
         if (geteuid() == 0)
             QSKIP("file permissions do not bind the superuser");
         CloseProductDatabase();
-        QFile::setPermissions(DatabasePath, QFile::ReadOwner | QFile::ReadGroup);
-        const QByteArray before = Bytes(DatabasePath);
-        QVERIFY(OpenProductDatabase().ok);
-        QVERIFY(ReadProductNames());
+        QFile::setPermissions(m_database, QFile::ReadOwner | QFile::ReadGroup);
+        const QByteArray before = Bytes(m_database);
+        QVERIFY(OpenProductDatabase(m_database).ok);
+        QVERIFY(!ReadProductNames().isEmpty());
         const DbResult r = Insert(Sample("Novo", 1, 1));
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
-        QVERIFY(!RemoveProducts({QStringLiteral("Motor de Partida MP-12")}).ok);
-        QCOMPARE(Bytes(DatabasePath), before);
+        QVERIFY(!Remove({QStringLiteral("Motor de Partida MP-12")}).ok);
+        QCOMPARE(Bytes(m_database), before);
     }
 
     void foreignFileIsRefusedUntouched_data()
@@ -537,8 +547,7 @@ private slots:
         const QByteArray before = Bytes(file);
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
 
-        DatabasePath = file;
-        const DbResult r = OpenProductDatabase();
+        const DbResult r = OpenProductDatabase(file);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("Outro.MDB")), qPrintable(r.message));
         QVERIFY(!IsProductDatabaseOpen());
@@ -550,57 +559,26 @@ private slots:
     {
         CloseProductDatabase();
         QVERIFY(QDir(m_dir->path()).mkdir("Pasta.MDB"));
-        DatabasePath = path("Pasta.MDB");
-        QVERIFY(!OpenProductDatabase().ok);
+        QVERIFY(!OpenProductDatabase(path("Pasta.MDB")).ok);
         QVERIFY(!IsProductDatabaseOpen());
     }
 
     void missingFolderIsReported()
     {
         CloseProductDatabase();
-        DatabasePath = path("nao/existe/Produtos.MDB");
-        const DbResult r = OpenProductDatabase();
+        const QString missing = path("nao/existe/Produtos.MDB");
+        const DbResult r = OpenProductDatabase(missing);
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
-        QVERIFY(!QFile::exists(DatabasePath));
+        QVERIFY(!QFile::exists(missing));
     }
 
     void reopensAnExistingDatabase()
     {
         QVERIFY(Insert(Sample("Guardado", 1, 1)).ok);
         CloseProductDatabase();
-        QVERIFY(OpenProductDatabase().ok);
+        QVERIFY(OpenProductDatabase(m_database).ok);
         QVERIFY(ProductExists(QStringLiteral("Guardado")));
-    }
-
-    void closeResetsTheRecord_data()
-    {
-        QTest::addColumn<bool>("loaded");
-        QTest::newRow("new product") << false;
-        QTest::newRow("loaded product") << true;
-    }
-    void closeResetsTheRecord()
-    {
-        QFETCH(bool, loaded);
-        CurrentProduct = Sample("Aberto", 2, 6);
-        CurrentProduct.LotCumFailures.assign(5, 0.5);
-        CurrentProduct.GainCurve.assign(5, 1);
-        FailureSample.assign(10, 1);
-        UnsavedChanges = ListRemoveMode = true;
-        ProductLoaded = loaded;
-
-        ResetRecordOnClose();
-
-        QVERIFY(!UnsavedChanges);
-        QVERIFY(!ListRemoveMode);
-        QCOMPARE(FailureSample.size(), std::size_t(1));
-        QCOMPARE(CurrentProduct.SalesMonths, loaded ? 6 : 0);
-        QCOMPARE(CurrentProduct.Groups.size(), std::size_t(loaded ? 3 : 1));
-        QCOMPARE(CurrentProduct.SalesVolume.size(), std::size_t(loaded ? 7 : 1));
-        QCOMPARE(CurrentProduct.LotCumFailures.size(), std::size_t(loaded ? 5 : 1));
-        QCOMPARE(CurrentProduct.GainCurve.size(), std::size_t(loaded ? 5 : 1));
-        QCOMPARE(CurrentProduct.Name, std::string("Aberto"));
-        QCOMPARE(CurrentProduct.GroupCount, 2);
     }
 };
 

@@ -33,7 +33,7 @@ class TestProductJson : public QObject
 private slots:
     void parsesEveryField()
     {
-        ProductFile file;
+        StoredProduct file;
         QString error;
         QVERIFY2(ParseProductJson(Furadeira, file, error), qPrintable(error));
         const ProductData &p = file.product;
@@ -70,7 +70,7 @@ private slots:
     void salesMayBeAbsentOrEmpty()
     {
         QFETCH(QByteArray, json);
-        ProductFile file;
+        StoredProduct file;
         QString error;
         QVERIFY2(ParseProductJson(json, file, error), qPrintable(error));
         QCOMPARE(file.product.SalesMonths, 0);
@@ -133,7 +133,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
-        ProductFile file;
+        StoredProduct file;
         file.unit = QStringLiteral("untouched");
         QString message;
         QVERIFY(!ParseProductJson(json, file, message));
@@ -144,7 +144,7 @@ private slots:
 
     void writesKeysInOrderAndReadsBack()
     {
-        ProductFile file;
+        StoredProduct file;
         QString error;
         QVERIFY(ParseProductJson(Furadeira, file, error));
         file.product.Name = "Furadeira \"Pró\" 1/2\\";
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(json.contains("\"reduction_factor\": 0.8,"));
         QVERIFY(json.contains(R"({"year": "2000", "month": "01", "volume": 500})"));
 
-        ProductFile again;
+        StoredProduct again;
         QVERIFY2(ParseProductJson(json, again, error), qPrintable(error));
         QCOMPARE(again.product.Name, file.product.Name);
         QCOMPARE(ProductToJson(again.product, again.unit), json);
@@ -168,11 +168,11 @@ private slots:
 
     void writesNoMoreSalesThanTheSeriesHolds()
     {
-        ProductFile file;
+        StoredProduct file;
         QString error;
         QVERIFY(ParseProductJson(Furadeira, file, error));
         file.product.SalesMonths = 5; // typed, not yet accepted
-        ProductFile again;
+        StoredProduct again;
         QVERIFY(ParseProductJson(ProductToJson(file.product, file.unit), again, error));
         QCOMPARE(again.product.SalesMonths, 2);
     }
@@ -181,7 +181,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("p.json");
-        ProductFile file;
+        StoredProduct file;
         QString error;
         QVERIFY(!ReadProductFile(path, file, error));
         QVERIFY(error.startsWith(path));

@@ -141,8 +141,7 @@ void TestShell::acceptGroups(const QStringList &names, const QStringList &shares
 
 QStringList TestShell::storedNames() const
 {
-    ReadProductNames();
-    QStringList names = ProductNames.mid(1);
+    QStringList names = ReadProductNames();
     names.sort();
     return names;
 }
@@ -318,15 +317,12 @@ void TestShell::newProductTypedAcceptedAndSaved()
     menu("MenuFile(3)")->trigger();
     QVERIFY(m_messages->messages().empty());
     QVERIFY(storedNames().contains(QStringLiteral("Secador 1200")));
-    ProductData saved = CurrentProduct;
-    CurrentProduct = ProductData{};
-    bool found = false;
-    QVERIFY(LoadProduct(QStringLiteral("Secador 1200"), &found).ok && found);
-    QCOMPARE(CurrentProduct.LotSize, std::int16_t(250));
-    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
-    QCOMPARE(QString::fromStdString(CurrentProduct.Groups[2].Name), QStringLiteral("Salão"));
-    QCOMPARE(FailureUnit, units.value(1));
-    Q_UNUSED(saved);
+    const ProductLoad load = LoadProduct(QStringLiteral("Secador 1200"));
+    QVERIFY(load.result.ok && load.product);
+    QCOMPARE(load.product->product.LotSize, std::int16_t(250));
+    QCOMPARE(load.product->product.GroupCount, std::int16_t(2));
+    QCOMPARE(QString::fromStdString(load.product->product.Groups[2].Name), QStringLiteral("Salão"));
+    QCOMPARE(load.product->unit, units.value(1));
 }
 
 void TestShell::saveOverExistingProductAsks()
@@ -348,17 +344,16 @@ void TestShell::saveOverExistingProductAsks()
     QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNo);
     QVERIFY(!QFile::exists(BackupPath)); // answered No: no backup, no change
 
-    const ProductData typed = CurrentProduct;
-    bool found = false;
-    QVERIFY(LoadProduct(existing, &found).ok && found);
-    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(3));
+    ProductLoad load = LoadProduct(existing);
+    QVERIFY(load.result.ok && load.product);
+    QCOMPARE(load.product->product.GroupCount, std::int16_t(3));
 
-    CurrentProduct = typed;
     m_messages->queueAnswer(Answer::Yes);
     menu("MenuFile(3)")->trigger();
     QVERIFY(QFile::exists(BackupPath));
-    QVERIFY(LoadProduct(existing, &found).ok && found);
-    QCOMPARE(CurrentProduct.GroupCount, std::int16_t(1));
+    load = LoadProduct(existing);
+    QVERIFY(load.result.ok && load.product);
+    QCOMPARE(load.product->product.GroupCount, std::int16_t(1));
 }
 
 void TestShell::openShowsTheChosenProduct()
@@ -431,7 +426,7 @@ void TestShell::openAsksToSaveBeforeLoading()
 void TestShell::openWithEmptyDatabase()
 {
     startProgram();
-    QVERIFY(RemoveProducts(storedNames()).ok);
+    QVERIFY(RemoveProducts(storedNames(), m_dir->path()).ok);
     ModalHook hook([](QWidget *dialog) { dialog->close(); });
     menu("MenuFile(2)")->trigger(); // a dialog would have shown, modal, before this returns
     hook.cancel();
@@ -458,11 +453,11 @@ void TestShell::openWithEmptyDatabase()
 void TestShell::listsSortAlphabetically()
 {
     startProgram();
-    QVERIFY(RemoveProducts(storedNames()).ok);
+    QVERIFY(RemoveProducts(storedNames(), m_dir->path()).ok);
     for (const char *name : {"Zeta", "ábaco", "beta", "Álamo"}) {
-        CurrentProduct = ProductData{};
-        CurrentProduct.Name = name;
-        QVERIFY(InsertCurrentProduct().ok);
+        ProductData product;
+        product.Name = name;
+        QVERIFY(InsertProduct({product, QString()}, BackupPath).ok);
     }
     QStringList listed;
     WhenModal([&](QWidget *dialog) {

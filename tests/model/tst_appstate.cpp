@@ -49,6 +49,43 @@ private slots:
         QVERIFY(!ProductLoaded);
         QCOMPARE(ChartCopyFormat, ChartCopyMetafile);
     }
+
+    void closeResetsTheRecord_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("new product") << false;
+        QTest::newRow("loaded product") << true;
+    }
+    void closeResetsTheRecord()
+    {
+        QFETCH(bool, loaded);
+        CurrentProduct = ProductData{};
+        CurrentProduct.Name = "Aberto";
+        CurrentProduct.GroupCount = 2;
+        CurrentProduct.Groups.resize(3);
+        CurrentProduct.SalesMonths = 6;
+        CurrentProduct.SalesVolume.assign(7, 1);
+        CurrentProduct.SalesMonth.assign(7, "01");
+        CurrentProduct.SalesYear.assign(7, "2000");
+        CurrentProduct.LotCumFailures.assign(5, 0.5);
+        CurrentProduct.GainCurve.assign(5, 1);
+        FailureSample.assign(10, 1);
+        UnsavedChanges = ListRemoveMode = true;
+        ProductLoaded = loaded;
+
+        ResetRecordOnClose();
+
+        QVERIFY(!UnsavedChanges);
+        QVERIFY(!ListRemoveMode);
+        QCOMPARE(FailureSample.size(), std::size_t(1));
+        QCOMPARE(CurrentProduct.SalesMonths, loaded ? 6 : 0);
+        QCOMPARE(CurrentProduct.Groups.size(), std::size_t(loaded ? 3 : 1));
+        QCOMPARE(CurrentProduct.SalesVolume.size(), std::size_t(loaded ? 7 : 1));
+        QCOMPARE(CurrentProduct.LotCumFailures.size(), std::size_t(loaded ? 5 : 1));
+        QCOMPARE(CurrentProduct.GainCurve.size(), std::size_t(loaded ? 5 : 1));
+        QCOMPARE(CurrentProduct.Name, std::string("Aberto"));
+        QCOMPARE(CurrentProduct.GroupCount, 2);
+    }
 };
 
 VELTRIO_TEST_MAIN(TestAppState)
