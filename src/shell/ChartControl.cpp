@@ -1,6 +1,7 @@
 #include "ChartControl.h"
 
 #include "Platform.h"
+#include "model/NumericText.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -59,6 +60,16 @@ double NiceStep(double raw)
     return nice * power;
 }
 
+// The offset of the back face of a pseudo-3-D drawing: a few pixels at least, so that the depth
+// shows also on narrow bars and on lines.
+QPointF DepthOffset(double slotPixels, int depth, int elevation, int rotation)
+{
+    const double size = std::max(4.0, slotPixels * depth / 20.0);
+    const double rot = qDegreesToRadians(double(rotation));
+    const double elev = qDegreesToRadians(double(elevation));
+    return {size * std::cos(rot), -size * std::max(std::sin(elev), 0.5)};
+}
+
 // Bars with a pseudo-3-D look: a top and a side face drawn behind each bar's front.
 class Bars3D : public QCPBars
 {
@@ -72,14 +83,11 @@ protected:
     void draw(QCPPainter *painter) override
     {
         if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
-            const double rot = qDegreesToRadians(double(rotation));
-            const double elev = qDegreesToRadians(double(elevation));
             const QColor face = brush().color();
             painter->setPen(QPen(face.darker(170)));
             for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
                 const QRectF r = getBarRect(it->key, it->value).normalized();
-                const double size = r.width() * depth / 100.0;
-                const QPointF off(size * std::cos(rot), -size * std::sin(elev));
+                const QPointF off = DepthOffset(r.width(), depth, elevation, rotation);
                 painter->setBrush(face.lighter(125));
                 painter->drawPolygon(
                     QPolygonF{r.topLeft(), r.topRight(), r.topRight() + off, r.topLeft() + off});
@@ -91,6 +99,169 @@ protected:
         QCPBars::draw(painter);
     }
 };
+
+// The ribbon that gives a line (or the top of an area) its depth in the 3-D view.
+void DrawRibbon(QCPPainter *painter, const QVector<QPointF> &points, const QPointF &off,
+                const QColor &colour)
+{
+    painter->setPen(QPen(colour.darker(150), 1));
+    painter->setBrush(colour.lighter(150));
+    for (int i = 1; i < points.size(); ++i)
+        painter->drawPolygon(
+            QPolygonF{points[i - 1], points[i], points[i] + off, points[i - 1] + off});
+}
+
+// Pixels of one unit of the key axis: the slot a point takes.
+double UnitPixels(const QCPAxis *keyAxis)
+{
+    return std::fabs(keyAxis->coordToPixel(1) - keyAxis->coordToPixel(0));
+}
+
+// Lines drawn as ribbons in the 3-D view.
+class Curve3D : public QCPCurve
+{
+public:
+    using QCPCurve::QCPCurve;
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
+            QVector<QPointF> points;
+            for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it)
+                points << coordsToPixels(it->key, it->value);
+            DrawRibbon(painter, points,
+                       DepthOffset(UnitPixels(keyAxis()), depth, elevation, rotation),
+                       pen().color());
+        }
+        QCPCurve::draw(painter);
+    }
+};
+
+// Areas with a back face and a top ribbon in the 3-D view.
+class Area3D : public QCPGraph
+{
+public:
+    using QCPGraph::QCPGraph;
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
+            const QPointF off = DepthOffset(UnitPixels(keyAxis()), depth, elevation, rotation);
+            QVector<QPointF> points;
+            for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it)
+                points << coordsToPixels(it->key, it->value);
+            const double base =
+                valueAxis()->coordToPixel(std::max(valueAxis()->range().lower, 0.0));
+            QPolygonF back;
+            back << QPointF(points.first().x(), base) + off;
+            for (const QPointF &p : points)
+                back << p + off;
+            back << QPointF(points.last().x(), base) + off;
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(brush().color().darker(130));
+            painter->drawPolygon(back);
+            DrawRibbon(painter, points, off, pen().color());
+        }
+        QCPGraph::draw(painter);
+    }
+};
+
+// Tick labels of one axis in one number format: fixed decimals when every tick reads well so,
+// the exponent form for every tick otherwise; always the regional decimal separator.
+QVector<QString> AxisTickTexts(const QVector<double> &ticks)
+{
+    QLocale locale = RegionalLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    double largest = 0;
+    double step = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < ticks.size(); ++i) {
+        largest = std::max(largest, std::fabs(ticks[i]));
+        if (i > 0 && ticks[i] > ticks[i - 1])
+            step = std::min(step, ticks[i] - ticks[i - 1]);
+    }
+    if (!std::isfinite(step))
+        step = largest > 0 ? largest : 1;
+    // The relative size of a tick beside its neighbours: at most this many digits after the point.
+    const int stepPower = int(std::floor(std::log10(step) + 1e-9));
+    const bool exponent = largest >= 1e6 || (largest > 0 && largest < 1e-3);
+    QVector<QString> texts;
+    texts.reserve(ticks.size());
+    for (double tick : ticks) {
+        // Ticks computed as multiples of the step carry rounding noise around zero.
+        if (std::fabs(tick) < step * 1e-9) {
+            texts << QStringLiteral("0");
+        } else if (exponent) {
+            const int digits =
+                std::clamp(int(std::floor(std::log10(largest) + 1e-9)) - stepPower, 0, 6);
+            texts << locale.toString(tick, 'E', digits);
+        } else {
+            texts << locale.toString(tick, 'f', std::clamp(-stepPower, 0, 6));
+        }
+    }
+    return texts;
+}
+
+class RegionalTicker : public QCPAxisTicker
+{
+protected:
+    QVector<QString> createLabelVector(const QVector<double> &ticks, const QLocale &, QChar,
+                                       int) override
+    {
+        return AxisTickTexts(ticks);
+    }
+};
+
+// Value labels that would write over each other (a long sales series, say) are slanted, and
+// when even slanted they would touch, only every k-th is written. Decided from the axis's length
+// in pixels at each redraw, so a resize or a chart shown after being covered decides anew.
+void FitValueLabels(QCPAxis *axis, const AxisState &state)
+{
+    if (!state.labelsEnabled) {
+        axis->setTickLabelRotation(0);
+        return;
+    }
+    QVector<QPair<double, QString>> labels = state.labels;
+    std::sort(labels.begin(), labels.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    double slant = 0;
+    int every = 1;
+    if (labels.size() > 1) {
+        int widest = 0;
+        const QFontMetrics metrics(axis->tickLabelFont());
+        for (const auto &label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label.second));
+        double gap = std::numeric_limits<double>::max();
+        for (int i = 1; i < labels.size(); ++i) {
+            if (labels[i].first > labels[i - 1].first)
+                gap = std::min(gap, labels[i].first - labels[i - 1].first);
+        }
+        // The chart's own width: a chart not yet shown has not laid its plot out.
+        const QCustomPlot *plot = axis->parentPlot();
+        const int width = plot->parentWidget() ? plot->parentWidget()->width() - 6 : plot->width();
+        const QMargins margins = axis->axisRect()->margins();
+        const int length = std::max(1, width - margins.left() - margins.right());
+        const double gapPixels = gap * length / std::max(1e-300, axis->range().size());
+        if (widest + metrics.averageCharWidth() > gapPixels) {
+            slant = -45;
+            // Slanted labels stand apart by their height across the slant.
+            const double needed = (metrics.height() + 2) * std::sqrt(2.0);
+            every = std::max(1, int(std::ceil(needed / std::max(1e-9, gapPixels))));
+        }
+    }
+    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+    for (int i = 0; i < labels.size(); i += every)
+        ticker->addTick(labels[i].first, labels[i].second);
+    axis->setTicker(ticker);
+    axis->setTickLabelRotation(slant);
+}
 
 } // namespace
 
@@ -272,6 +443,11 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->footer = new QCPTextElement(d->plot, QString(), d->footerFont);
     d->axis(Axis::Y2).visible = false;
 
+    connect(d->plot, &QCustomPlot::beforeReplot, this, [this] {
+        for (Axis a : {Axis::X, Axis::Y, Axis::Y2})
+            if (d->axis(a).labelsEnabled)
+                FitValueLabels(d->plotAxis(a), d->axis(a));
+    });
     connect(d->plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *event) {
         const Qt::MouseButton button = event->button();
         emit mouseReleased(button);
@@ -677,6 +853,26 @@ QCustomPlot *ChartControl::plot() const
     return d->plot;
 }
 
+QStringList ChartControl::tickTexts(Axis axis) const
+{
+    d->plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QVector<QString> texts = d->plotAxis(axis)->tickVectorLabels();
+    return QStringList(texts.begin(), texts.end());
+}
+
+double ChartControl::tickLabelRotation(Axis axis) const
+{
+    d->plot->replot(QCustomPlot::rpImmediateRefresh);
+    return d->plotAxis(axis)->tickLabelRotation();
+}
+
+void ChartControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A chart filled while covered or hidden lays its labels out for the size it now shows at.
+    d->plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void ChartControl::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -685,34 +881,6 @@ void ChartControl::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-}
-
-// Value labels too close for their texts (a long sales series, say) are slanted instead of
-// written over each other.
-static void FitValueLabels(QCPAxis *axis, const AxisState &state)
-{
-    double slant = 0;
-    if (state.labelsEnabled && state.labels.size() > 1) {
-        QVector<double> values;
-        int widest = 0;
-        const QFontMetrics metrics(axis->tickLabelFont());
-        for (const auto &label : state.labels) {
-            values.append(label.first);
-            widest = std::max(widest, metrics.horizontalAdvance(label.second));
-        }
-        std::sort(values.begin(), values.end());
-        double gap = std::numeric_limits<double>::max();
-        for (int i = 1; i < values.size(); ++i) {
-            if (values[i] > values[i - 1])
-                gap = std::min(gap, values[i] - values[i - 1]);
-        }
-        const int length = axis->axisRect()->width() > 0 ? axis->axisRect()->width()
-                                                         : axis->parentPlot()->width() * 4 / 5;
-        const double pixelsPerUnit = length / std::max(1e-300, axis->range().size());
-        if (widest + metrics.averageCharWidth() > gap * pixelsPerUnit)
-            slant = -45;
-    }
-    axis->setTickLabelRotation(slant);
 }
 
 void ChartControl::refresh()
@@ -734,16 +902,13 @@ void ChartControl::rebuild()
         QCPAxis *axis = d->plotAxis(a);
         axis->setLabel(s.title);
         axis->setRange(d->minInForce(a), d->maxInForce(a));
-        if (s.labelsEnabled) {
-            QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
-            for (const auto &label : s.labels)
-                ticker->addTick(label.first, label.second);
-            axis->setTicker(ticker);
-        } else if (axis->ticker().dynamicCast<QCPAxisTickerText>()) {
-            axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        }
+        if (s.labelsEnabled)
+            FitValueLabels(axis, s);
+        else if (!axis->ticker().dynamicCast<RegionalTicker>())
+            axis->setTicker(QSharedPointer<QCPAxisTicker>(new RegionalTicker));
+        if (!s.labelsEnabled)
+            axis->setTickLabelRotation(0);
     }
-    FitValueLabels(plot->xAxis, d->axis(Axis::X));
     plot->xAxis->setVisible(d->axis(Axis::X).visible);
     plot->yAxis->setVisible(d->axis(Axis::Y).visible);
     plot->yAxis2->setVisible(d->axis(Axis::Y2).visible);
@@ -768,14 +933,20 @@ void ChartControl::rebuild()
             QCPAbstractPlottable *plottable = nullptr;
             switch (group.type) {
             case Type::Lines: {
-                auto *curve = new QCPCurve(plot->xAxis, valueAxis);
+                auto *curve = new Curve3D(plot->xAxis, valueAxis);
+                curve->depth = d->depth;
+                curve->elevation = d->elevation;
+                curve->rotation = d->rotation;
                 curve->setData(series.x, series.y);
                 curve->setPen(QPen(c, 1.5));
                 plottable = curve;
                 break;
             }
             case Type::Areas: {
-                auto *graph = plot->addGraph(plot->xAxis, valueAxis);
+                auto *graph = new Area3D(plot->xAxis, valueAxis);
+                graph->depth = d->depth;
+                graph->elevation = d->elevation;
+                graph->rotation = d->rotation;
                 graph->setData(series.x, series.y);
                 graph->setPen(QPen(c, 1));
                 QColor fill = c;

@@ -80,6 +80,11 @@ public:
     void setAxisVisible(Axis axis, bool visible); // used for Y2
     bool isAxisVisible(Axis axis) const;
 
+    // What the axis shows after a redraw at the chart's present size: the tick texts (value
+    // labels thinned out where they would touch) and their slant in degrees (0 or -45).
+    QStringList tickTexts(Axis axis) const;
+    double tickLabelRotation(Axis axis) const;
+
     // Value labels: texts at values shown instead of numbers while enabled.
     void setValueLabelsEnabled(Axis axis, bool enabled);
     bool valueLabelsEnabled(Axis axis) const;
@@ -122,6 +127,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Impl;

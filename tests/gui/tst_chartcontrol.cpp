@@ -23,10 +23,15 @@ private slots:
     void fixedLimitsAndOrigin();
     void valueLabelsReplaceNumbers();
     void crowdedValueLabelsAreSlanted();
+    void longSeriesLabelsThinOutAndFollowTheSize();
+    void tickTextsShareOneFormat_data();
+    void tickTextsShareOneFormat();
     void xMarkerAndBorder();
     void batchedUpdateRedrawsOnce();
     void titlesAndFonts();
     void view3DChangesTheBars();
+    void view3DDrawsLinesAndAreasInDepth_data();
+    void view3DDrawsLinesAndAreasInDepth();
     void copyAsBitmapAndVector();
     void drawToFillsTheBoxOnly();
     void clickAndMouseUp();
@@ -175,6 +180,66 @@ void TestChartControl::crowdedValueLabelsAreSlanted()
     QCOMPARE(chart.plot()->xAxis->tickLabelRotation(), -45.0);
 }
 
+void TestChartControl::longSeriesLabelsThinOutAndFollowTheSize()
+{
+    // Ten years of monthly sales labelled every other month, as the sales chart does.
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.setChartType(1, ChartControl::Type::Bars);
+    QVector<double> x, y;
+    for (int month = 1; month <= 120; ++month) {
+        x << month;
+        y << 100;
+    }
+    chart.setSeriesData(1, 1, x, y);
+    chart.setValueLabelsEnabled(ChartControl::Axis::X, true);
+    for (int month = 1; month <= 120; month += 2)
+        chart.addValueLabel(ChartControl::Axis::X, month, QStringLiteral("%1/2000").arg(month));
+
+    const QStringList narrow = chart.tickTexts(ChartControl::Axis::X);
+    QCOMPARE(chart.tickLabelRotation(ChartControl::Axis::X), -45.0);
+    QVERIFY2(narrow.size() < 30 && narrow.size() > 5, qPrintable(narrow.join(' ')));
+    QCOMPARE(narrow.first(), QStringLiteral("1/2000"));
+    QCOMPARE(chart.valueLabels(ChartControl::Axis::X).size(), 60); // the labels themselves stay
+
+    chart.resize(4000, 300); // wide enough for every label, upright
+    QCOMPARE(chart.tickLabelRotation(ChartControl::Axis::X), 0.0);
+    QCOMPARE(chart.tickTexts(ChartControl::Axis::X).size(), 60);
+
+    chart.resize(400, 300);
+    QCOMPARE(chart.tickLabelRotation(ChartControl::Axis::X), -45.0);
+}
+
+void TestChartControl::tickTextsShareOneFormat_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<bool>("exponent");
+    QTest::addColumn<QString>("sample"); // one tick text the axis must show
+    QTest::newRow("density") << 1.6e-4 << true << QStringLiteral("5,0E-05");
+    QTest::newRow("shares") << 2.5 << false << QStringLiteral("0,5");
+    QTest::newRow("whole") << 1000.0 << false << QStringLiteral("200");
+    QTest::newRow("large") << 3.0e6 << true << QStringLiteral("1,0E+06");
+}
+
+void TestChartControl::tickTextsShareOneFormat()
+{
+    QFETCH(double, max);
+    QFETCH(bool, exponent);
+    QFETCH(QString, sample);
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.setSeriesData(1, 1, {0, 1, 2}, {0, max / 2, max});
+    chart.setAxisMin(ChartControl::Axis::Y, 0);
+    chart.setAxisMax(ChartControl::Axis::Y, max);
+    const QStringList texts = chart.tickTexts(ChartControl::Axis::Y);
+    QVERIFY2(texts.contains(sample), qPrintable(texts.join(' ')));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(u'.'), qPrintable(text)); // the regional decimal comma only
+        if (text != QLatin1String("0"))
+            QVERIFY2(text.contains(u'E') == exponent, qPrintable(texts.join(' ')));
+    }
+}
+
 void TestChartControl::xMarkerAndBorder()
 {
     ChartControl chart;
@@ -240,6 +305,37 @@ void TestChartControl::view3DChangesTheBars()
     QCOMPARE(chart.view3DElevation(), 30);
     QCOMPARE(chart.view3DRotation(), 45);
     QVERIFY(chart.toImage(QSize(400, 300)) != flat);
+}
+
+void TestChartControl::view3DDrawsLinesAndAreasInDepth_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("lines") << int(ChartControl::Type::Lines);
+    QTest::newRow("areas") << int(ChartControl::Type::Areas);
+    QTest::newRow("bars, two years") << int(ChartControl::Type::Bars);
+}
+
+void TestChartControl::view3DDrawsLinesAndAreasInDepth()
+{
+    QFETCH(int, type);
+    ChartControl chart;
+    chart.setChartType(1, ChartControl::Type(type));
+    QVector<double> x, y;
+    for (int month = 1; month <= 24; ++month) {
+        x << month;
+        y << 50 + month % 5 * 10;
+    }
+    chart.setSeriesData(1, 1, x, y);
+    chart.setAxisMin(ChartControl::Axis::Y, 0);
+    const QImage flat = chart.toImage(QSize(400, 300));
+    chart.setView3D(10, 10, 10);
+    const QImage deep = chart.toImage(QSize(400, 300));
+    // The depth shows as a band of a few pixels along the whole series.
+    int changed = 0;
+    for (int row = 0; row < flat.height(); ++row)
+        for (int col = 0; col < flat.width(); ++col)
+            changed += flat.pixel(col, row) != deep.pixel(col, row);
+    QVERIFY2(changed > 24 * 20, qPrintable(QString::number(changed)));
 }
 
 void TestChartControl::copyAsBitmapAndVector()

@@ -111,9 +111,8 @@ void TestInstall::desktopToolsAcceptTheFiles_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("file");
-    QTest::newRow("desktop entry")
-        << QStringLiteral("desktop-file-validate") << QStringList()
-        << QStringLiteral("share/applications/%1.desktop").arg(AppId);
+    QTest::newRow("desktop entry") << QStringLiteral("desktop-file-validate") << QStringList()
+                                   << QStringLiteral("share/applications/%1.desktop").arg(AppId);
     QTest::newRow("metainfo") << QStringLiteral("appstreamcli")
                               << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
                               << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId);
