@@ -289,9 +289,3 @@ double RoundByPattern(double value, const QString &pattern)
 {
     return LocaleReading(FormatPattern(value, pattern)).value_or(value);
 }
-
-double RoundToSignificant(double value, int digits)
-{
-    return RoundByPattern(value, QStringLiteral("0.") + QString(digits - 1, u'0') +
-                                     QStringLiteral("E+00"));
-}

@@ -3,6 +3,8 @@
 // Numbers typed and shown. Typed text is read with the point as the only decimal separator (after
 // commas become points); shown text uses the regional decimal separator.
 
+#include "Rounding.h" // RoundToSignificant, which the number formats share
+
 #include <QLocale>
 #include <QString>
 
@@ -43,6 +45,3 @@ QString FormatByMagnitude(std::int16_t mode, double value);
 
 // The value formatted with the pattern and read back with the locale reading.
 double RoundByPattern(double value, const QString &pattern);
-
-// Rounds to the given number of significant digits (2 or more) by formatting and reading back.
-double RoundToSignificant(double value, int digits);

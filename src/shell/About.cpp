@@ -2,6 +2,7 @@
 
 #include "Logo.h"
 #include "Platform.h"
+#include "TwipsLayout.h"
 #include "WindowPlacement.h"
 
 #include <QFrame>
@@ -13,12 +14,9 @@ namespace {
 QLabel *AddLine(QWidget *parent, const QString &name, const QString &text, int top, int height,
                 Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
+    QLabel *label = TwipsLayout(parent).label(name, text, 240, top, 6030, height);
     label->setAlignment(alignment);
     label->setWordWrap(true);
-    label->setGeometry(TwipsToPixels(240), TwipsToPixels(top), TwipsToPixels(6030),
-                       TwipsToPixels(height));
     return label;
 }
 

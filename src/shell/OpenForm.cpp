@@ -2,6 +2,7 @@
 
 #include "Logo.h"
 #include "Platform.h"
+#include "TwipsLayout.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -13,10 +14,8 @@ namespace {
 QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, const QRect &twips,
                  double pointSize, bool bold = false)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()),
-                       TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
+    QLabel *label =
+        TwipsLayout(parent).label(name, text, twips.x(), twips.y(), twips.width(), twips.height());
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -5,6 +5,7 @@
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "shell/TwipsLayout.h"
 #include "weibull/WeibullFit.h"
 
 #include <QFrame>
@@ -32,33 +33,20 @@ constexpr int ChartTop = 120;
 QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, int left, int top,
                  int width, int height, bool wrap = false)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
+    QLabel *label = TwipsLayout(parent).label(name, text, left, top, width, height);
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetTwipsGeometry(label, left, top, width, height);
     return label;
 }
 
 QLineEdit *AddBox(QWidget *parent, const QString &name, int left, int top)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    SetTwipsGeometry(box, left, top, 1095, 285);
-    return box;
+    return TwipsLayout(parent).box(name, left, top, 1095, 285);
 }
 
 QFrame *AddLine(QWidget *parent, const QString &name, int top)
 {
-    auto *line = new QFrame(parent);
-    line->setObjectName(name);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x00, 0x80));
-    line->setPalette(palette);
-    SetTwipsGeometry(line, 120, top, 3120, 15);
-    return line;
+    return TwipsLayout(parent).line(name, 120, top, 3120, 15, QColor(0x80, 0x00, 0x80));
 }
 
 QPushButton *AddButton(QWidget *parent, const QString &name, const QString &caption)
@@ -77,7 +65,8 @@ FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmModelagem"));
     setWindowTitle(QStringLiteral("Ajuda na Modelagem"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // The design places were made for a narrow 8-point font; 7.5 points keeps the texts inside them.
+    // The design places were made for a narrow 8-point font; 7.5 points keeps the texts inside
+    // them.
     setFont(DesignFont(7.5));
 
     m_frameLimits = new QGroupBox(QStringLiteral("Limites"), this);

@@ -30,12 +30,6 @@ protected:
 
 } // namespace
 
-void SetTwipsGeometry(QWidget *widget, double left, double top, double width, double height)
-{
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                        TwipsToPixels(height));
-}
-
 void FocusNextControl(QWidget *widget)
 {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

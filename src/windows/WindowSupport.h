@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers shared by the program's windows: design places in twips, Enter as Tab, the
-// sub-window frame of a child window.
+// Small helpers shared by the program's windows: Enter as Tab, the sub-window frame of a child
+// window, the design font.
 
 #include "model/AppState.h"
 
@@ -12,9 +12,6 @@ class QKeyEvent;
 class QLineEdit;
 class QMdiSubWindow;
 class QWidget;
-
-// Places a control at a design rectangle given in twips (15 twips a pixel).
-void SetTwipsGeometry(QWidget *widget, double left, double top, double width, double height);
 
 // Moves the focus on from the widget as the Tab key would.
 void FocusNextControl(QWidget *widget);

@@ -796,12 +796,7 @@ void TestFrmInputTabs::productEnteredSavedAndOpenedAgain()
     MenuAction("MenuFile(1)")->trigger(); // Fechar
     QTRY_VERIFY(!input());
 
-    WhenModal([&](QWidget *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("ListProduto");
-        list->setCurrentItem(list->findItems(name, Qt::MatchExactly).value(0));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-    });
-    MenuAction("MenuFile(2)")->trigger(); // Abrir
+    OpenProduct(name); // Abrir
     QVERIFY(input());
     QCOMPARE(box("TxtName")->text(), name);
     QCOMPARE(box("TxtVar(0)")->text(), QStringLiteral("540"));

@@ -2,6 +2,7 @@
 
 #include "model/AppState.h"
 #include "shell/Platform.h"
+#include "windows/GridCells.h"
 #include "windows/GridEditor.h"
 
 #include <QApplication>
@@ -36,13 +37,12 @@ std::unique_ptr<QTableWidget> SalesGrid(int months)
 
 QString Text(const QTableWidget &grid, int row, int column)
 {
-    const QTableWidgetItem *item = grid.item(row, column);
-    return item ? item->text() : QString();
+    return CellText(&grid, row, column);
 }
 
 void SetText(QTableWidget &grid, int row, int column, const QString &text)
 {
-    grid.setItem(row, column, new QTableWidgetItem(text));
+    SetCellText(&grid, row, column, text);
 }
 
 void Show(QTableWidget &grid)

@@ -802,13 +802,7 @@ void TestShell::groupCountEnter()
 void TestShell::loadedProductWithNewGroupCountStartsAfresh()
 {
     startProgram();
-    WhenModal([&](QWidget *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("ListProduto");
-        list->setCurrentItem(
-            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-    });
-    menu("MenuFile(2)")->trigger();
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
     QVERIFY(input());
     // Same count: factors and models are kept by row.
     QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
@@ -937,14 +931,8 @@ void TestShell::analysisMenus()
         QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada."));
 
     // A loaded product with sales: the sample is simulated once and the lots projected.
-    WhenModal([&](QWidget *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("ListProduto");
-        list->setCurrentItem(
-            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-    });
     m_messages->clear();
-    menu("MenuFile(2)")->trigger();
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
     QVERIFY(CurrentProduct.SalesMonths > 0);
     QVERIFY(!SampleReady);
     menu("MenuVarios(3)")->trigger();
@@ -960,13 +948,7 @@ void TestShell::analysisMenus()
 void TestShell::multiLotMenuSteps()
 {
     startProgram();
-    WhenModal([&](QWidget *dialog) {
-        auto *list = dialog->findChild<QListWidget *>("ListProduto");
-        list->setCurrentItem(
-            list->findItems(QStringLiteral("Motor de Partida MP-12"), Qt::MatchExactly).value(0));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-    });
-    menu("MenuFile(2)")->trigger();
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
     const std::int16_t stored = CurrentProduct.SalesMonths;
     QVERIFY(stored > 0);
     m_messages->clear();

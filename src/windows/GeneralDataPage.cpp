@@ -1,0 +1,314 @@
+#include "GeneralDataPage.h"
+
+#include "GridCells.h"
+#include "GridEditor.h"
+#include "WindowSupport.h"
+#include "database/ProductDatabase.h"
+#include "model/AppState.h"
+#include "model/GroupAcceptance.h"
+#include "model/NumericText.h"
+#include "shell/Platform.h"
+#include "shell/TwipsLayout.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
+
+// The unit box reloads its list from the database each time the list is opened.
+class UnitComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+// |floor(value of the text)|, 1 for 0: how the count boxes read a whole number.
+double PositiveWhole(const QString &text)
+{
+    const double v = std::fabs(std::floor(NumericValue(text)));
+    return v == 0 ? 1 : v;
+}
+
+// A 16-bit whole number read from a box, or none when the value does not fit.
+std::optional<std::int16_t> Whole16(double value, double low)
+{
+    const double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded) || rounded < low || rounded > 32767)
+        return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+} // namespace
+
+GeneralDataPage::GeneralDataPage(QWidget *parent) : QGroupBox(parent)
+{
+    setObjectName(QStringLiteral("FrameData(0)"));
+    setFont(DesignFont(9.75));
+    const TwipsLayout at(this);
+    const int labelWidth = 2580;
+    at.label(QStringLiteral("Label1(0)"), QStringLiteral("Discriminação do Produto"), 240, 270,
+             labelWidth);
+    m_txtName = at.box(QStringLiteral("TxtName"), 2880, 240, 1455);
+
+    at.label(QStringLiteral("Label1(1)"), QStringLiteral("Unidade Para Falhas"), 240, 705,
+             labelWidth);
+    auto *unit = new UnitComboBox(this);
+    unit->setObjectName(QStringLiteral("ComboUnit"));
+    unit->setEditable(true);
+    unit->setInsertPolicy(QComboBox::NoInsert);
+    at.place(unit, 2880, 675, 1455, 330);
+    unit->beforePopup = [this] { ComboUnit_DropDown(); };
+    m_comboUnit = unit;
+
+    at.label(QStringLiteral("Label1(2)"), QStringLiteral("Prazo de Garantia (em dias) "), 240, 1110,
+             labelWidth);
+    m_txtVar[0] = at.box(QStringLiteral("TxtVar(0)"), 2880, 1080, 1455);
+    at.label(QStringLiteral("Label1(3)"), QStringLiteral("Unidade Para Uso do Produto    "), 240,
+             1470, labelWidth);
+    m_txtUnit = at.box(QStringLiteral("TxtUnit"), 2880, 1440, 1455);
+    m_txtUnit->setReadOnly(true);
+    m_txtUnit->setFocusPolicy(Qt::NoFocus);
+    at.label(QStringLiteral("Label1(4)"), QStringLiteral("Número de Grupos de Usuários"), 240, 1830,
+             labelWidth);
+    m_txtVar[1] = at.box(QStringLiteral("TxtVar(1)"), 2880, 1800, 1455);
+    at.label(QStringLiteral("Label1(5)"), QStringLiteral("Tamanho do Lote"), 1200, 2190, 1620);
+    m_txtLote = at.box(QStringLiteral("TxtLote"), 2880, 2160, 1455);
+
+    m_txtVar[0]->setText(QStringLiteral("360"));
+    m_txtVar[1]->setText(QStringLiteral("1"));
+
+    m_gridUsers = new QTableWidget(this);
+    m_gridUsers->setObjectName(QStringLiteral("GridUsers"));
+    SetUpGrid(m_gridUsers);
+    at.place(m_gridUsers, 240, 2760, 4092, 1692);
+
+    m_cmdAceitar = new QPushButton(QStringLiteral("Aceitar"), this);
+    m_cmdAceitar->setObjectName(QStringLiteral("cmdAceitar"));
+    at.place(m_cmdAceitar, 240, 4560, 1215, 375);
+
+    // Only the panel's caption takes the larger font.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setFont(DesignFont(8.25));
+
+    connect(m_txtName, &QLineEdit::textChanged, this, &GeneralDataPage::TxtName_Change);
+    connect(m_comboUnit, &QComboBox::currentTextChanged, this, &GeneralDataPage::ComboUnit_Change);
+    connect(m_txtVar[0], &QLineEdit::textChanged, this, &GeneralDataPage::TxtVar0_Change);
+    connect(m_cmdAceitar, &QPushButton::clicked, this, &GeneralDataPage::cmdAceitar_Click);
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        box->installEventFilter(this);
+    SelectAllOnFocus(m_txtVar[0]);
+    SelectAllOnFocus(m_txtVar[1]);
+    m_usersEditor = new GridEditor(m_gridUsers, GridEditor::Kind::Users, this);
+}
+
+void GeneralDataPage::startNew()
+{
+    BuildGroupGrid(3, 3);
+    m_txtLote->setText(QStringLiteral("100"));
+    ComboUnit_DropDown();
+    // The second unit of the list; a list of one unit gives that one.
+    if (m_comboUnit->count() > 1)
+        m_comboUnit->setCurrentIndex(1);
+    else if (m_comboUnit->count() == 1)
+        m_comboUnit->setCurrentIndex(0);
+}
+
+void GeneralDataPage::showProduct(const ProductData &p)
+{
+    BuildGroupGrid(3, p.GroupCount + 2);
+    for (int r = 1; r <= m_gridUsers->rowCount() - 2; ++r) {
+        if (r >= int(p.Groups.size()))
+            break;
+        SetCellText(m_gridUsers, r, 1, QString::fromStdString(p.Groups[r].Name));
+        SetCellText(m_gridUsers, r, 2, DefaultNumberText(p.Groups[r].Percent));
+    }
+    m_txtName->setText(QString::fromStdString(p.Name));
+    m_txtName->setCursorPosition(0);
+    m_txtVar[0]->setText(QString::number(p.WarrantyDays));
+    m_txtVar[1]->setText(QString::number(p.GroupCount));
+    m_txtLote->setText(QString::number(p.LotSize));
+    m_comboUnit->setEditText(FailureUnit);
+}
+
+void GeneralDataPage::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    m_cmdAceitar->move(m_gridUsers->x(), height() - m_cmdAceitar->height() - TwipsToPixels(500));
+}
+
+bool GeneralDataPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QGroupBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter) {
+        if (watched == m_txtVar[1])
+            TxtVar1_Enter();
+        focusNextChild(); // Enter moves on as Tab does
+        return true;
+    }
+    if ((watched == m_txtName || watched == m_txtVar[0] || watched == m_txtVar[1]) &&
+        TypesText(key))
+        UnsavedChanges = true;
+    return false;
+}
+
+void GeneralDataPage::TxtName_Change(const QString &text)
+{
+    CurrentProduct.Name = text.toStdString();
+    emit productNameChanged(text);
+}
+
+void GeneralDataPage::ComboUnit_DropDown()
+{
+    const QString text = m_comboUnit->currentText();
+    const QSignalBlocker block(m_comboUnit);
+    m_comboUnit->clear();
+    // A sorted list box: alphabetical whatever the case, as the product list sorts its names.
+    QStringList units = ReadUnits();
+    QCollator collator(RegionalLocale());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(units.begin(), units.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+    m_comboUnit->addItems(units);
+    m_comboUnit->setCurrentIndex(-1);
+    m_comboUnit->setEditText(text);
+}
+
+void GeneralDataPage::ComboUnit_Change(const QString &text)
+{
+    FailureUnit = text;
+    m_txtUnit->setText(text + QStringLiteral("/dia"));
+    emit unitChanged(text);
+}
+
+void GeneralDataPage::TxtVar0_Change(const QString &text)
+{
+    const QString normal = QString::number(PositiveWhole(text), 'f', 0);
+    if (normal != text)
+        m_txtVar[0]->setText(normal);
+}
+
+void GeneralDataPage::TxtVar1_Enter()
+{
+    const double v = PositiveWhole(m_txtVar[1]->text());
+    if (!Whole16(v, 1)) {
+        ShowMessage(QStringLiteral("O número de grupos de usuários deve ser um número inteiro "
+                                   "entre 1 e 32767."),
+                    WarningTitle, MessageIcon::Warning);
+        return;
+    }
+    const int groups = static_cast<int>(v);
+    m_txtVar[1]->setText(QString::number(groups));
+    BuildGroupGrid(3, groups + 2);
+    if (groups != CurrentProduct.GroupCount)
+        GroupsAccepted = false;
+}
+
+void GeneralDataPage::BuildGroupGrid(int columns, int rows)
+{
+    ResizeGrid(m_gridUsers, rows, columns, 1, 1);
+    m_groupRows = rows - 2;
+    const double gridWidth = PixelsToTwips(m_gridUsers->width());
+    const double first = std::nearbyint(300 * ScaleX);
+    m_gridUsers->setColumnWidth(0, TwipsToPixels(first));
+    const double lineWidth = 1;
+    for (int k = 1; k < columns; ++k) {
+        const double width = std::nearbyint((gridWidth - first - 280) / 2 - lineWidth * 30);
+        m_gridUsers->setColumnWidth(k, std::max(1, TwipsToPixels(width)));
+    }
+    for (int i = 1; i < rows; ++i) {
+        SetCellText(m_gridUsers, i, 0, QString::number(i));
+        if (CellText(m_gridUsers, i, 1).trimmed() == QLatin1String("TOTAL"))
+            SetCellText(m_gridUsers, i, 1, QString());
+        if (CellText(m_gridUsers, i, 2).trimmed() == QLatin1String("100,00"))
+            SetCellText(m_gridUsers, i, 2, QString());
+    }
+    SetCellText(m_gridUsers, 0, 1, QStringLiteral("Grupos"));
+    SetCellText(m_gridUsers, rows - 1, 1, QStringLiteral("TOTAL"));
+    SetCellText(m_gridUsers, 0, 2, QStringLiteral("Percentual"));
+    SetCellText(m_gridUsers, rows - 1, 2, QStringLiteral("100,00"));
+    m_gridUsers->clearSelection();
+    m_gridUsers->selectionModel()->setCurrentIndex(m_gridUsers->model()->index(0, 0),
+                                                   QItemSelectionModel::NoUpdate);
+    SetCellText(m_gridUsers, 0, 0, QString());
+}
+
+void GeneralDataPage::cmdAceitar_Click()
+{
+    // What does not fit the record is refused before anything changes.
+    const double typedGroups = PositiveWhole(m_txtVar[1]->text());
+    const auto groups = Whole16(typedGroups, 1);
+    const auto warranty = Whole16(NumericValue(m_txtVar[0]->text()), 1);
+    const auto lot = Whole16(NumericValue(m_txtLote->text()), 1);
+    if (!groups || !warranty || !lot) {
+        const QString what = !groups     ? QStringLiteral("O número de grupos de usuários")
+                             : !warranty ? QStringLiteral("O prazo de garantia (em dias)")
+                                         : QStringLiteral("O tamanho do lote");
+        ShowMessage(what + QStringLiteral(" deve ser um número inteiro entre 1 e 32767."),
+                    WarningTitle, MessageIcon::Warning);
+        return;
+    }
+
+    GeneralDataAccepted = true;
+    emit saveEnabledChanged(true);
+
+    const int n = *groups;
+    // The grid follows the typed count even when Enter was not pressed in the box.
+    if (m_groupRows != n) {
+        m_txtVar[1]->setText(QString::number(n));
+        BuildGroupGrid(3, n + 2);
+        if (n != CurrentProduct.GroupCount)
+            GroupsAccepted = false;
+    }
+
+    std::vector<TypedGroup> typed(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const QString name = CellText(m_gridUsers, i, 1);
+        const QString share = CellText(m_gridUsers, i, 2);
+        typed[i].name = name.trimmed().isEmpty() ? std::string() : name.toStdString();
+        if (!share.trimmed().isEmpty())
+            typed[i].share = NumericValue(CommaToPoint(share));
+    }
+    AcceptedGroups accepted = AcceptGroups(typed, CurrentProduct.Groups, GroupsAccepted);
+
+    ProductData &p = CurrentProduct;
+    SampleReady = false;
+    p.WarrantyDays = *warranty;
+    p.LotSize = *lot;
+    p.GroupCount = static_cast<std::int16_t>(n);
+    p.Groups = std::move(accepted.groups);
+    for (int i = 1; i <= n; ++i) {
+        SetCellText(m_gridUsers, i, 1, QString::fromStdString(p.Groups[i].Name));
+        SetCellText(m_gridUsers, i, 2,
+                    FormatWithSeparator(p.Groups[i].Percent, QStringLiteral("#0.00"), 44));
+    }
+    if (accepted.sharesOff)
+        ShowMessage(QStringLiteral("Os percentuais fornecidos não somam 100%. Favor, verifique-os "
+                                   "e, se necessário, corrija-os."),
+                    QStringLiteral("Atenção"), MessageIcon::Warning);
+
+    emit groupsAccepted();
+    GroupsAccepted = true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Tab 4 of the data entry window, "Vendas": the monthly sales series, its acceptance into
+// CurrentProduct and its chart.
+
+#include <QGroupBox>
+
+#include <array>
+
+struct ProductData;
+class ChartControl;
+class GridEditor;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class SalesPage : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit SalesPage(QWidget *parent = nullptr);
+
+    // A new product: twelve empty months, no chart.
+    void startNew();
+    // Shows the series of a loaded product (the chart waits for "Aceitar").
+    void showProduct(const ProductData &product);
+    void setMonthCountText(const QString &text); // TxtNMeses
+
+    void BuildSalesGrid(int columns, int rows);
+    void cmdVendas_Click();
+    void OptType_Click(int index);
+
+    ChartControl *chart() const { return m_chartVendas; }
+    GridEditor *gridEditor() const { return m_salesEditor; }
+
+signals:
+    void saveEnabledChanged(bool enabled);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void TxtNMeses_Enter();
+    void ChartVendas_Click();
+
+    QLineEdit *m_txtNMeses = nullptr;
+    QTableWidget *m_gridVendas = nullptr;
+    QPushButton *m_cmdVendas = nullptr;
+    ChartControl *m_chartVendas = nullptr;
+    QWidget *m_pictGraph = nullptr;
+    QGroupBox *m_frameType = nullptr;
+    std::array<QRadioButton *, 4> m_optType{};
+    GridEditor *m_salesEditor = nullptr;
+};
