@@ -9,6 +9,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/FrmList.h"
 #include "shell/FrmMensagem.h"
+#include "shell/FrmOptions.h"
 #include "shell/Platform.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmInput.h"
@@ -630,9 +631,17 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
 }
 
 // The copy-and-print, options and analysis work completes these.
-void MDIGarantia::copySelection() {}
+void MDIGarantia::copySelection()
+{
+    if (auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data()))
+        child->copySelection();
+}
 void MDIGarantia::printSelection() {}
-void MDIGarantia::showOptionsDialog() {}
+void MDIGarantia::showOptionsDialog()
+{
+    FrmOptions options(this);
+    options.exec();
+}
 void MDIGarantia::showProgressWindow()
 {
     FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });

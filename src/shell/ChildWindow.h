@@ -11,6 +11,7 @@
 // - when the window closes, its entries lose their marks (closed() is emitted by this class
 //   after the window accepted its close event); the analysis windows' entries lose them also
 //   when another child window is activated.
+// - Editar > Copiar asks the active child window to copy its marked chart or grid.
 // Open it with AddChildWindow (Shell.h), which connects these signals before it shows.
 
 #include <QWidget>
@@ -21,6 +22,9 @@ class ChildWindow : public QWidget
 
 public:
     using QWidget::QWidget;
+
+    // Editar > Copiar while this is the active window: copies what the shown tab has marked.
+    virtual void copySelection() {}
 
 signals:
     void tabShown(int tab);

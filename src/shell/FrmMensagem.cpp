@@ -3,13 +3,12 @@
 #include "AnalysisRun.h"
 #include "Platform.h"
 #include "Shell.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 
 #include <utility>
@@ -59,12 +58,7 @@ FrmMensagem::FrmMensagem(QWidget *parent)
     m_timer->setInterval(500);
     connect(m_timer, &QTimer::timeout, this, &FrmMensagem::Timer1_Timer);
 
-    // Centred across, a third of the free height down.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2,
-             area.top() + (area.height() - height()) / 3);
-    }
+    CentreOnScreen(this, VerticalPlace::UpperThird);
     m_timer->start();
 }
 

@@ -181,6 +181,36 @@ bool FrmInput::unmarkCharts()
     return marked;
 }
 
+void FrmInput::copySelection()
+{
+    // A chart counts as marked only by its own mark, never by another chart's shared flag.
+    const auto copyMarked = [](ChartControl *chart, bool current) {
+        if (chart->borderType() != 4 || !current)
+            return;
+        chart->copyToClipboard(ChartCopyFormat);
+        chart->setBorderType(0);
+    };
+    switch (selectedTab()) {
+    case 1:
+        if (GridSelected)
+            ClipCopy();
+        break;
+    case 2:
+        copyMarked(m_life->chart(), m_life->chartCurrent());
+        break;
+    case 3:
+        copyMarked(m_use->chart(), m_use->chartCurrent());
+        break;
+    case 4:
+        copyMarked(m_sales->chart(), m_sales->chartCurrent());
+        if (GridSelected)
+            ClipCopy();
+        break;
+    default:
+        break;
+    }
+}
+
 void FrmInput::ClipCopy()
 {
     const int tab = selectedTab();

@@ -35,6 +35,8 @@ public:
     void AceitarParametros(bool accept);
     // Copies the selected cells of the grid of the tab shown.
     void ClipCopy();
+    // The marked chart of the tab shown (its cover panel hidden), or the grid last clicked.
+    void copySelection() override;
 
 signals:
     // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.

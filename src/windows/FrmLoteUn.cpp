@@ -8,6 +8,7 @@
 #include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "shell/TwipsLayout.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -464,6 +465,16 @@ void FrmLoteUn::ChartLote_Click(int index)
         m_chartLote[1 - index]->setBorderType(0);
         ChartSelected = true;
     }
+}
+
+void FrmLoteUn::copySelection()
+{
+    // Only the chart's own mark counts: the shared flag may come from another window's chart.
+    ChartControl *chart = m_chartLote[selectedTab() - 1];
+    if (chart->borderType() != 4)
+        return;
+    chart->copyToClipboard(ChartCopyFormat);
+    chart->setBorderType(0);
 }
 
 void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)

@@ -61,6 +61,9 @@ public:
 
     ChartControl *chart(int index) const { return m_chartLote.at(index); }
 
+    // The chart of the shown tab, when it shows its mark.
+    void copySelection() override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

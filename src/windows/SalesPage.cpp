@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/TwipsLayout.h"
 
@@ -79,6 +80,10 @@ SalesPage::SalesPage(QWidget *parent) : QGroupBox(parent)
 
     connect(m_cmdVendas, &QPushButton::clicked, this, &SalesPage::cmdVendas_Click);
     connect(m_chartVendas, &ChartControl::clicked, this, &SalesPage::ChartVendas_Click);
+    connect(m_chartVendas, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            EditChartScale(*m_chartVendas);
+    });
     m_txtNMeses->installEventFilter(this);
     SelectAllOnFocus(m_txtNMeses);
     m_salesEditor = new GridEditor(m_gridVendas, GridEditor::Kind::Sales, this);
@@ -247,6 +252,11 @@ void SalesPage::OptType_Click(int index)
         break;
     }
     m_chartVendas->setBatched(false);
+}
+
+bool SalesPage::chartCurrent() const
+{
+    return m_pictGraph->isHidden() && !m_chartVendas->isHidden();
 }
 
 void SalesPage::ChartVendas_Click()

@@ -4,6 +4,7 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/TwipsLayout.h"
 #include "weibull/Weibull.h"
@@ -101,6 +102,10 @@ WeibullModelPanel::WeibullModelPanel(Kind kind, QWidget *parent)
     connect(m_cmdPlot, &QPushButton::clicked, this, &WeibullModelPanel::cmdPlot_Click);
     connect(m_cmdHelp, &QPushButton::clicked, this, &WeibullModelPanel::helpRequested);
     connect(m_chart, &ChartControl::clicked, this, &WeibullModelPanel::chartClicked);
+    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            EditChartScale(*m_chart);
+    });
     if (kind == Kind::Use) {
         for (QLineEdit *box : m_txtPar)
             SelectAllOnFocus(box);
@@ -258,6 +263,11 @@ UserGroup *WeibullModelPanel::currentGroup()
         m_currentGroup >= static_cast<int>(CurrentProduct.Groups.size()))
         return nullptr;
     return &CurrentProduct.Groups[m_currentGroup];
+}
+
+bool WeibullModelPanel::chartCurrent() const
+{
+    return m_pictUsers->isHidden() && !m_chart->isHidden();
 }
 
 void WeibullModelPanel::TxtPar_Change(int index)

@@ -28,6 +28,7 @@ public:
 
     Kind kind() const { return m_kind; }
     ChartControl *chart() const { return m_chart; }
+    bool chartCurrent() const; // its cover panel is hidden
 
     // The caption names the failure unit.
     void setUnit(const QString &unit);

@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
+#include "model/NumericText.h"
 #include "shell/ChartControl.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -125,7 +128,11 @@ private slots:
     void modalDialogIsNoActivation();
     void activationClosesTheMultiLotWindow();
     void chartMarks();
-    void rightButtonReleaseIsNoMark();
+    void rightButtonReleaseOpensTheScaleDialog();
+    void copyTheMarkedChart_data();
+    void copyTheMarkedChart();
+    void copyWithNothingMarkedLeavesTheClipboard();
+    void optionsDialogSetsTheCopyFormat();
     void layoutAndMinimumSize();
     void closeUnchecksTheMenu();
     void dataEntryStoresClearSampleReady_data();
@@ -584,13 +591,86 @@ void TestFrmLoteUn::chartMarks()
     QVERIFY(!ChartSelected);
 }
 
-void TestFrmLoteUn::rightButtonReleaseIsNoMark()
+// The release opens the dialog on the chart's limits (the X axis in periods); it marks nothing.
+void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
 {
     openProduct(HandProduct(360));
     QVERIFY(runSingleLot(0));
-    ClickChart(window()->chart(0), Qt::RightButton);
-    QCOMPARE(window()->chart(0)->borderType(), 0);
+    ChartControl *chart = window()->chart(0);
+    QStringList shown;
+    WhenModal([&](QWidget *dialog) {
+        for (int k = 0; k < 6; ++k)
+            shown << dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(%1)").arg(k))->text();
+        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("12"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("OkCmnd"), Qt::LeftButton);
+    });
+    ClickChart(chart, Qt::RightButton);
+    QCOMPARE(shown.value(3), QStringLiteral(" 0 "));
+    QCOMPARE(shown.value(4), FormatByMagnitude(FormatAutomatic, 24));
+    QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
+    QCOMPARE(chart->borderType(), 0);
     QVERIFY(!ChartSelected);
+}
+
+void TestFrmLoteUn::copyTheMarkedChart_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("bitmap, cumulative") << 1 << 1;
+    QTest::newRow("metafile, percentages") << 2 << 2;
+}
+
+void TestFrmLoteUn::copyTheMarkedChart()
+{
+    QFETCH(int, format);
+    QFETCH(int, tab);
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(tab - 1));
+    ChartCopyFormat = static_cast<std::int16_t>(format);
+    ChartControl *chart = window()->chart(tab - 1);
+    ClickChart(chart);
+    QApplication::clipboard()->clear();
+    menu("MenuEdit(1)")->trigger();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasImage());
+    QCOMPARE(data->hasFormat(QStringLiteral("image/svg+xml")), format == 2);
+    QCOMPARE(chart->borderType(), 0);
+}
+
+void TestFrmLoteUn::copyWithNothingMarkedLeavesTheClipboard()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    menu("Copy")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+
+    // The shared flag raised by a chart of another window marks nothing here.
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
+    input->selectTab(2);
+    ClickChart(input->findChild<ChartControl *>("ChartWeibull(0)"));
+    QVERIFY(ChartSelected);
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
+    menu("MenuEdit(1)")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+}
+
+void TestFrmLoteUn::optionsDialogSetsTheCopyFormat()
+{
+    QCOMPARE(ChartCopyFormat, ChartCopyMetafile);
+    QString caption;
+    bool metafileShown = false;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        metafileShown = dialog->findChild<QRadioButton *>("OptFormat(1)")->isChecked();
+        QTest::mouseClick(dialog->findChild<QRadioButton *>("OptFormat(0)"), Qt::LeftButton);
+        QCOMPARE(ChartCopyFormat, ChartCopyBitmap); // at once
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    menu("MenuTools(1)")->trigger();
+    QCOMPARE(caption, QStringLiteral("Opções"));
+    QVERIFY(metafileShown);
+    QCOMPARE(ChartCopyFormat, ChartCopyBitmap);
 }
 
 void TestFrmLoteUn::layoutAndMinimumSize()
