@@ -88,6 +88,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QList<QMdiSubWindow *> restoredChildWindows();
+    void keepInClientArea(QMdiSubWindow *sub, const QRect &wanted);
     // One row of the table from a child window's tabs to its menu entries.
     struct WindowMenus
     {
