@@ -2,6 +2,7 @@
 
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
+#include "engine/EngineError.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "shell/About.h"
@@ -553,7 +554,7 @@ void MDIGarantia::runMultiLot(int view)
         return;
     }
     // A projection that stops part way would show figures it never computed: refuse instead.
-    if (ProjectSalesLots(CurrentProduct) != 0) {
+    if (ProjectSalesLots(CurrentProduct) != EngineOk) {
         ShowCalculationFailed();
         return;
     }

@@ -3,6 +3,8 @@
 
 #include "Command.h"
 
+#include "Options.h"
+
 #include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
@@ -26,6 +28,7 @@ const char *const ExportHelp =
     "\n"
     "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
     "  -o FILE    the file to write\n"
+    "  --         ends the options: the argument after it is the name, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 const char *const ImportHelp =
@@ -34,6 +37,7 @@ const char *const ImportHelp =
     "Stores the product of a product file. A product of the same name is refused (exit\n"
     "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
     "  --replace  overwrite a stored product of the same name\n"
+    "  --         ends the options: the argument after it is the file, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 const char *const RemoveHelp =
@@ -41,6 +45,7 @@ const char *const RemoveHelp =
     "\n"
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
+    "  --         ends the options: the arguments after it are names, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 namespace {
@@ -57,24 +62,19 @@ struct Options
 std::optional<int> Parse(const char *command, const QStringList &args, bool allowOutput,
                          bool allowReplace, Options &out)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool takesValue =
-            a == QLatin1String("--db") || (allowOutput && a == QLatin1String("-o"));
-        if (takesValue) {
-            if (i + 1 >= args.size())
-                return UsageError(QStringLiteral("%1 needs a value (see %2 --help)")
-                                      .arg(a, QLatin1String(command)));
-            (a == QLatin1String("--db") ? out.db : out.output) = args[++i];
-        } else if (allowReplace && a == QLatin1String("--replace")) {
-            out.replace = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return UsageError(QStringLiteral("unknown option '%1' (see %2 --help)")
-                                  .arg(a, QLatin1String(command)));
-        } else {
-            out.positional << a;
-        }
-    }
+    std::vector<OptionSpec> allowed{{QStringLiteral("--db")}};
+    if (allowOutput)
+        allowed.push_back({QStringLiteral("-o")});
+    if (allowReplace)
+        allowed.push_back({QStringLiteral("--replace"), false});
+    Arguments parsed;
+    QString error;
+    if (!ParseArguments(args, allowed, parsed, error))
+        return UsageError(error + QStringLiteral(" (see %1 --help)").arg(QLatin1String(command)));
+    out.positional = parsed.positional;
+    out.db = parsed.value(QStringLiteral("--db")).value_or(QString());
+    out.output = parsed.value(QStringLiteral("-o")).value_or(QString());
+    out.replace = parsed.has(QStringLiteral("--replace"));
     return std::nullopt;
 }
 

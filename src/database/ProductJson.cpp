@@ -1,5 +1,8 @@
 #include "ProductJson.h"
 
+#include "JsonWriter.h"
+#include "model/ProductName.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,9 +10,7 @@
 #include <QJsonParseError>
 #include <QSet>
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -84,6 +85,44 @@ QString Text(const QJsonObject &o, const char *key, const QString &parent)
     return v.toString();
 }
 
+// A name the database stores and lists as it is: refused with the position of a character that
+// would be lost or would split a listing.
+QString Name(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const QString name = Text(o, key, parent);
+    if (const auto fault = FindNameFault(name))
+        Fail(Sub(parent, key), QStringLiteral("character %1 (%2) is not allowed in a name")
+                                   .arg(fault->position)
+                                   .arg(fault->codeText()));
+    return name;
+}
+
+// A number the data entry window could have stored.
+double Positive(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (!(d > 0))
+        Fail(Sub(parent, key), QStringLiteral("expected a number above 0"));
+    return d;
+}
+
+double NotNegative(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (d < 0)
+        Fail(Sub(parent, key), QStringLiteral("expected a number not below 0"));
+    return d;
+}
+
+float SingleBetween(const QJsonObject &o, const char *key, const QString &parent, double least,
+                    double most, const char *range)
+{
+    const float f = SingleNumber(o, key, parent);
+    if (f < least || f > most)
+        Fail(Sub(parent, key), QStringLiteral("expected a number %1").arg(QLatin1String(range)));
+    return f;
+}
+
 QJsonObject Object(const QJsonObject &o, const char *key, const QString &parent)
 {
     const QString field = Sub(parent, key);
@@ -113,7 +152,7 @@ QJsonArray Array(const QJsonValue &v, const QString &field)
 void ReadProduct(const QJsonObject &root, StoredProduct &out)
 {
     ProductData &p = out.product;
-    const QString name = Text(root, "name", {});
+    const QString name = Name(root, "name", {});
     if (name.trimmed().isEmpty())
         Fail(QStringLiteral("name"), QStringLiteral("expected a non-empty text"));
     p.Name = name.toStdString();
@@ -124,8 +163,8 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
     const QString lifeField = QStringLiteral("life");
     const QJsonObject life = Object(root, "life", {});
     p.Location = Number(life, "location", lifeField);
-    p.Gamma = Number(life, "gamma", lifeField);
-    p.Theta = Number(life, "theta", lifeField);
+    p.Gamma = NotNegative(life, "gamma", lifeField);
+    p.Theta = Positive(life, "theta", lifeField);
 
     const QString groupsField = QStringLiteral("groups");
     const QJsonArray groups = Array(Required(root, "groups", groupsField), groupsField);
@@ -138,19 +177,20 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         const QString field = Item(groupsField, i);
         const QJsonObject g = ObjectItem(groups.at(i), field);
         UserGroup &u = p.Groups[i + 1];
-        const QString groupName = Text(g, "name", field);
+        const QString groupName = Name(g, "name", field);
         if (groupNames.contains(groupName))
             Fail(Sub(field, "name"), QStringLiteral("another group has the same name"));
         groupNames.insert(groupName);
         u.Name = groupName.toStdString();
         u.Percent = Number(g, "percent", field);
-        u.AccelFactor = SingleNumber(g, "accel_factor", field);
-        u.ReductionFactor = SingleNumber(g, "reduction_factor", field);
+        u.AccelFactor = SingleBetween(g, "accel_factor", field, 1,
+                                      std::numeric_limits<float>::max(), "from 1 up");
+        u.ReductionFactor = SingleBetween(g, "reduction_factor", field, 0, 1, "from 0 to 1");
         const QString useField = Sub(field, "use");
         const QJsonObject use = Object(g, "use", field);
         u.Location = Number(use, "location", useField);
-        u.Gamma = Number(use, "gamma", useField);
-        u.Theta = Number(use, "theta", useField);
+        u.Gamma = NotNegative(use, "gamma", useField);
+        u.Theta = NotNegative(use, "theta", useField); // 0: the same use every day
         u.LocationGiven = u.GammaGiven = u.ThetaGiven = true;
     }
 
@@ -168,60 +208,14 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         const QJsonObject s = ObjectItem(sales.at(i), field);
         p.SalesYear[i + 1] = Text(s, "year", field).toStdString();
         p.SalesMonth[i + 1] = Text(s, "month", field).toStdString();
-        p.SalesVolume[i + 1] = Number(s, "volume", field);
+        p.SalesVolume[i + 1] = NotNegative(s, "volume", field);
     }
-}
-
-// The writer keeps the documented key order, which QJsonObject (sorted keys) would lose.
-// Each number in its own shortest form, so a single 0.8f comes out as 0.8.
-template <typename Real> std::string NumberText(Real value)
-{
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-std::string StringText(const std::string &utf8)
-{
-    std::string out = "\"";
-    for (const char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string Model(double location, double gamma, double theta)
 {
-    return "{\"location\": " + NumberText(location) + ", \"gamma\": " + NumberText(gamma) +
-           ", \"theta\": " + NumberText(theta) + "}";
+    return "{\"location\": " + JsonNumber(location) + ", \"gamma\": " + JsonNumber(gamma) +
+           ", \"theta\": " + JsonNumber(theta) + "}";
 }
 
 } // namespace
@@ -272,35 +266,31 @@ bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
 
 QByteArray ProductToJson(const ProductData &product, const QString &unit)
 {
-    std::string out = "{\"name\": " + StringText(product.Name) +
-                      ", \"unit\": " + StringText(unit.toStdString()) +
+    std::string out = "{\"name\": " + JsonString(product.Name) + ", \"unit\": " + JsonString(unit) +
                       ", \"warranty_days\": " + std::to_string(product.WarrantyDays) +
                       ", \"lot_size\": " + std::to_string(product.LotSize) + ",\n";
     out += " \"life\": " + Model(product.Location, product.Gamma, product.Theta) + ",\n";
 
     out += " \"groups\": [";
-    const std::size_t groups =
-        std::min<std::size_t>(std::max<int>(product.GroupCount, 0), product.Groups.size() - 1);
+    const std::size_t groups = GroupRowsOf(product);
     for (std::size_t i = 1; i <= groups; ++i) {
         const UserGroup &g = product.Groups[i];
         out += i > 1 ? ",\n  " : "\n  ";
-        out += "{\"name\": " + StringText(g.Name) + ", \"percent\": " + NumberText(g.Percent) +
-               ", \"accel_factor\": " + NumberText(g.AccelFactor) +
-               ", \"reduction_factor\": " + NumberText(g.ReductionFactor) +
+        out += "{\"name\": " + JsonString(g.Name) + ", \"percent\": " + JsonNumber(g.Percent) +
+               ", \"accel_factor\": " + JsonSingle(g.AccelFactor) +
+               ", \"reduction_factor\": " + JsonSingle(g.ReductionFactor) +
                ", \"use\": " + Model(g.Location, g.Gamma, g.Theta) + "}";
     }
     out += groups > 0 ? "\n ],\n" : "],\n";
 
     out += " \"sales\": [";
-    const std::size_t series = std::min({product.SalesYear.size(), product.SalesMonth.size(),
-                                         product.SalesVolume.size()}) -
-                               1;
-    const std::size_t months = std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), series);
+    const std::size_t months =
+        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product));
     for (std::size_t i = 1; i <= months; ++i) {
         out += i > 1 ? ",\n  " : "\n  ";
-        out += "{\"year\": " + StringText(product.SalesYear[i]) +
-               ", \"month\": " + StringText(product.SalesMonth[i]) +
-               ", \"volume\": " + NumberText(product.SalesVolume[i]) + "}";
+        out += "{\"year\": " + JsonString(product.SalesYear[i]) +
+               ", \"month\": " + JsonString(product.SalesMonth[i]) +
+               ", \"volume\": " + JsonNumber(product.SalesVolume[i]) + "}";
     }
     out += months > 0 ? "\n ]}\n" : "]}\n";
     return QByteArray::fromStdString(out);

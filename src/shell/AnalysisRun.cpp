@@ -1,12 +1,13 @@
 #include "AnalysisRun.h"
 
 #include "Platform.h"
+#include "engine/EngineError.h"
 #include "engine/LotSimulation.h"
 #include "model/AppState.h"
 
 bool RunLotSimulation()
 {
-    SampleReady = SimulateLot(CurrentProduct, FailureSample) == 0;
+    SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
     return SampleReady;
 }
 
