@@ -12,6 +12,7 @@
 #include "shell/FrmMensagem.h"
 #include "shell/FrmOptions.h"
 #include "shell/Platform.h"
+#include "shell/Printing.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
@@ -665,7 +666,16 @@ void MDIGarantia::copySelection()
     if (auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data()))
         child->copySelection();
 }
-void MDIGarantia::printSelection() {}
+void MDIGarantia::printSelection()
+{
+    auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data());
+    if (!child)
+        return;
+    const bool printed = child->printSelection();
+    EndPrintJob();
+    if (!printed)
+        ReportPrintFailure();
+}
 void MDIGarantia::showOptionsDialog()
 {
     FrmOptions options(this);

@@ -7,6 +7,7 @@
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
 #include "shell/Platform.h"
+#include "shell/Printing.h"
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
 
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -475,6 +477,34 @@ void FrmLoteUn::copySelection()
         return;
     chart->copyToClipboard(ChartCopyFormat);
     chart->setBorderType(0);
+}
+
+bool FrmLoteUn::printSelection()
+{
+    const int index = selectedTab() - 1;
+    ChartControl *chart = m_chartLote[index];
+    QPrinter *printer = StartPrintJob();
+    if (!printer)
+        return true;
+    QPainter page;
+    if (!page.begin(printer))
+        return false;
+    if (chart->borderType() == 4) {
+        chart->drawTo(page, 3, QRectF(200, 200, 900, 900));
+        chart->setBorderType(0);
+        ChartSelected = false;
+    } else {
+        chart->setBorderType(4);
+        for (int version = 0; version < 2; ++version) {
+            if (index == 0)
+                OptFalhas_Select(version);
+            else
+                OptPercent_Select(version);
+            chart->drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
+        }
+        chart->setBorderType(0);
+    }
+    return page.end();
 }
 
 void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)

@@ -63,6 +63,9 @@ public:
 
     // The chart of the shown tab, when it shows its mark.
     void copySelection() override;
+    // The marked chart alone; an unmarked one in both its versions on one page, the second
+    // left shown.
+    bool printSelection() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

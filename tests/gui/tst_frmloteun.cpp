@@ -11,6 +11,7 @@
 #include "shell/ChartControl.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
+#include "shell/Printing.h"
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +28,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -133,6 +138,12 @@ private slots:
     void copyTheMarkedChart();
     void copyWithNothingMarkedLeavesTheClipboard();
     void optionsDialogSetsTheCopyFormat();
+    void printSingleLotChart();
+    void printAllGroups_data();
+    void printAllGroups();
+    void printNothingOnTheFirstTab();
+    void printWithoutPrinterAsksForAFile();
+    void printFailureIsReported();
     void layoutAndMinimumSize();
     void closeUnchecksTheMenu();
     void dataEntryStoresClearSampleReady_data();
@@ -653,6 +664,123 @@ void TestFrmLoteUn::copyWithNothingMarkedLeavesTheClipboard()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
     menu("MenuEdit(1)")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+}
+
+namespace {
+
+// Prints through the menu into a PDF file; the number of its pages, -1 when none was written.
+int PrintToPdf(const QString &file)
+{
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(pdf.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+ProductData GroupsProduct(int groups)
+{
+    ProductData p = HandProduct(360);
+    p.GroupCount = static_cast<std::int16_t>(groups);
+    p.Groups.assign(1, UserGroup{});
+    for (int g = 1; g <= groups; ++g) {
+        UserGroup group = HandProduct(360).Groups[1];
+        group.Name = "Grupo " + std::to_string(g);
+        group.Percent = 100.0 / groups;
+        group.Gamma = 2;
+        group.Theta = g;
+        p.Groups.push_back(group);
+    }
+    return p;
+}
+
+} // namespace
+
+// Unmarked: both versions of the chart on one page, the second left shown; marked: it alone.
+void TestFrmLoteUn::printSingleLotChart()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("versions.pdf")), 1);
+    QVERIFY(child<QRadioButton>("OptFalhas(1)")->isChecked());
+    QCOMPARE(window()->chart(0)->seriesY(1, 1).size(), 12);
+    QCOMPARE(window()->chart(0)->borderType(), 0);
+
+    ClickChart(window()->chart(0));
+    QVERIFY(ChartSelected);
+    QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
+    QCOMPARE(window()->chart(0)->borderType(), 0);
+    QVERIFY(!ChartSelected);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printAllGroups_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("three groups, two rows") << 3 << 1;
+    QTest::newRow("seven groups pass the foot") << 7 << 2;
+}
+
+void TestFrmLoteUn::printAllGroups()
+{
+    QFETCH(int, groups);
+    QFETCH(int, pages);
+    FrmInput *input = openProduct(GroupsProduct(groups));
+    input->selectTab(3);
+    auto *selector = input->findChild<QComboBox *>("ComboGrupo");
+    selector->setCurrentIndex(1);
+    const QString shown = input->findChild<ChartControl *>("ChartWeibull(1)")->header();
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("groups.pdf")), pages);
+    QCOMPARE(selector->currentIndex(), 1); // the group shown before comes back
+    QCOMPARE(input->findChild<ChartControl *>("ChartWeibull(1)")->header(), shown);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printNothingOnTheFirstTab()
+{
+    openProduct(HandProduct(360));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("nothing.pdf")), -1);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printWithoutPrinterAsksForAFile()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here");
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    int questions = 0;
+    SetPdfFileQuestion([&] {
+        ++questions;
+        return folder.filePath("asked.pdf");
+    });
+    SharedPrinter().setOutputFormat(QPrinter::NativeFormat);
+    menu("MenuFile(6)")->trigger();
+    SetPdfFileQuestion({});
+    QCOMPARE(questions, 1);
+    QVERIFY(QFile::exists(folder.filePath("asked.pdf")));
+    QVERIFY(m_messages->messages().empty());
+    // The file served that print only.
+    QVERIFY(SharedPrinter().outputFileName().isEmpty());
+}
+
+void TestFrmLoteUn::printFailureIsReported()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(1));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("missing/folder/x.pdf")), -1);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
 }
 
 void TestFrmLoteUn::optionsDialogSetsTheCopyFormat()
