@@ -139,6 +139,7 @@ private slots:
     void copyWithNothingMarkedLeavesTheClipboard();
     void optionsDialogSetsTheCopyFormat();
     void printSingleLotChart();
+    void dataEntryCopyAndPrint();
     void printAllGroups_data();
     void printAllGroups();
     void printNothingOnTheFirstTab();
@@ -716,6 +717,33 @@ void TestFrmLoteUn::printSingleLotChart()
     QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
     QCOMPARE(window()->chart(0)->borderType(), 0);
     QVERIFY(!ChartSelected);
+    QVERIFY(m_messages->messages().empty());
+}
+
+// The data entry window: the life chart copied and printed alone, the group grid copied, a sales
+// chart not yet drawn printed not at all.
+void TestFrmLoteUn::dataEntryCopyAndPrint()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    input->selectTab(2);
+    auto *life = input->findChild<ChartControl *>("ChartWeibull(0)");
+    ClickChart(life);
+    QApplication::clipboard()->clear();
+    menu("MenuEdit(1)")->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+    QCOMPARE(life->borderType(), 0);
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("life.pdf")), 1);
+
+    input->selectTab(1);
+    auto *grid = input->findChild<QTableWidget *>("GridUsers");
+    ClickCell(grid, 1, 1);
+    QVERIFY(GridSelected);
+    menu("MenuEdit(1)")->trigger();
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Todos")));
+
+    input->selectTab(4);
+    QCOMPARE(PrintToPdf(folder.filePath("sales.pdf")), -1);
     QVERIFY(m_messages->messages().empty());
 }
 
