@@ -14,6 +14,7 @@
 #include "shell/Platform.h"
 #include "shell/Printing.h"
 #include "shell/WindowPlacement.h"
+#include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
 
@@ -660,6 +661,17 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void MDIGarantia::showMultiLotWindow(int view)
+{
+    auto *window = qobject_cast<FrmCusto *>(FindChildWindow(QStringLiteral("frmCusto")));
+    if (!window) {
+        window = new FrmCusto;
+        AddChildWindow(window);
+        window->Form_Load();
+    }
+    window->showOnTab(view + 1);
+}
+
 // The copy-and-print, options and analysis work completes these.
 void MDIGarantia::copySelection()
 {
@@ -685,4 +697,3 @@ void MDIGarantia::showProgressWindow()
 {
     FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
 }
-void MDIGarantia::showMultiLotWindow(int) {}
