@@ -134,6 +134,7 @@ private slots:
     void activationClosesTheMultiLotWindow();
     void chartMarks();
     void rightButtonReleaseOpensTheScaleDialog();
+    void multiLotChartsOpenTheScaleDialog();
     void copyTheMarkedChart_data();
     void copyTheMarkedChart();
     void copyWithNothingMarkedLeavesTheClipboard();
@@ -622,6 +623,22 @@ void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
     QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
     QCOMPARE(chart->borderType(), 0);
     QVERIFY(!ChartSelected);
+}
+
+void TestFrmLoteUn::multiLotChartsOpenTheScaleDialog()
+{
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
+    menu("MenuVarios(0)")->trigger();
+    QWidget *multi = FindChildWindow(QStringLiteral("frmCusto"));
+    QVERIFY(multi);
+    auto *chart = multi->findChild<ChartControl *>("ChartFalhas");
+    QString caption;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("CancelCmnd"), Qt::LeftButton);
+    });
+    ClickChart(chart, Qt::RightButton);
+    QCOMPARE(caption, QStringLiteral("Veltrio"));
 }
 
 void TestFrmLoteUn::copyTheMarkedChart_data()
