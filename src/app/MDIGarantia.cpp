@@ -7,7 +7,9 @@
 #include "model/AppState.h"
 #include "shell/About.h"
 #include "shell/AnalysisRun.h"
+#include "shell/ChartControl.h"
 #include "shell/ChildWindow.h"
+#include "shell/EscalaForm.h"
 #include "shell/FrmList.h"
 #include "shell/FrmMensagem.h"
 #include "shell/FrmOptions.h"
@@ -349,6 +351,9 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
         connect(input, &FrmInput::saveEnabledChanged, this, &MDIGarantia::setSaveEnabled);
         connect(input, &FrmInput::closeRequested, this, [] { CloseProduct(); });
     }
+    if (auto *multi = qobject_cast<FrmCusto *>(window))
+        connect(multi, &FrmCusto::axisScaleRequested, this,
+                [](ChartControl *chart) { EditChartScale(*chart); });
 }
 
 void MDIGarantia::onTabShown(const ChildWindow *window, int tab)

@@ -270,7 +270,8 @@ bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &erro
         parsedJson = nlohmann::json::parse(json.constBegin(), json.constEnd());
     } catch (const nlohmann::json::exception &e) { // a parse error, or a number beyond a double
         QString what = QString::fromUtf8(e.what());
-        what.remove(QRegularExpression(QStringLiteral("^\\[json\\.exception[^\\]]*\\] ")));
+        static const QRegularExpression kind(QStringLiteral("^\\[json\\.exception[^\\]]*\\] "));
+        what.remove(kind);
         error = QStringLiteral("invalid JSON at offset %1: %2")
                     .arg(ErrorOffset(e))
                     .arg(what.simplified());

@@ -707,6 +707,8 @@ void TestFrmCusto::chartMarksAndScaleRequest()
     QVERIFY(!ChartSelected);
     QCOMPARE(scale.count(), 0);
 
+    // The main window opens the axis-scale dialog on the request: cancel it.
+    WhenModal([](QWidget *dialog) { dialog->close(); });
     ClickChart(failures, Qt::RightButton);
     QCOMPARE(scale.count(), 1);
     QCOMPARE(scale.value(0), failures);

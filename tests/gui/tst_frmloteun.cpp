@@ -134,11 +134,13 @@ private slots:
     void activationClosesTheMultiLotWindow();
     void chartMarks();
     void rightButtonReleaseOpensTheScaleDialog();
+    void multiLotChartsOpenTheScaleDialog();
     void copyTheMarkedChart_data();
     void copyTheMarkedChart();
     void copyWithNothingMarkedLeavesTheClipboard();
     void optionsDialogSetsTheCopyFormat();
     void printSingleLotChart();
+    void dataEntryCopyAndPrint();
     void printAllGroups_data();
     void printAllGroups();
     void printNothingOnTheFirstTab();
@@ -623,6 +625,22 @@ void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
     QVERIFY(!ChartSelected);
 }
 
+void TestFrmLoteUn::multiLotChartsOpenTheScaleDialog()
+{
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
+    menu("MenuVarios(0)")->trigger();
+    QWidget *multi = FindChildWindow(QStringLiteral("frmCusto"));
+    QVERIFY(multi);
+    auto *chart = multi->findChild<ChartControl *>("ChartFalhas");
+    QString caption;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("CancelCmnd"), Qt::LeftButton);
+    });
+    ClickChart(chart, Qt::RightButton);
+    QCOMPARE(caption, QStringLiteral("Veltrio"));
+}
+
 void TestFrmLoteUn::copyTheMarkedChart_data()
 {
     QTest::addColumn<int>("format");
@@ -716,6 +734,33 @@ void TestFrmLoteUn::printSingleLotChart()
     QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
     QCOMPARE(window()->chart(0)->borderType(), 0);
     QVERIFY(!ChartSelected);
+    QVERIFY(m_messages->messages().empty());
+}
+
+// The data entry window: the life chart copied and printed alone, the group grid copied, a sales
+// chart not yet drawn printed not at all.
+void TestFrmLoteUn::dataEntryCopyAndPrint()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    input->selectTab(2);
+    auto *life = input->findChild<ChartControl *>("ChartWeibull(0)");
+    ClickChart(life);
+    QApplication::clipboard()->clear();
+    menu("MenuEdit(1)")->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+    QCOMPARE(life->borderType(), 0);
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("life.pdf")), 1);
+
+    input->selectTab(1);
+    auto *grid = input->findChild<QTableWidget *>("GridUsers");
+    ClickCell(grid, 1, 1);
+    QVERIFY(GridSelected);
+    menu("MenuEdit(1)")->trigger();
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("Todos")));
+
+    input->selectTab(4);
+    QCOMPARE(PrintToPdf(folder.filePath("sales.pdf")), -1);
     QVERIFY(m_messages->messages().empty());
 }
 
