@@ -1,5 +1,7 @@
 #include "NumericText.h"
 
+#include "Rounding.h"
+
 #include "DecimalDigits.h"
 
 #include <cmath>
@@ -134,7 +136,7 @@ double NumericValue(const QString &text)
         if (j > firstDigit)
             number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    return ReadWithPoint(number.c_str());
 }
 
 double TypedValue(const QString &text)

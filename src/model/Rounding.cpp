@@ -7,17 +7,11 @@
 #include <stdlib.h>
 #include <string>
 
-namespace {
-
-// Reads a decimal number with the point whatever the process locale says (a Qt program runs
-// under the user's locale, where strtod may expect a comma), as strtod does otherwise.
-double ReadWithPoint(const std::string &text)
+double ReadWithPoint(const char *text)
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(text.c_str(), nullptr, c);
+    return strtod_l(text, nullptr, c);
 }
-
-} // namespace
 
 double RoundToSignificant(double value, int digits)
 {
@@ -27,8 +21,9 @@ double RoundToSignificant(double value, int digits)
     if (d.isZero() || digits < 1)
         return 0;
     d.roundToDigits(digits);
-    const double rounded = ReadWithPoint((d.negative ? "-0." : "0.") + d.digits + "e" +
-                                         std::to_string(d.pointPos));
+    const std::string text =
+        (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.pointPos);
+    const double rounded = ReadWithPoint(text.c_str());
     // Rounding up past the largest double leaves the value as it was.
     return std::isfinite(rounded) ? rounded : value;
 }

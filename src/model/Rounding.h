@@ -6,3 +6,8 @@
 // The value rounded to `digits` significant digits (1 or more); 0 stays 0, and a value that is not
 // finite or would round beyond the double range comes back unchanged.
 double RoundToSignificant(double value, int digits);
+
+// Reads a decimal number written with a point ("-12.5e3") whatever the process locale says: a Qt
+// program runs under the user's locale, where strtod would expect a decimal comma. Beyond the
+// double range it gives an infinity, as strtod does.
+double ReadWithPoint(const char *text);

@@ -3,6 +3,14 @@
 #include "model/NumericText.h"
 #include "model/ScaleMath.h"
 
+#include "model/Rounding.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdlib>
 #include <limits>
 
 class TestNumericText : public QObject
@@ -48,6 +56,34 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(NumericValue(text), value);
+    }
+
+    // A Qt program runs under the user's C locale: on a Brazilian desktop strtod would stop at the
+    // point that CommaToPoint has put in.
+    void numericValueUnderACommaProcessLocale()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString built = dir.filePath(QStringLiteral("pt_BR.UTF-8"));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), built});
+        if (!localedef.waitForFinished(60000) || !QFileInfo::exists(built))
+            QSKIP("the pt_BR locale cannot be built here (Debian's locales package)");
+        qputenv("LOCPATH", dir.path().toLocal8Bit());
+        if (!std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"))
+            QSKIP("the pt_BR locale cannot be used here");
+        QCOMPARE(std::strtod("1.5", nullptr), 1.0); // the trap itself
+        const double values[] = {
+            NumericValue(QStringLiteral("1.5")), NumericValue(CommaToPoint(QStringLiteral("12,5"))),
+            NumericValue(QStringLiteral("-2.5E3")), RoundToSignificant(2.675, 3)};
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+        QCOMPARE(values[0], 1.5);
+        QCOMPARE(values[1], 12.5);
+        QCOMPARE(values[2], -2500.0);
+        QCOMPARE(values[3], 2.68);
     }
 
     void localeReading_data()
