@@ -52,6 +52,11 @@ public:
     // The table as it is copied: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
 
+    // Copiar: the chart of the tab in front when it shows its own mark (the table copies itself
+    // with Ctrl+C). Imprimir: the marked chart alone, or both versions of the chart on one page.
+    void copySelection() override;
+    bool printSelection() override;
+
     // The chart of tab 1..3 (for copy and print); null for tab 4.
     ChartControl *chart(int tab) const;
     bool isChartCovered(int tab) const; // its cover panel is shown

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -25,8 +26,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -93,6 +97,7 @@ private slots:
     void sameNumbersAsEngineAndCli();
     void tabRuleActivationAndMarks();
     void chartMarksAndScaleRequest();
+    void copyAndPrintTheChartInFront();
     void closedFromOutside_data();
     void closedFromOutside();
     void keepsItsMinimumSize();
@@ -722,6 +727,63 @@ void TestFrmCusto::chartMarksAndScaleRequest()
     ClickChart(posts);
     QCOMPARE(posts->borderType(), 4);
     QCOMPARE(failures->borderType(), 4);
+}
+
+namespace {
+
+// Prints through the menu into a PDF file; the number of its pages, -1 when none was written.
+int PrintToPdf(const QString &file)
+{
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(pdf.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+} // namespace
+
+void TestFrmCusto::copyAndPrintTheChartInFront()
+{
+    handProduct(12, 1000, 30);
+    FrmCusto *w = runMenu(0);
+    QVERIFY(w);
+    auto *failures = child<ChartControl>("ChartFalhas");
+    QTemporaryDir folder;
+
+    // Nothing marked: the clipboard stays as it was; print gives both versions on one page.
+    SetClipboardText(QStringLiteral("kept"));
+    MenuAction(QStringLiteral("MenuEdit(1)"))->trigger();
+    QCOMPARE(ClipboardText(), QStringLiteral("kept"));
+    QCOMPARE(PrintToPdf(folder.filePath("versions.pdf")), 1);
+    QVERIFY(child<QRadioButton>("OptGraph(1)")->isChecked()); // the second version stays
+    QCOMPARE(failures->borderType(), 0);
+
+    // Marked: copied as a picture and unmarked; printed alone.
+    ClickChart(failures);
+    MenuAction(QStringLiteral("MenuEdit(1)"))->trigger();
+    QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+    QCOMPARE(failures->borderType(), 0);
+    ClickChart(failures);
+    QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
+    QCOMPARE(failures->borderType(), 0);
+    QVERIFY(!ChartSelected);
+
+    // The gain chart under its cover and the table print nothing.
+    w->selectTab(2);
+    QCOMPARE(PrintToPdf(folder.filePath("covered.pdf")), -1);
+    w->selectTab(4);
+    QCOMPARE(PrintToPdf(folder.filePath("table.pdf")), -1);
+
+    // The posts chart, once plotted, prints alone.
+    w->selectTab(3);
+    QTest::mouseClick(child<QPushButton>("cmdPlot(1)"), Qt::LeftButton);
+    QCOMPARE(PrintToPdf(folder.filePath("posts.pdf")), 1);
+    QVERIFY(m_messages->messages().empty());
 }
 
 void TestFrmCusto::closedFromOutside_data()
