@@ -2,6 +2,7 @@
 
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
+#include "engine/EngineError.h"
 #include "engine/FailureSample.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
@@ -29,6 +30,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include <initializer_list>
 
@@ -555,15 +558,15 @@ void MDIGarantia::runMultiLot(int view)
             input->setMonthCountText(QString::number(stored));
     }
     if (!SampleReady) {
-        if (GenerateFailureSample(CurrentProduct, FailureSample) != 0 ||
-            ComputePeriodCurves(CurrentProduct, FailureSample) != 0) {
+        if (GenerateFailureSample(CurrentProduct, FailureSample) != EngineOk ||
+            ComputePeriodCurves(CurrentProduct, FailureSample) != EngineOk) {
             ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
             return;
         }
         SampleReady = true;
     }
     // A projection that stops part way would show figures it never computed: refuse instead.
-    if (ProjectSalesLots(CurrentProduct) != 0) {
+    if (ProjectSalesLots(CurrentProduct) != EngineOk) {
         ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
         return;
     }
@@ -587,27 +590,53 @@ void MDIGarantia::chartFormat()
 
 void MDIGarantia::cascade()
 {
+    const QList<QMdiSubWindow *> windows = restoredChildWindows();
     m_mdi->cascadeSubWindows();
+    for (QMdiSubWindow *sub : windows)
+        keepInClientArea(sub, sub->geometry());
     action(Indexed("MenuWindow", 0))->setChecked(true);
     action(Indexed("MenuWindow", 1))->setChecked(false);
 }
 
 void MDIGarantia::tileSideBySide()
 {
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized())
-            windows.append(sub);
+    const QList<QMdiSubWindow *> windows = restoredChildWindows();
     if (!windows.isEmpty()) {
         const QRect area = m_mdi->viewport()->rect();
         const int width = area.width() / int(windows.size());
-        for (int i = 0; i < windows.size(); ++i) {
-            windows[i]->showNormal();
-            windows[i]->setGeometry(i * width, 0, width, area.height());
-        }
+        for (int i = 0; i < windows.size(); ++i)
+            keepInClientArea(windows[i], QRect(i * width, 0, width, area.height()));
     }
     action(Indexed("MenuWindow", 0))->setChecked(false);
     action(Indexed("MenuWindow", 1))->setChecked(true);
+}
+
+// Every child window takes part in an arrangement: a minimized one is restored first, so that
+// none is left out of reach.
+QList<QMdiSubWindow *> MDIGarantia::restoredChildWindows()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isHidden() && !sub->isMinimized())
+            continue;
+        sub->showNormal();
+        windows.append(sub);
+    }
+    return windows;
+}
+
+// Places a child window in the wanted rectangle as far as its own size limits allow (the
+// modelling help has a fixed size), moved back inside the client area where it would stick out.
+void MDIGarantia::keepInClientArea(QMdiSubWindow *sub, const QRect &wanted)
+{
+    const QRect area = m_mdi->viewport()->rect();
+    const QSize size = wanted.size()
+                           .boundedTo(area.size())
+                           .expandedTo(sub->minimumSize())
+                           .boundedTo(sub->maximumSize());
+    const int x = std::clamp(wanted.x(), 0, std::max(0, area.width() - size.width()));
+    const int y = std::clamp(wanted.y(), 0, std::max(0, area.height() - size.height()));
+    sub->setGeometry(QRect(QPoint(x, y), size));
 }
 
 void MDIGarantia::about()

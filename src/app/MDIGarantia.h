@@ -90,6 +90,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<QMdiSubWindow *> restoredChildWindows();
+    void keepInClientArea(QMdiSubWindow *sub, const QRect &wanted);
     // One row of the table from a child window's tabs to its menu entries.
     struct WindowMenus
     {

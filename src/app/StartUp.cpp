@@ -40,6 +40,7 @@ bool StartUp(const QString &appFolder)
     QApplication::setWindowIcon(QIcon(ProgramLogo(32)));
     g_mainWindow = new MDIGarantia;
     g_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    InstallEnterPressesFocusedButton();
     g_splash = new OpenForm(g_mainWindow);
     g_splash->setAttribute(Qt::WA_DeleteOnClose);
     g_splash->show();

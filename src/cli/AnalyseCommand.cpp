@@ -1,7 +1,8 @@
 #include "Command.h"
 #include "EngineRun.h"
-#include "Json.h"
 
+#include "database/JsonWriter.h"
+#include "engine/EngineError.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 
@@ -54,18 +55,20 @@ template <typename T> std::string Series(const std::vector<T> &values, int count
 
 int RunAnalyse(const QStringList &args)
 {
-    CommandLine line;
+    Arguments line;
     QString error;
-    if (!ParseCommandLine(args, {"gain", "loss", "claims-per-post"}, line, error))
+    if (!ParseCommandLine(args, {"--gain", "--loss", "--claims-per-post"}, line, error))
         return UsageError(error + QStringLiteral(" (see analyse --help)"));
 
     std::optional<Money> gain, loss;
-    if (const auto text = line.value("gain"); text && !(gain = MoneyArgument(*text)))
+    if (const auto text = line.value(QStringLiteral("--gain"));
+        text && !(gain = MoneyArgument(*text)))
         return UsageError(QStringLiteral("--gain: expected a decimal number, got '%1'").arg(*text));
-    if (const auto text = line.value("loss"); text && !(loss = MoneyArgument(*text)))
+    if (const auto text = line.value(QStringLiteral("--loss"));
+        text && !(loss = MoneyArgument(*text)))
         return UsageError(QStringLiteral("--loss: expected a decimal number, got '%1'").arg(*text));
     std::int16_t claimsPerPost = 30;
-    if (const auto text = line.value("claims-per-post")) {
+    if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
         bool ok = false;
         const int c = text->trimmed().toInt(&ok);
         if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
@@ -78,13 +81,13 @@ int RunAnalyse(const QStringList &args)
 
     ProductData product;
     std::vector<double> sample;
-    if (const auto status = SimulateProductFile(line.productPath, product, sample))
+    if (const auto status = SimulateProductFile(line.positional.first(), product, sample))
         return *status;
 
     const int n = static_cast<int>(sample.size()) - 1;
     const int ages = AgeCount(product);
     JsonObject out;
-    out.add("error_code", 0)
+    out.add("error_code", EngineOk)
         .add("horizon_days", product.HorizonDays)
         .add("step_days", product.StepDays)
         .add("period_count", product.PeriodCount)

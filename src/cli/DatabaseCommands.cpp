@@ -3,6 +3,8 @@
 
 #include "Command.h"
 
+#include "Options.h"
+
 #include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
@@ -57,24 +59,19 @@ struct Options
 std::optional<int> Parse(const char *command, const QStringList &args, bool allowOutput,
                          bool allowReplace, Options &out)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const bool takesValue =
-            a == QLatin1String("--db") || (allowOutput && a == QLatin1String("-o"));
-        if (takesValue) {
-            if (i + 1 >= args.size())
-                return UsageError(QStringLiteral("%1 needs a value (see %2 --help)")
-                                      .arg(a, QLatin1String(command)));
-            (a == QLatin1String("--db") ? out.db : out.output) = args[++i];
-        } else if (allowReplace && a == QLatin1String("--replace")) {
-            out.replace = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return UsageError(QStringLiteral("unknown option '%1' (see %2 --help)")
-                                  .arg(a, QLatin1String(command)));
-        } else {
-            out.positional << a;
-        }
-    }
+    std::vector<OptionSpec> allowed{{QStringLiteral("--db")}};
+    if (allowOutput)
+        allowed.push_back({QStringLiteral("-o")});
+    if (allowReplace)
+        allowed.push_back({QStringLiteral("--replace"), false});
+    Arguments parsed;
+    QString error;
+    if (!ParseArguments(args, allowed, parsed, error))
+        return UsageError(error + QStringLiteral(" (see %1 --help)").arg(QLatin1String(command)));
+    out.positional = parsed.positional;
+    out.db = parsed.value(QStringLiteral("--db")).value_or(QString());
+    out.output = parsed.value(QStringLiteral("-o")).value_or(QString());
+    out.replace = parsed.has(QStringLiteral("--replace"));
     return std::nullopt;
 }
 

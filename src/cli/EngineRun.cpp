@@ -1,60 +1,29 @@
 #include "EngineRun.h"
 
 #include "Command.h"
-#include "Json.h"
 
+#include "database/JsonWriter.h"
 #include "database/ProductJson.h"
+#include "engine/EngineError.h"
 #include "engine/FailureSample.h"
 #include "engine/PeriodCurves.h"
 #include "model/NumericText.h"
 
 #include <cmath>
 
-std::optional<QString> CommandLine::value(const QString &name) const
-{
-    for (const auto &[key, text] : options) {
-        if (key == name)
-            return text;
-    }
-    return std::nullopt;
-}
-
-bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, CommandLine &line,
+bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, Arguments &line,
                       QString &error)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (!arg.startsWith(QLatin1String("--"))) {
-            if (!line.productPath.isEmpty()) {
-                error = QStringLiteral("more than one product file given");
-                return false;
-            }
-            line.productPath = arg;
-            continue;
-        }
-        QString name = arg.mid(2);
-        QString text;
-        const qsizetype equals = name.indexOf(QLatin1Char('='));
-        if (equals >= 0) {
-            text = name.mid(equals + 1);
-            name.truncate(equals);
-        } else if (i + 1 < args.size()) {
-            text = args[++i];
-        } else {
-            error = QStringLiteral("--%1 needs a value").arg(name);
-            return false;
-        }
-        if (!allowedOptions.contains(name)) {
-            error = QStringLiteral("unknown option --%1").arg(name);
-            return false;
-        }
-        if (line.value(name)) {
-            error = QStringLiteral("--%1 given twice").arg(name);
-            return false;
-        }
-        line.options.emplace_back(name, text);
+    std::vector<OptionSpec> allowed;
+    for (const QString &name : allowedOptions)
+        allowed.push_back({name});
+    if (!ParseArguments(args, allowed, line, error))
+        return false;
+    if (line.positional.size() > 1) {
+        error = QStringLiteral("more than one product file given");
+        return false;
     }
-    if (line.productPath.isEmpty()) {
+    if (line.positional.isEmpty()) {
         error = QStringLiteral("no product file given");
         return false;
     }
@@ -79,9 +48,9 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
         return UsageError(error);
     product = file.product;
     std::int16_t code = GenerateFailureSample(product, sample);
-    if (code == 0)
+    if (code == EngineOk)
         code = ComputePeriodCurves(product, sample);
-    if (code != 0)
+    if (code != EngineOk)
         return PrintEngineError(code);
     return std::nullopt;
 }

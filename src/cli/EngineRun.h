@@ -3,6 +3,8 @@
 // What the engine commands share: reading their options, loading the product file and running
 // the sample and the curves.
 
+#include "Options.h"
+
 #include "model/ProductData.h"
 
 #include <QString>
@@ -12,18 +14,10 @@
 #include <optional>
 #include <vector>
 
-// The options of a command: the one product file and "--name value" (or "--name=value") pairs,
-// each name one of the allowed ones and given at most once.
-struct CommandLine
-{
-    QString productPath;
-    std::vector<std::pair<QString, QString>> options;
-
-    std::optional<QString> value(const QString &name) const;
-};
-
-// Splits args; on a malformed line returns false with error set to one line.
-bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, CommandLine &line,
+// The one product file and the options of an engine command ("--gain 1,5" or "--gain=1,5"), each
+// one of the allowed names and given at most once; on a malformed line returns false with error
+// set to one line.
+bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, Arguments &line,
                       QString &error);
 
 // A decimal number written with a point or a comma; no value when the text is not one.

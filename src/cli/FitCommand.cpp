@@ -1,6 +1,7 @@
 #include "Command.h"
-#include "Json.h"
 
+#include "database/JsonWriter.h"
+#include "model/NumericText.h"
 #include "weibull/WeibullFit.h"
 
 const char *const FitHelp =
@@ -23,7 +24,9 @@ int RunFit(const QStringList &args)
         return UsageError(
             QStringLiteral("fit takes four limit times, got %1 (see fit --help)").arg(args.size()));
     FittedParametersRecord record;
-    const FitResult fit = FitFromLimitTexts({args[0], args[1], args[2], args[3]}, record);
+    const FitResult fit = FitFromLimits(
+        {TypedValue(args[0]), TypedValue(args[1]), TypedValue(args[2]), TypedValue(args[3])},
+        record);
     PrintLine(JsonObject()
                   .add("location", fit.location)
                   .add("gamma", fit.gamma)

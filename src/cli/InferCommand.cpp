@@ -1,7 +1,7 @@
 #include "Command.h"
 #include "EngineRun.h"
-#include "Json.h"
 
+#include "database/JsonWriter.h"
 #include "engine/PeriodCurves.h"
 
 const char *const InferHelp =
@@ -26,9 +26,9 @@ std::string Value(const std::optional<double> &value)
 
 int RunInfer(const QStringList &args)
 {
-    CommandLine line;
+    Arguments line;
     QString error;
-    const QStringList names{"time", "failures", "claims"};
+    const QStringList names{"--time", "--failures", "--claims"};
     if (!ParseCommandLine(args, names, line, error))
         return UsageError(error + QStringLiteral(" (see infer --help)"));
     if (line.options.size() != 1)
@@ -38,11 +38,11 @@ int RunInfer(const QStringList &args)
     const auto given = DecimalArgument(text);
     if (!given)
         return UsageError(
-            QStringLiteral("--%1: expected a decimal number, got '%2'").arg(name, text));
+            QStringLiteral("%1: expected a decimal number, got '%2'").arg(name, text));
 
     ProductData product;
     std::vector<double> sample;
-    if (const auto status = SimulateProductFile(line.productPath, product, sample))
+    if (const auto status = SimulateProductFile(line.positional.first(), product, sample))
         return *status;
 
     std::optional<double> values[3];

@@ -1,5 +1,7 @@
 #include "ProductJson.h"
 
+#include "JsonWriter.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,9 +9,7 @@
 #include <QJsonParseError>
 #include <QSet>
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -172,56 +172,10 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
     }
 }
 
-// The writer keeps the documented key order, which QJsonObject (sorted keys) would lose.
-// Each number in its own shortest form, so a single 0.8f comes out as 0.8.
-template <typename Real> std::string NumberText(Real value)
-{
-    if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
-
-std::string StringText(const std::string &utf8)
-{
-    std::string out = "\"";
-    for (const char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string Model(double location, double gamma, double theta)
 {
-    return "{\"location\": " + NumberText(location) + ", \"gamma\": " + NumberText(gamma) +
-           ", \"theta\": " + NumberText(theta) + "}";
+    return "{\"location\": " + JsonNumber(location) + ", \"gamma\": " + JsonNumber(gamma) +
+           ", \"theta\": " + JsonNumber(theta) + "}";
 }
 
 } // namespace
@@ -272,35 +226,31 @@ bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
 
 QByteArray ProductToJson(const ProductData &product, const QString &unit)
 {
-    std::string out = "{\"name\": " + StringText(product.Name) +
-                      ", \"unit\": " + StringText(unit.toStdString()) +
+    std::string out = "{\"name\": " + JsonString(product.Name) + ", \"unit\": " + JsonString(unit) +
                       ", \"warranty_days\": " + std::to_string(product.WarrantyDays) +
                       ", \"lot_size\": " + std::to_string(product.LotSize) + ",\n";
     out += " \"life\": " + Model(product.Location, product.Gamma, product.Theta) + ",\n";
 
     out += " \"groups\": [";
-    const std::size_t groups =
-        std::min<std::size_t>(std::max<int>(product.GroupCount, 0), product.Groups.size() - 1);
+    const std::size_t groups = GroupRowsOf(product);
     for (std::size_t i = 1; i <= groups; ++i) {
         const UserGroup &g = product.Groups[i];
         out += i > 1 ? ",\n  " : "\n  ";
-        out += "{\"name\": " + StringText(g.Name) + ", \"percent\": " + NumberText(g.Percent) +
-               ", \"accel_factor\": " + NumberText(g.AccelFactor) +
-               ", \"reduction_factor\": " + NumberText(g.ReductionFactor) +
+        out += "{\"name\": " + JsonString(g.Name) + ", \"percent\": " + JsonNumber(g.Percent) +
+               ", \"accel_factor\": " + JsonSingle(g.AccelFactor) +
+               ", \"reduction_factor\": " + JsonSingle(g.ReductionFactor) +
                ", \"use\": " + Model(g.Location, g.Gamma, g.Theta) + "}";
     }
     out += groups > 0 ? "\n ],\n" : "],\n";
 
     out += " \"sales\": [";
-    const std::size_t series = std::min({product.SalesYear.size(), product.SalesMonth.size(),
-                                         product.SalesVolume.size()}) -
-                               1;
-    const std::size_t months = std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), series);
+    const std::size_t months =
+        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product));
     for (std::size_t i = 1; i <= months; ++i) {
         out += i > 1 ? ",\n  " : "\n  ";
-        out += "{\"year\": " + StringText(product.SalesYear[i]) +
-               ", \"month\": " + StringText(product.SalesMonth[i]) +
-               ", \"volume\": " + NumberText(product.SalesVolume[i]) + "}";
+        out += "{\"year\": " + JsonString(product.SalesYear[i]) +
+               ", \"month\": " + JsonString(product.SalesMonth[i]) +
+               ", \"volume\": " + JsonNumber(product.SalesVolume[i]) + "}";
     }
     out += months > 0 ? "\n ]}\n" : "]}\n";
     return QByteArray::fromStdString(out);

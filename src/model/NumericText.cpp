@@ -1,5 +1,7 @@
 #include "NumericText.h"
 
+#include "DecimalDigits.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,90 +19,13 @@ QLocale &storedLocale()
     return locale;
 }
 
-// A finite value as decimal digits: value = 0.digits * 10^pointPos, no leading zero in digits.
-struct DecimalDigits
-{
-    bool negative = false;
-    std::string digits; // empty for zero
-    int pointPos = 0;   // digits before the decimal point
-
-    bool isZero() const { return digits.empty(); }
-
-    static DecimalDigits of(double value)
-    {
-        DecimalDigits d;
-        if (value == 0 || !std::isfinite(value))
-            return d;
-        d.negative = value < 0;
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value)); // 15 significant digits
-        const std::string s(buf);
-        const auto e = s.find('e');
-        d.digits = s.substr(0, 1) + s.substr(2, e - 2);
-        d.pointPos = std::atoi(s.c_str() + e + 1) + 1;
-        d.trim();
-        return d;
-    }
-
-    void trim()
-    {
-        while (!digits.empty() && digits.back() == '0')
-            digits.pop_back();
-    }
-
-    // Keeps the first `keep` digits, rounding half away from zero on the next one.
-    void roundToDigits(int keep)
-    {
-        if (keep >= static_cast<int>(digits.size()))
-            return;
-        if (keep < 0) {
-            digits.clear();
-            return;
-        }
-        const bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && digits[i] == '9')
-                digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits.insert(digits.begin(), '1');
-                ++pointPos;
-            }
-        }
-        trim();
-    }
-
-    void roundToFraction(int fractionDigits) { roundToDigits(pointPos + fractionDigits); }
-
-    std::string wholePart() const
-    {
-        std::string w;
-        for (int i = 0; i < pointPos; ++i)
-            w += i < static_cast<int>(digits.size()) ? digits[i] : '0';
-        return w;
-    }
-
-    std::string fractionPart(int count) const
-    {
-        std::string f;
-        for (int i = 0; i < count; ++i) {
-            const int at = pointPos + i;
-            f += at >= 0 && at < static_cast<int>(digits.size()) ? digits[at] : '0';
-        }
-        return f;
-    }
-};
-
 struct Pattern
 {
     QString prefix, suffix;
-    int wholeZeros = 0;    // '0' placeholders before the point
+    int wholeZeros = 0; // '0' placeholders before the point
     bool hasPoint = false;
-    int fractionMin = 0;   // fraction digits always shown
-    int fractionMax = 0;   // fraction placeholders
+    int fractionMin = 0; // fraction digits always shown
+    int fractionMax = 0; // fraction placeholders
     bool exponent = false;
     bool exponentPlus = false; // "E+": the sign is always shown
     QChar exponentLetter = u'E';
@@ -197,8 +122,8 @@ double NumericValue(const QString &text)
     }
     if (!digits)
         return 0;
-    if (i < compact.size() && (compact[i] == 'E' || compact[i] == 'e' || compact[i] == 'D' ||
-                               compact[i] == 'd')) {
+    if (i < compact.size() &&
+        (compact[i] == 'E' || compact[i] == 'e' || compact[i] == 'D' || compact[i] == 'd')) {
         std::size_t j = i + 1;
         std::string exponent = "e";
         if (j < compact.size() && (compact[j] == '+' || compact[j] == '-'))
@@ -210,6 +135,11 @@ double NumericValue(const QString &text)
             number += exponent;
     }
     return std::strtod(number.c_str(), nullptr);
+}
+
+double TypedValue(const QString &text)
+{
+    return NumericValue(CommaToPoint(text));
 }
 
 std::optional<double> LocaleReading(const QString &text)
@@ -250,7 +180,7 @@ QString FormatPattern(double value, const QString &pattern)
         body = joinNumber(p, whole, d.fractionPart(p.fractionMax));
         QString exponentText = QString::number(std::abs(exponent));
         exponentText = exponentText.rightJustified(p.exponentDigits, u'0');
-        const QString sign = exponent < 0 ? QStringLiteral("-")
+        const QString sign = exponent < 0     ? QStringLiteral("-")
                              : p.exponentPlus ? QStringLiteral("+")
                                               : QString();
         body += p.exponentLetter + sign + exponentText;

@@ -22,6 +22,9 @@ QString CommaToPoint(const QString &text);
 // leading number (sign, digits with at most one point, exponent E or D) is read; otherwise 0.
 double NumericValue(const QString &text);
 
+// The value of a typed number: commas read as points, then NumericValue.
+double TypedValue(const QString &text);
+
 // The whole text (outer blanks apart) read as a regional number, thousands separators allowed;
 // no value when it is not such a number.
 std::optional<double> LocaleReading(const QString &text);

@@ -1,43 +1,34 @@
 #include "Rounding.h"
 
-#include <charconv>
+#include "DecimalDigits.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
 #include <string>
+
+namespace {
+
+// Reads a decimal number with the point whatever the process locale says (a Qt program runs
+// under the user's locale, where strtod may expect a comma), as strtod does otherwise.
+double ReadWithPoint(const std::string &text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+} // namespace
 
 double RoundToSignificant(double value, int digits)
 {
     if (!std::isfinite(value))
         return value;
-    if (value == 0 || digits < 1)
+    DecimalDigits d = DecimalDigits::of(value);
+    if (d.isZero() || digits < 1)
         return 0;
-    // The 15 significant digits the formats start from: d.dddddddddddddde±x.
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const std::string text(buffer);
-    const std::size_t e = text.find('e');
-    std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
-    int exponent = std::atoi(text.c_str() + e + 1);
-    if (digits < static_cast<int>(mantissa.size())) {
-        const bool up = mantissa[digits] >= '5';
-        mantissa.resize(digits);
-        if (up) {
-            int i = digits - 1;
-            while (i >= 0 && mantissa[i] == '9')
-                mantissa[i--] = '0';
-            if (i >= 0) {
-                ++mantissa[i];
-            } else {
-                mantissa.insert(mantissa.begin(), '1');
-                mantissa.pop_back();
-                ++exponent;
-            }
-        }
-    }
-    const std::string rounded =
-        mantissa.substr(0, 1) + '.' + mantissa.substr(1) + 'e' + std::to_string(exponent);
-    double magnitude = 0; // from_chars: the C locale's point whatever the user's locale
-    std::from_chars(rounded.data(), rounded.data() + rounded.size(), magnitude);
-    return value < 0 ? -magnitude : magnitude;
+    d.roundToDigits(digits);
+    const double rounded = ReadWithPoint((d.negative ? "-0." : "0.") + d.digits + "e" +
+                                         std::to_string(d.pointPos));
+    // Rounding up past the largest double leaves the value as it was.
+    return std::isfinite(rounded) ? rounded : value;
 }

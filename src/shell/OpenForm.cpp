@@ -27,7 +27,8 @@ QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, cons
 } // namespace
 
 OpenForm::OpenForm(QWidget *mainWindow, QWidget *parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_mainWindow(mainWindow)
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("OpenForm"));
     setFixedSize(TwipsToPixels(7380), TwipsToPixels(4410));
@@ -79,6 +80,8 @@ void OpenForm::TimerOpening_Timer()
     if (m_ticks == 1) {
         if (m_mainWindow)
             m_mainWindow->show();
+        // The main window shows over everything; the splash stays in front for its last 1.5 s.
+        raise();
         m_timer->setInterval(1500);
         return;
     }

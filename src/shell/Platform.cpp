@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <cmath>
@@ -166,4 +169,40 @@ MessageRecorder::~MessageRecorder()
 void MessageRecorder::queueAnswer(Answer answer)
 {
     m_answers.push_back(answer);
+}
+
+namespace {
+
+class EnterPressesFocusedButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void InstallEnterPressesFocusedButton()
+{
+    static QPointer<EnterPressesFocusedButton> installed;
+    if (installed || !qApp)
+        return;
+    installed = new EnterPressesFocusedButton(qApp);
+    qApp->installEventFilter(installed);
 }

@@ -29,6 +29,10 @@ void Beep();
 void SetBusyPointer(bool busy);
 bool IsBusyPointer();
 
+// Enter (or the keypad's Enter) on a focused push button presses it, in every window of the
+// program, as on the desktop its users come from; Qt leaves it to dialogs' default buttons.
+void InstallEnterPressesFocusedButton();
+
 // Clipboard: plain text, or mime data (a chart picture).
 void SetClipboardText(const QString &text);
 void SetClipboardData(QMimeData *data); // takes ownership

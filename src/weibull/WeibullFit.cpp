@@ -1,6 +1,6 @@
 #include "WeibullFit.h"
 
-#include "model/NumericText.h"
+#include "model/Rounding.h"
 
 #include <cmath>
 
@@ -32,13 +32,12 @@ void EstimateWeibullFromLimits(FittedParametersRecord &record)
     record.Location = location;
 }
 
-FitResult FitFromLimitTexts(const std::array<QString, 4> &limitTexts,
-                            FittedParametersRecord &record)
+FitResult FitFromLimits(const std::array<double, 4> &limits, FittedParametersRecord &record)
 {
-    record.LowLimit = NumericValue(CommaToPoint(limitTexts[0]));
-    record.IntervalLow = NumericValue(CommaToPoint(limitTexts[1]));
-    record.IntervalHigh = NumericValue(CommaToPoint(limitTexts[2]));
-    record.HighLimit = NumericValue(CommaToPoint(limitTexts[3]));
+    record.LowLimit = limits[0];
+    record.IntervalLow = limits[1];
+    record.IntervalHigh = limits[2];
+    record.HighLimit = limits[3];
 
     EstimateWeibullFromLimits(record);
 
@@ -50,8 +49,6 @@ FitResult FitFromLimitTexts(const std::array<QString, 4> &limitTexts,
     result.location = record.Location;
     result.gamma = record.Gamma;
     result.theta = record.Theta;
-    result.texts = {DefaultNumberText(record.Location), DefaultNumberText(record.Gamma),
-                    DefaultNumberText(record.Theta)};
     result.density = WeibullDensityCurve(record.Location, record.Gamma, record.Theta, 40);
     return result;
 }

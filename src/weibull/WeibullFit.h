@@ -7,8 +7,6 @@
 #include "Weibull.h"
 #include "model/ProductData.h"
 
-#include <QString>
-
 #include <array>
 
 // Reads LowLimit, IntervalLow, IntervalHigh and HighLimit; writes IntervalMid, Gamma, Theta and
@@ -21,11 +19,10 @@ struct FitResult
     double location = 0;
     double gamma = 0;
     double theta = 0;
-    std::array<QString, 3> texts; // location, gamma, theta as default number text
-    DensityCurve density;         // 41 points of the fitted model
+    DensityCurve density; // 41 points of the fitted model
 };
 
-// The whole fit as the "Ajustar" button runs it: the four typed texts (commas as points) into the
-// record, the estimate, the parameters rounded to five significant digits and kept in the record.
-FitResult FitFromLimitTexts(const std::array<QString, 4> &limitTexts,
-                            FittedParametersRecord &record);
+// The whole fit as the "Ajustar" button runs it: the four limits (low, interval low, interval
+// high, high) into the record, the estimate, the parameters rounded to five significant digits
+// and kept in the record.
+FitResult FitFromLimits(const std::array<double, 4> &limits, FittedParametersRecord &record);

@@ -2,6 +2,7 @@
 
 #include "WindowSupport.h"
 #include "model/AppState.h"
+#include "model/NumericText.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -246,11 +247,13 @@ void FrmModelagem::layoutControls()
 
 void FrmModelagem::cmdFitting_Click()
 {
-    const FitResult fit = FitFromLimitTexts(
-        {m_limits[0]->text(), m_limits[1]->text(), m_limits[2]->text(), m_limits[3]->text()},
-        FittedParameters);
-    for (int i = 0; i < 3; ++i)
-        m_parameters[i]->setText(fit.texts[i]);
+    const FitResult fit =
+        FitFromLimits({TypedValue(m_limits[0]->text()), TypedValue(m_limits[1]->text()),
+                       TypedValue(m_limits[2]->text()), TypedValue(m_limits[3]->text())},
+                      FittedParameters);
+    m_parameters[0]->setText(DefaultNumberText(fit.location));
+    m_parameters[1]->setText(DefaultNumberText(fit.gamma));
+    m_parameters[2]->setText(DefaultNumberText(fit.theta));
     drawDensity(QVector<double>(fit.density.x.begin(), fit.density.x.end()),
                 QVector<double>(fit.density.f.begin(), fit.density.f.end()));
     m_chart->show();

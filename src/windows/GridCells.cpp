@@ -1,5 +1,7 @@
 #include "GridCells.h"
 
+#include "FixedRows.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -38,6 +40,7 @@ void ResizeGrid(QTableWidget *grid, int rows, int columns, int fixedRows, int fi
             }
         }
     }
+    KeepFixedRowsInView(grid, fixedRows);
 }
 
 void SetUpGrid(QTableWidget *grid)

@@ -161,6 +161,7 @@ void WeibullModelPanel::buildUse()
     m_comboGrupo = at.place(new QComboBox(this), 1560, 350, 1200, 330);
     m_comboGrupo->setObjectName(QStringLiteral("ComboGrupo"));
     m_comboGrupo->setEditable(false);
+    m_comboGrupo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     m_frameModel =
         at.place(new QGroupBox(QStringLiteral("Modelo de Weibull"), this), 120, 730, 2640, 1410);
@@ -208,6 +209,11 @@ void WeibullModelPanel::setUnit(const QString &unit)
 void WeibullModelPanel::resizeEvent(QResizeEvent *event)
 {
     QGroupBox::resizeEvent(event);
+    layoutControls();
+}
+
+void WeibullModelPanel::layoutControls()
+{
     const double pw = PixelsToTwips(width());
     const double ph = PixelsToTwips(height());
     const auto px = [](double twips) { return TwipsToPixels(twips); };
@@ -227,8 +233,19 @@ void WeibullModelPanel::resizeEvent(QResizeEvent *event)
 
     const double frameLeft = twipsOf(m_frameStatistics->x());
     const double top = twipsOf(m_chart->y());
-    const double left = 2 * frameLeft + twipsOf(m_frameModel->width());
-    const double chartWidth = pw - 2 * frameLeft - twipsOf(m_frameStatistics->width()) - 300;
+    double left = 2 * frameLeft + twipsOf(m_frameModel->width());
+    double chartWidth = pw - 2 * frameLeft - twipsOf(m_frameStatistics->width()) - 300;
+    if (m_comboGrupo) {
+        // Group names longer than the design width widen the selector into the room before the
+        // chart, which then starts after it and keeps its right edge.
+        const int wanted = std::max(px(1200), m_comboGrupo->sizeHint().width());
+        m_comboGrupo->resize(wanted, m_comboGrupo->height());
+        const double after = twipsOf(m_comboGrupo->geometry().right() + 1) + 120;
+        if (after > left) {
+            chartWidth -= after - left;
+            left = after;
+        }
+    }
     const double chartHeight = m_kind == Kind::Life ? ph - 3 * top - twipsOf(m_cmdPlot->height())
                                                     : twipsOf(m_frameFactors->y()) - top - 120;
     if (chartWidth > 0 && chartHeight > 0)
@@ -326,6 +343,7 @@ void WeibullModelPanel::listGroups()
     for (std::size_t g = 1; g < CurrentProduct.Groups.size(); ++g)
         m_comboGrupo->addItem(QString::fromStdString(CurrentProduct.Groups[g].Name));
     m_comboGrupo->setCurrentIndex(-1);
+    layoutControls(); // the selector takes the width of the longest name
 }
 
 void WeibullModelPanel::selectGroupEntry(int entry)

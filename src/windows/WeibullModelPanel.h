@@ -52,6 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutControls(); // the resize rules, in twips
     void buildLife();
     void buildUse();
     QLineEdit *parameterBox(QWidget *frame, int i, double top);

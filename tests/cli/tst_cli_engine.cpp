@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "engine/EngineError.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,7 @@ private slots:
         QVERIFY(r.err.isEmpty());
         const QJsonObject o = r.json();
         QCOMPARE(o.keys().size(), 21);
+        QCOMPARE(o["error_code"].toInt(), EngineOk);
         QVERIFY(r.out.startsWith(R"({"error_code": 0, "horizon_days": 720, "step_days": 30, )"
                                  R"("period_count": 24, "age_count": 24, )"
                                  R"("mean_reduction_factor": 0.5, "sample": [)"));
@@ -133,8 +136,9 @@ private slots:
         const CliRun r = RunCli(args);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out.trimmed(),
-                 QStringLiteral(R"({"error_code": 9, "message": "Impossível proceder os cálculos. )"
-                                R"(Favor verifique os dados de entrada."})")
+                 QStringLiteral(R"({"error_code": %1, "message": "Impossível proceder os )"
+                                R"(cálculos. Favor verifique os dados de entrada."})")
+                     .arg(EngineIndexOutOfRange)
                      .toUtf8());
     }
 

@@ -85,10 +85,10 @@ std::vector<double> RunCurves(ProductData &p)
 {
     std::vector<double> sample;
     const auto sampleCode = GenerateFailureSample(p, sample);
-    if (sampleCode != 0)
+    if (sampleCode != EngineOk)
         qWarning("sample code %d", sampleCode);
     const auto curveCode = ComputePeriodCurves(p, sample);
-    if (curveCode != 0)
+    if (curveCode != EngineOk)
         qWarning("curve code %d", curveCode);
     return sample;
 }
@@ -110,11 +110,11 @@ private slots:
             QTest::newRow(name) << edit << code;
         };
         row(
-            "lot size 1638 fits", [](ProductData &p) { p.LotSize = 1638; }, 0);
+            "lot size 1638 fits", [](ProductData &p) { p.LotSize = 1638; }, EngineOk);
         row(
-            "lot size 1639 overflows", [](ProductData &p) { p.LotSize = 1639; }, 6);
+            "lot size 1639 overflows", [](ProductData &p) { p.LotSize = 1639; }, EngineOverflow);
         row(
-            "lot size 1700 overflows", [](ProductData &p) { p.LotSize = 1700; }, 6);
+            "lot size 1700 overflows", [](ProductData &p) { p.LotSize = 1700; }, EngineOverflow);
         row(
             "lot size 50, one group at 100 %",
             [](ProductData &p) {
@@ -123,7 +123,7 @@ private slots:
                 p.Groups.resize(2);
                 p.Groups[1].Percent = 100;
             },
-            9);
+            EngineIndexOutOfRange);
         row(
             "lot size 100, one group at 100 %",
             [](ProductData &p) {
@@ -131,45 +131,52 @@ private slots:
                 p.Groups.resize(2);
                 p.Groups[1].Percent = 100;
             },
-            0);
+            EngineOk);
         row(
-            "negative lot size", [](ProductData &p) { p.LotSize = -5; }, 9);
+            "negative lot size", [](ProductData &p) { p.LotSize = -5; }, EngineIndexOutOfRange);
         row(
-            "warranty 16383 fits", [](ProductData &p) { p.WarrantyDays = 16383; }, 0);
+            "warranty 16383 fits", [](ProductData &p) { p.WarrantyDays = 16383; }, EngineOk);
         row(
-            "warranty 16384 overflows", [](ProductData &p) { p.WarrantyDays = 16384; }, 6);
+            "warranty 16384 overflows", [](ProductData &p) { p.WarrantyDays = 16384; },
+            EngineOverflow);
         row(
             "percent 0.4 rounds to no level", [](ProductData &p) { p.Groups[2].Percent = 0.4; },
-            11);
+            EngineDivisionByZero);
         row(
-            "negative percent", [](ProductData &p) { p.Groups[2].Percent = -1; }, 9);
+            "negative percent", [](ProductData &p) { p.Groups[2].Percent = -1; },
+            EngineIndexOutOfRange);
         row(
-            "percent beyond 16 bits", [](ProductData &p) { p.Groups[2].Percent = 40000; }, 6);
+            "percent beyond 16 bits", [](ProductData &p) { p.Groups[2].Percent = 40000; },
+            EngineOverflow);
         row(
             "rounded percentages above the lot", [](ProductData &p) { p.Groups[1].Percent = 70.5; },
-            9);
+            EngineIndexOutOfRange);
         row(
-            "life gamma 0", [](ProductData &p) { p.Gamma = 0; }, 11);
+            "life gamma 0", [](ProductData &p) { p.Gamma = 0; }, EngineDivisionByZero);
         row(
-            "use gamma 0", [](ProductData &p) { p.Groups[2].Gamma = 0; }, 11);
+            "use gamma 0", [](ProductData &p) { p.Groups[2].Gamma = 0; }, EngineDivisionByZero);
         row(
             "use level 0", [](ProductData &p) { p.Groups[1].Location = p.Groups[1].Theta = 0; },
-            11);
+            EngineDivisionByZero);
         row(
             "zero life over zero use is an overflow",
             [](ProductData &p) {
                 p.Location = p.Theta = 0;
                 p.Groups[1].Location = p.Groups[1].Theta = 0;
             },
-            6);
+            EngineOverflow);
         row(
-            "life out of the double range", [](ProductData &p) { p.Theta = 1e308; }, 6);
+            "life out of the double range", [](ProductData &p) { p.Theta = 1e308; },
+            EngineOverflow);
         row(
-            "life shape so small the level overflows", [](ProductData &p) { p.Gamma = 1e-3; }, 6);
+            "life shape so small the level overflows", [](ProductData &p) { p.Gamma = 1e-3; },
+            EngineOverflow);
         row(
-            "more groups than entered", [](ProductData &p) { p.GroupCount = 3; }, 9);
+            "more groups than entered", [](ProductData &p) { p.GroupCount = 3; },
+            EngineIndexOutOfRange);
         row(
-            "no group leaves nothing to count", [](ProductData &p) { p.GroupCount = 0; }, 11);
+            "no group leaves nothing to count", [](ProductData &p) { p.GroupCount = 0; },
+            EngineDivisionByZero);
         // A group without levels has no lightest use for the horizon to read.
         row(
             "only a negative percent",
@@ -177,7 +184,7 @@ private slots:
                 p.GroupCount = 1;
                 p.Groups[1].Percent = -3;
             },
-            9);
+            EngineIndexOutOfRange);
         // The steps meet the errors in order: allocation, life, counts, use levels, fill, horizon.
         row(
             "lot overflow before a zero shape",
@@ -185,42 +192,42 @@ private slots:
                 p.LotSize = 1700;
                 p.Gamma = 0;
             },
-            6);
+            EngineOverflow);
         row(
             "zero shape of the life before a zero percent",
             [](ProductData &p) {
                 p.Gamma = 0;
                 p.Groups[2].Percent = 0.2;
             },
-            11);
+            EngineDivisionByZero);
         row(
             "percent overflow before a zero use shape",
             [](ProductData &p) {
                 p.Groups[1].Gamma = 0;
                 p.Groups[2].Percent = 1e6;
             },
-            6);
+            EngineOverflow);
         row(
             "zero percent before the long warranty",
             [](ProductData &p) {
                 p.Groups[2].Percent = 0.4;
                 p.WarrantyDays = 20000;
             },
-            11);
+            EngineDivisionByZero);
         row(
             "small lot before the long warranty",
             [](ProductData &p) {
                 p.LotSize = 50;
                 p.WarrantyDays = 20000;
             },
-            9);
+            EngineIndexOutOfRange);
         row(
             "sum above the lot before the long warranty",
             [](ProductData &p) {
                 p.Groups[1].Percent = 71;
                 p.WarrantyDays = 20000;
             },
-            9);
+            EngineIndexOutOfRange);
     }
     void sampleErrors()
     {
@@ -230,7 +237,7 @@ private slots:
         edit(p);
         std::vector<double> sample;
         QCOMPARE(int(GenerateFailureSample(p, sample)), code);
-        if (code == 0) {
+        if (code == EngineOk) {
             QVERIFY(std::is_sorted(sample.begin() + 1, sample.end()));
             QCOMPARE(sample[0], 0.0);
             QVERIFY(std::isfinite(p.HorizonDays));
@@ -244,7 +251,7 @@ private slots:
         p.Groups.resize(2);
         p.Groups[1].Percent = 100;
         std::vector<double> sample;
-        QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
+        QCOMPARE(int(GenerateFailureSample(p, sample)), int(EngineOk));
         QCOMPARE(int(sample.size()), 2001);
         QCOMPARE(sample[0], 0.0);
         QVERIFY(std::is_sorted(sample.begin() + 1, sample.end()));
@@ -268,11 +275,11 @@ private slots:
         p.Groups[2].Percent = 33.3;
         p.Groups[3].Percent = 33.4;
         std::vector<double> sample;
-        QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
+        QCOMPARE(int(GenerateFailureSample(p, sample)), int(EngineOk));
         QCOMPARE(int(sample.size()), 1981); // 20 * 99 entries and the origin
         QVERIFY(sample[1] > 0);
         QVERIFY(std::is_sorted(sample.begin() + 1, sample.end()));
-        QCOMPARE(ComputePeriodCurves(p, sample), std::int16_t(0));
+        QCOMPARE(ComputePeriodCurves(p, sample), EngineOk);
         // Nothing fails at day 0, and the whole sample is the whole lot.
         std::optional<double> time = 0.0, failures, claims;
         InferFromSample(InferFromTime, sample, p.MeanReductionFactor, time, failures, claims);
@@ -289,7 +296,7 @@ private slots:
         p.Groups[2].Percent = 0.5;
         p.Groups[2].AccelFactor = 1;
         std::vector<double> sample;
-        QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
+        QCOMPARE(int(GenerateFailureSample(p, sample)), int(EngineOk));
         const double median = WeibullTimeAtReliability(0.5, 0.5, 1.8, 4);
         QVERIFY(std::find(sample.begin(), sample.end(), LifeLevel(p, 7) / median) != sample.end());
     }
@@ -318,7 +325,7 @@ private slots:
         p.Groups.push_back(Group(50, 2, 1, 7, 1, 0));
         p.Groups.push_back(Group(50, 0.5f, 1, 3, 1, 0));
         std::vector<double> sample;
-        QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
+        QCOMPARE(int(GenerateFailureSample(p, sample)), int(EngineOk));
         QCOMPARE(p.HorizonDays, horizon);
     }
 
@@ -327,7 +334,7 @@ private slots:
         ProductData p = HandProduct();
         p.Groups[1].Location = 0.001; // 25 318 days of shortest life
         std::vector<double> sample;
-        QCOMPARE(int(GenerateFailureSample(p, sample)), 0);
+        QCOMPARE(int(GenerateFailureSample(p, sample)), int(EngineOk));
         QCOMPARE(p.HorizonDays, 3650.0);
     }
 
@@ -356,7 +363,7 @@ private slots:
         ProductData p = HandProduct();
         p.HorizonDays = horizon;
         const std::vector<double> sample{0, 1, 2, 3};
-        QCOMPARE(int(ComputePeriodCurves(p, sample)), 0);
+        QCOMPARE(int(ComputePeriodCurves(p, sample)), int(EngineOk));
         QCOMPARE(int(p.StepDays), stepDays);
         QCOMPARE(int(p.PeriodCount), periodCount);
     }
@@ -408,7 +415,7 @@ private slots:
         ProductData p = HandProduct();
         p.HorizonDays = 300; // 10 periods of 30 days
         const std::vector<double> sample{0, 10, 40, 70, 100};
-        QCOMPARE(int(ComputePeriodCurves(p, sample)), 0);
+        QCOMPARE(int(ComputePeriodCurves(p, sample)), int(EngineOk));
         QCOMPARE(int(p.PeriodCount), 10);
         QCOMPARE(p.LotCumFailures[1], 0.5);
         QCOMPARE(p.LotCumFailures[2], 0.75);
@@ -430,7 +437,7 @@ private slots:
         p.HorizonDays = 720;
         p.Groups[1].Percent = 200;
         p.Groups[1].ReductionFactor = 3e38f;
-        QCOMPARE(int(ComputePeriodCurves(p, {0, 10, 20})), 6);
+        QCOMPARE(int(ComputePeriodCurves(p, {0, 10, 20})), int(EngineOverflow));
     }
 
     void firstTimeClosesSeveralPeriods()
@@ -440,7 +447,7 @@ private slots:
         std::vector<double> sample(2001);
         for (int k = 1; k <= 2000; ++k)
             sample[k] = 95 + k;
-        QCOMPARE(int(ComputePeriodCurves(p, sample)), 0);
+        QCOMPARE(int(ComputePeriodCurves(p, sample)), int(EngineOk));
         for (int j = 1; j <= 3; ++j)
             QCOMPARE(p.LotCumFailures[j], 1 / 2000.0);
         QCOMPARE(p.LotCumFailures[4], 25 / 2000.0);
@@ -565,7 +572,7 @@ private slots:
         ProductData p = HandProduct();
         SetSales(p, std::vector<double>(12, 100));
         RunCurves(p);
-        QCOMPARE(int(ProjectSalesLots(p)), 0);
+        QCOMPARE(int(ProjectSalesLots(p)), int(EngineOk));
         QCOMPARE(int(MonthsPerPeriod(p)), 1);
         QCOMPARE(int(CountSalesPeriods(p)), 12);
         const int failures[13] = {0, 5, 5, 10, 10, 15, 15, 20, 20, 25, 25, 30, 30};
@@ -612,7 +619,7 @@ private slots:
         p.IntervalProb.assign(months + 2, SingleRow{});
         for (int age = 1; age <= std::min(14, months); ++age)
             p.IntervalProb[age] = SingleRow{0, 0.01f, 0.005f};
-        QCOMPARE(int(ProjectSalesLots(p)), 0);
+        QCOMPARE(int(ProjectSalesLots(p)), int(EngineOk));
         QCOMPARE(int(p.PeriodSales.size()), months + 1);
         for (int i = 0; i < periodSales.size(); ++i)
             QCOMPARE(p.PeriodSales[i + 1], periodSales[i]);
@@ -640,10 +647,10 @@ private slots:
         p.IntervalProb[1] = SingleRow{0, 0.25f, 0.5f};
         const auto code = ProjectSalesLots(p);
         if (failures < 0) {
-            QCOMPARE(int(code), 6);
+            QCOMPARE(int(code), int(EngineOverflow));
             return;
         }
-        QCOMPARE(int(code), 0);
+        QCOMPARE(int(code), int(EngineOk));
         QCOMPARE(p.FailuresPerPeriod[1], failures);
     }
 
@@ -655,7 +662,7 @@ private slots:
         RunCurves(p);
         QCOMPARE(int(p.FailuresPerPeriod.size()), 7);
         SetSales(p, std::vector<double>(12, 100));
-        QCOMPARE(int(ProjectSalesLots(p)), 0);
+        QCOMPARE(int(ProjectSalesLots(p)), int(EngineOk));
         QCOMPARE(int(p.FailuresPerPeriod.size()), 13);
         QCOMPARE(p.FailuresPerPeriod[12], 30);
         QCOMPARE(p.ClaimsPerPeriod[12], 15);
@@ -712,15 +719,15 @@ private slots:
         p.ClaimsPerPeriod = {0, claims, claims, claims, claims};
         const auto code = ComputeServicePosts(p, static_cast<std::int16_t>(claimsPerPost));
         if (posts < 0) {
-            QCOMPARE(int(code), 6);
+            QCOMPARE(int(code), int(EngineOverflow));
             return;
         }
-        QCOMPARE(int(code), 0);
+        QCOMPARE(int(code), int(EngineOk));
         QCOMPARE(int(p.PostsPerPeriod.size()), 5);
         QCOMPARE(int(p.PostsPerPeriod[1]), posts);
-        QCOMPARE(int(p.PostsPerPeriod[0]), 0);
+        QCOMPARE(int(p.PostsPerPeriod[0]), int(EngineOk));
         if (stepDays == 90) // one complete period of three months; the fourth month counts nowhere
-            QCOMPARE(int(p.PostsPerPeriod[2]), 0);
+            QCOMPARE(int(p.PostsPerPeriod[2]), int(EngineOk));
     }
 
     void gainSeries()
@@ -731,7 +738,7 @@ private slots:
         p.PeriodSales = {0, 3000, 1500, 900, 0, 0, 0, 0};
         p.GainPerUnit = Money::fromUnits(125000); // 12.5
         std::int32_t scale = 0;
-        QCOMPARE(int(ComputeGainSeries(p, scale)), 0);
+        QCOMPARE(int(ComputeGainSeries(p, scale)), int(EngineOk));
         QCOMPARE(p.GainCurve, (std::vector<double>{0, 12500, 6250}));
         QCOMPARE(scale, 10000);
     }
@@ -746,7 +753,7 @@ private slots:
         p.GainPerUnit = Money::fromUnits(125000);
         p.GainCurve = {0, 7, 7};
         std::int32_t scale = 0;
-        QCOMPARE(int(ComputeGainSeries(p, scale)), 0);
+        QCOMPARE(int(ComputeGainSeries(p, scale)), int(EngineOk));
         QCOMPARE(int(p.GainCurve.size()), 1);
         QCOMPARE(scale, 1);
     }
@@ -775,11 +782,11 @@ private slots:
         std::int32_t moneyScale = 0;
         const auto code = ComputeGainSeries(p, moneyScale);
         if (scale < 0) {
-            QCOMPARE(int(code), 6);
+            QCOMPARE(int(code), int(EngineOverflow));
             QCOMPARE(moneyScale, 0); // the caller's scale is left alone
             return;
         }
-        QCOMPARE(int(code), 0);
+        QCOMPARE(int(code), int(EngineOk));
         QCOMPARE(moneyScale, scale);
     }
 
@@ -791,11 +798,11 @@ private slots:
         p.ClaimsPerPeriod = {0, 7, 3, 0, 0};
         p.LossPerClaim = Money::fromUnits(25001); // 2.5001
         double loss = 0;
-        QCOMPARE(int(MonthlyLoss(p, 1, loss)), 0);
+        QCOMPARE(int(MonthlyLoss(p, 1, loss)), int(EngineOk));
         QCOMPARE(loss, 17.5007 / 2);
-        QCOMPARE(int(MonthlyLoss(p, 3, loss)), 9);
+        QCOMPARE(int(MonthlyLoss(p, 3, loss)), int(EngineIndexOutOfRange));
         p.LossPerClaim = Money::fromUnits(std::int64_t(1) << 61);
-        QCOMPARE(int(MonthlyLoss(p, 1, loss)), 6);
+        QCOMPARE(int(MonthlyLoss(p, 1, loss)), int(EngineOverflow));
     }
 
     void table()
@@ -807,17 +814,17 @@ private slots:
         p.FailuresPerPeriod = {0, 3, 8, 0, 0, 0};
         p.ClaimsPerPeriod = {0, 1, 5, 0, 0, 0};
         std::vector<MultiLotRow> rows;
-        QCOMPARE(int(BuildMultiLotTable(p, rows)), 0);
+        QCOMPARE(int(BuildMultiLotTable(p, rows)), int(EngineOk));
         QCOMPARE(int(rows.size()), 3);
         QCOMPARE(rows[1], (MultiLotRow{0, 60, 500, 500, 1.5, 1.5, 0.5, 0.5}));
         QCOMPARE(rows[2], (MultiLotRow{0, 120, 300, 800, 4, 5.5, 2.5, 3}));
         // The running sums restart on every call.
-        QCOMPARE(int(BuildMultiLotTable(p, rows)), 0);
+        QCOMPARE(int(BuildMultiLotTable(p, rows)), int(EngineOk));
         QCOMPARE(rows[2][3], 800.0);
         // A running sum beyond the double range is an overflow, not an infinity.
         p.PeriodSales = {0, 1e308, 1e308, 0, 0, 0};
         p.StepDays = 30;
-        QCOMPARE(int(BuildMultiLotTable(p, rows)), 6);
+        QCOMPARE(int(BuildMultiLotTable(p, rows)), int(EngineOverflow));
     }
 
     void wholeRunOfARealisticProduct()
@@ -831,10 +838,10 @@ private slots:
             QVERIFY(p.LotCumFailures[j] >= p.LotCumFailures[j - 1]);
         for (int i = 1; i <= std::min<int>(p.PeriodCount, AgeCount(p)); ++i)
             QVERIFY(p.WarrantyCumFailures[i] <= p.LotCumFailures[i]);
-        QCOMPARE(int(ProjectSalesLots(p)), 0);
-        QCOMPARE(int(ComputeServicePosts(p, 30)), 0);
+        QCOMPARE(int(ProjectSalesLots(p)), int(EngineOk));
+        QCOMPARE(int(ComputeServicePosts(p, 30)), int(EngineOk));
         std::vector<MultiLotRow> rows;
-        QCOMPARE(int(BuildMultiLotTable(p, rows)), 0);
+        QCOMPARE(int(BuildMultiLotTable(p, rows)), int(EngineOk));
         QCOMPARE(int(rows.size()), CountSalesPeriods(p) + 1);
         for (int i = 2; i < int(rows.size()); ++i)
             QVERIFY(rows[i][5] >= rows[i - 1][5]);

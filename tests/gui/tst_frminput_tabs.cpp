@@ -25,6 +25,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,6 +103,9 @@ private slots:
     void monthCountEnter();
     void salesAcceptedWithZeroMonths();
     void salesCountTypedWithoutEnter();
+    void titleRowStaysInViewWhileTheGridScrolls();
+    void groupSelectorShowsWholeNames_data();
+    void groupSelectorShowsWholeNames();
     void gridKeysInTheWindow();
     void ctrlCInTheSalesGrid();
     void productEnteredSavedAndOpenedAgain();
@@ -705,6 +711,60 @@ void TestFrmInputTabs::salesCountTypedWithoutEnter()
     QCOMPARE(grid->rowCount(), 16); // what is stored is shown
     QCOMPARE(CurrentProduct.SalesVolume[12], 70.0);
     QCOMPARE(child<ChartControl>("ChartVendas")->seriesX(1, 1).size(), 15);
+}
+
+void TestFrmInputTabs::titleRowStaysInViewWhileTheGridScrolls()
+{
+    newProduct();
+    selectTab(4);
+    type("TxtNMeses", "120");
+    auto *grid = child<QTableWidget>("GridVendas");
+    auto *fixed = grid->findChild<QTableView *>("FixedRows");
+    QVERIFY(fixed);
+    QVERIFY(!fixed->isVisible()); // the grid's own title row shows
+
+    grid->setCurrentCell(1, 2);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(grid->rowAt(0) > 0); // the grid's own title row has scrolled away
+    QVERIFY(fixed->isVisible());
+    QCOMPARE(fixed->geometry().top(), grid->viewport()->geometry().top());
+    const QModelIndex top = fixed->indexAt(QPoint(fixed->columnViewportPosition(2) + 2, 2));
+    QCOMPARE(top.row(), 0);
+    QCOMPARE(top.data().toString(), QStringLiteral("Vendas"));
+    QCOMPARE(fixed->columnWidth(1), grid->columnWidth(1));
+
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTRY_COMPARE(grid->rowAt(0), 0);
+    QVERIFY(!fixed->isVisible());
+}
+
+void TestFrmInputTabs::groupSelectorShowsWholeNames_data()
+{
+    QTest::addColumn<QString>("product");
+    for (const char *name : {"Furadeira de Impacto 650 W", "Lavadora de Roupas 8 kg",
+                             "Motor de Partida MP-12", "Relé Térmico RT-20"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestFrmInputTabs::groupSelectorShowsWholeNames()
+{
+    QFETCH(QString, product);
+    OpenProduct(product);
+    selectTab(3);
+    auto *combo = child<QComboBox>("ComboGrupo");
+    QVERIFY(combo->count() > 1);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i) {
+        const int text = combo->fontMetrics().horizontalAdvance(combo->itemText(i));
+        QVERIFY2(text <= field.width(), qPrintable(combo->itemText(i)));
+    }
+    // The chart starts after the selector.
+    auto *chart = child<QWidget>("ChartWeibull(1)");
+    QVERIFY(chart->x() > combo->geometry().right());
 }
 
 void TestFrmInputTabs::gridKeysInTheWindow()

@@ -46,6 +46,7 @@ private slots:
     void cleanup();
 
     void startUpThroughTheSplash();
+    void enterPressesTheFocusedButton();
     void startUpRefusesAForeignFile();
     void menusAtStart_data();
     void menusAtStart();
@@ -164,12 +165,33 @@ void TestShell::startUpThroughTheSplash()
     QTRY_VERIFY_WITH_TIMEOUT(MainWindow()->isVisible(), 1000); // first tick, 500 ms
     QPointer<QWidget> watched(splash);
     QVERIFY(watched && watched->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!watched || !watched->isVisible(), 2500); // then 1500 ms
+    QVERIFY(watched->windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // over the main window
+    QTRY_VERIFY_WITH_TIMEOUT(!watched || !watched->isVisible(), 2500);  // then 1500 ms
     QVERIFY(!IsBusyPointer());
 
     QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Veltrio 98"));
     QCOMPARE(MainWindow()->width(), TwipsToPixels(8385 * ScaleX));
     QCOMPARE(MainWindow()->height(), TwipsToPixels(6330 * ScaleY));
+}
+
+void TestShell::enterPressesTheFocusedButton()
+{
+    startProgram();
+    auto *window = new QWidget;
+    auto *button = new QPushButton(QStringLiteral("Aceitar"), window);
+    auto *other = new QPushButton(QStringLiteral("Fechar"), window);
+    other->move(0, 40);
+    AddChildWindow(window);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QApplication::setActiveWindow(MainWindow());
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clicks, 2);
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier); // not a plain Enter
+    QCOMPARE(clicks, 2);
 }
 
 void TestShell::startUpRefusesAForeignFile()
@@ -901,6 +923,22 @@ void TestShell::windowMenuArranges()
     for (QAction *a : windowMenu->actions())
         captions << a->text();
     QVERIFY(captions.contains(QStringLiteral("&1 Entrada de Dados")));
+
+    // A fixed-size window (as the modelling help) and a minimized one stay reachable: restored,
+    // inside the client area, after either arrangement.
+    auto *fixed = new QWidget;
+    fixed->setFixedSize(220, 160);
+    AddChildWindow(fixed);
+    auto *minimized = new QWidget;
+    AddChildWindow(minimized)->showMinimized();
+    for (const char *entry : {"MenuWindow(1)", "MenuWindow(0)"}) {
+        menu(entry)->trigger();
+        const QRect area = MdiArea()->viewport()->rect();
+        for (QMdiSubWindow *child : MdiArea()->subWindowList()) {
+            QVERIFY2(!child->isMinimized() && child->isVisible(), entry);
+            QVERIFY2(area.contains(child->geometry()), entry);
+        }
+    }
 }
 
 void TestShell::analysisMenus()

@@ -56,13 +56,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("numeric");
         QTest::addColumn<double>("value");
-        QTest::newRow("pt comma") << "pt_BR" << " 1,5 " << true << 1.5;
-        QTest::newRow("pt thousands") << "pt_BR" << "1.234,5" << true << 1234.5;
-        QTest::newRow("pt exponent") << "pt_BR" << "3,9546E+03" << true << 3954.6;
-        QTest::newRow("pt letters") << "pt_BR" << "12a" << false << 0.0;
-        QTest::newRow("pt empty") << "pt_BR" << "" << false << 0.0;
-        QTest::newRow("en point") << "en_US" << "1.5" << true << 1.5;
-        QTest::newRow("en exponent") << "en_US" << "1.7900E+00" << true << 1.79;
+        QTest::newRow("pt comma") << "pt_BR"
+                                  << " 1,5 " << true << 1.5;
+        QTest::newRow("pt thousands") << "pt_BR"
+                                      << "1.234,5" << true << 1234.5;
+        QTest::newRow("pt exponent") << "pt_BR"
+                                     << "3,9546E+03" << true << 3954.6;
+        QTest::newRow("pt letters") << "pt_BR"
+                                    << "12a" << false << 0.0;
+        QTest::newRow("pt empty") << "pt_BR"
+                                  << "" << false << 0.0;
+        QTest::newRow("en point") << "en_US"
+                                  << "1.5" << true << 1.5;
+        QTest::newRow("en exponent") << "en_US"
+                                     << "1.7900E+00" << true << 1.79;
     }
     void localeReading()
     {
@@ -107,27 +114,48 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("separator ends text") << 10.0 << "#0.####" << "10,";
-        QTest::newRow("hash fraction") << 12.34567 << "#0.####" << "12,3457";
-        QTest::newRow("fixed two") << 3.0 << "#0.00" << "3,00";
-        QTest::newRow("fixed two round") << 33.335 << "#0.00" << "33,34";
-        QTest::newRow("half up from 15 digits") << 2.675 << "#0.00" << "2,68";
-        QTest::newRow("leading zero") << 0.5 << "0.####" << "0,5";
-        QTest::newRow("no leading zero") << 0.5 << "#.##" << ",5";
-        QTest::newRow("integer hash") << 123456.7891 << "###0.###" << "123456,789";
-        QTest::newRow("carry") << 9.99996 << "0.####" << "10,";
-        QTest::newRow("negative") << -250.0 << "##0.####" << "-250,";
-        QTest::newRow("negative to zero") << -0.001 << "#0.00" << "0,00";
-        QTest::newRow("whole only") << 2.5 << "0" << "3";
-        QTest::newRow("hash zero") << 0.3 << "#" << "";
-        QTest::newRow("exp five digits") << 3954.6327 << "0.0000E+00" << "3,9546E+03";
-        QTest::newRow("exp four digits") << 0.0012345 << "0.000E+00" << "1,235E-03";
-        QTest::newRow("exp carry") << 9.99995 << "0.000E+00" << "1,000E+01";
-        QTest::newRow("exp zero") << 0.0 << "0.0000E+00" << "0,0000E+00";
-        QTest::newRow("exp hash") << 1234567.0 << "0.####E+00" << "1,2346E+06";
-        QTest::newRow("exp hash round") << 1000000.0 << "0.####E+00" << "1,E+06";
-        QTest::newRow("exp negative") << -0.0005 << "0.####E+00" << "-5,E-04";
-        QTest::newRow("literals") << 7.0 << "[0]" << "[7]";
+        QTest::newRow("separator ends text") << 10.0 << "#0.####"
+                                             << "10,";
+        QTest::newRow("hash fraction") << 12.34567 << "#0.####"
+                                       << "12,3457";
+        QTest::newRow("fixed two") << 3.0 << "#0.00"
+                                   << "3,00";
+        QTest::newRow("fixed two round") << 33.335 << "#0.00"
+                                         << "33,34";
+        QTest::newRow("half up from 15 digits") << 2.675 << "#0.00"
+                                                << "2,68";
+        QTest::newRow("leading zero") << 0.5 << "0.####"
+                                      << "0,5";
+        QTest::newRow("no leading zero") << 0.5 << "#.##"
+                                         << ",5";
+        QTest::newRow("integer hash") << 123456.7891 << "###0.###"
+                                      << "123456,789";
+        QTest::newRow("carry") << 9.99996 << "0.####"
+                               << "10,";
+        QTest::newRow("negative") << -250.0 << "##0.####"
+                                  << "-250,";
+        QTest::newRow("negative to zero") << -0.001 << "#0.00"
+                                          << "0,00";
+        QTest::newRow("whole only") << 2.5 << "0"
+                                    << "3";
+        QTest::newRow("hash zero") << 0.3 << "#"
+                                   << "";
+        QTest::newRow("exp five digits") << 3954.6327 << "0.0000E+00"
+                                         << "3,9546E+03";
+        QTest::newRow("exp four digits") << 0.0012345 << "0.000E+00"
+                                         << "1,235E-03";
+        QTest::newRow("exp carry") << 9.99995 << "0.000E+00"
+                                   << "1,000E+01";
+        QTest::newRow("exp zero") << 0.0 << "0.0000E+00"
+                                  << "0,0000E+00";
+        QTest::newRow("exp hash") << 1234567.0 << "0.####E+00"
+                                  << "1,2346E+06";
+        QTest::newRow("exp hash round") << 1000000.0 << "0.####E+00"
+                                        << "1,E+06";
+        QTest::newRow("exp negative") << -0.0005 << "0.####E+00"
+                                      << "-5,E-04";
+        QTest::newRow("literals") << 7.0 << "[0]"
+                                  << "[7]";
     }
     void formatPattern()
     {
@@ -179,6 +207,12 @@ private slots:
         QTest::newRow("three") << 0.12345 << 3 << 0.123;
         QTest::newRow("zero") << 0.0 << 5 << 0.0;
         QTest::newRow("negative") << -17.87649 << 5 << -17.876;
+        QTest::newRow("carry into a new digit") << 9.99995 << 5 << 10.0;
+        QTest::newRow("negative half away from zero") << -0.125 << 2 << -0.13;
+        QTest::newRow("fifteen-digit form decides") << 0.30000000000000004 << 16 << 0.3;
+        QTest::newRow("beyond the range stays")
+            << 1.7976931348623157e308 << 2 << 1.7976931348623157e308;
+        QTest::newRow("infinity stays") << qInf() << 4 << qInf();
     }
     void roundToSignificant()
     {

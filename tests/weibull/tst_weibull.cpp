@@ -7,6 +7,18 @@
 
 #include <cmath>
 
+namespace {
+
+// The fit as the modelling-help window runs it from the four boxes.
+FitResult FitTexts(const std::array<QString, 4> &texts, FittedParametersRecord &record)
+{
+    return FitFromLimits(
+        {TypedValue(texts[0]), TypedValue(texts[1]), TypedValue(texts[2]), TypedValue(texts[3])},
+        record);
+}
+
+} // namespace
+
 class TestWeibull : public QObject
 {
     Q_OBJECT
@@ -32,7 +44,8 @@ private slots:
         QTest::addColumn<double>("expected"); // for L 5, Theta 100
         QTest::newRow("gamma 1 is L + theta") << 1.0 << true << 105.0;
         QTest::newRow("gamma 0.5 closed form") << 0.5 << true << 5 + 200.45 * 1.0;
-        QTest::newRow("gamma 10") << 10.0 << true << 5 + 100 / std::pow(10.0, 0.415 / std::pow(10.0, 1.2735));
+        QTest::newRow("gamma 10") << 10.0 << true
+                                  << 5 + 100 / std::pow(10.0, 0.415 / std::pow(10.0, 1.2735));
         QTest::newRow("gamma 10.01") << 10.01 << false << 0.0;
         QTest::newRow("gamma 0.49") << 0.49 << false << 0.0;
         QTest::newRow("gamma 0") << 0.0 << false << 0.0;
@@ -95,20 +108,20 @@ private slots:
         QTest::addColumn<double>("gamma");
         QTest::addColumn<double>("theta");
         QTest::addColumn<double>("mid");
-        QTest::newRow("1000..10000") << QStringList{"1000", "3000", "5000", "10000"} << 595.77
-                                     << 1.79 << 3954.6 << 4000.0;
+        QTest::newRow("1000..10000")
+            << QStringList{"1000", "3000", "5000", "10000"} << 595.77 << 1.79 << 3954.6 << 4000.0;
         QTest::newRow("interval width does not matter")
             << QStringList{"1000", "2000", "6000", "10000"} << 595.77 << 1.79 << 3954.6 << 4000.0;
         QTest::newRow("times ten") << QStringList{"10000", "30000", "50000", "100000"} << 5957.7
                                    << 1.79 << 39546.0 << 40000.0;
         QTest::newRow("10..100") << QStringList{"10", "40", "60", "100"} << 0.35050 << 2.8086
                                  << 59.069 << 50.0;
-        QTest::newRow("negative location is 0") << QStringList{"0", "40", "60", "100"} << 0.0
-                                                << 3.6425 << 80.635 << 50.0;
-        QTest::newRow("decimal comma") << QStringList{"10,0", "40", "60,0", "1,0E2"} << 0.35050
-                                       << 2.8086 << 59.069 << 50.0;
-        QTest::newRow("empty box is 0") << QStringList{"", "40", "60", "100"} << 0.0 << 3.6425
-                                        << 80.635 << 50.0;
+        QTest::newRow("negative location is 0")
+            << QStringList{"0", "40", "60", "100"} << 0.0 << 3.6425 << 80.635 << 50.0;
+        QTest::newRow("decimal comma")
+            << QStringList{"10,0", "40", "60,0", "1,0E2"} << 0.35050 << 2.8086 << 59.069 << 50.0;
+        QTest::newRow("empty box is 0")
+            << QStringList{"", "40", "60", "100"} << 0.0 << 3.6425 << 80.635 << 50.0;
     }
     void fit()
     {
@@ -117,8 +130,8 @@ private slots:
         QFETCH(double, gamma);
         QFETCH(double, theta);
         QFETCH(double, mid);
-        const FitResult r = FitFromLimitTexts({limits[0], limits[1], limits[2], limits[3]},
-                                              FittedParameters);
+        const FitResult r =
+            FitTexts({limits[0], limits[1], limits[2], limits[3]}, FittedParameters);
         QCOMPARE(r.location, location);
         QCOMPARE(r.gamma, gamma);
         QCOMPARE(r.theta, theta);
@@ -126,30 +139,30 @@ private slots:
         QCOMPARE(FittedParameters.Gamma, gamma);
         QCOMPARE(FittedParameters.Theta, theta);
         QCOMPARE(FittedParameters.IntervalMid, mid);
-        QCOMPARE(r.texts[1], DefaultNumberText(gamma));
+        QCOMPARE(DefaultNumberText(r.gamma), DefaultNumberText(gamma));
         QCOMPARE(r.density.x.size(), std::size_t(41));
         QCOMPARE(r.density.x[0], location);
     }
 
     void fitTexts()
     {
-        const FitResult r = FitFromLimitTexts({"1000", "3000", "5000", "10000"}, FittedParameters);
-        QCOMPARE(r.texts[0], QStringLiteral("595,77"));
-        QCOMPARE(r.texts[1], QStringLiteral("1,79"));
-        QCOMPARE(r.texts[2], QStringLiteral("3954,6"));
+        const FitResult r = FitTexts({"1000", "3000", "5000", "10000"}, FittedParameters);
+        QCOMPARE(DefaultNumberText(r.location), QStringLiteral("595,77"));
+        QCOMPARE(DefaultNumberText(r.gamma), QStringLiteral("1,79"));
+        QCOMPARE(DefaultNumberText(r.theta), QStringLiteral("3954,6"));
     }
 
     void equalOuterLimitsKeepPreviousFit()
     {
         // No fit before: zeros stay.
-        FitResult r = FitFromLimitTexts({"100", "200", "300", "100"}, FittedParameters);
+        FitResult r = FitTexts({"100", "200", "300", "100"}, FittedParameters);
         QCOMPARE(r.gamma, 0.0);
         QCOMPARE(r.theta, 0.0);
         QCOMPARE(r.location, 0.0);
         QCOMPARE(FittedParameters.IntervalMid, 250.0); // written before the failure
 
-        FitFromLimitTexts({"1000", "3000", "5000", "10000"}, FittedParameters);
-        r = FitFromLimitTexts({"7", "8", "8", "7"}, FittedParameters);
+        FitTexts({"1000", "3000", "5000", "10000"}, FittedParameters);
+        r = FitTexts({"7", "8", "8", "7"}, FittedParameters);
         QCOMPARE(r.gamma, 1.79);
         QCOMPARE(r.theta, 3954.6);
         QCOMPARE(r.location, 595.77);

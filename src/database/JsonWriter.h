@@ -1,14 +1,18 @@
 #pragma once
 
-// A small ordered JSON writer for the batch interface: keys come out in the order they are added,
-// numbers in their shortest form that reads back to the same double.
+// The one JSON writer of the product files and the batch interface: keys come out in the order
+// they are added (which QJsonObject, sorting its keys, would lose), numbers in their shortest form
+// that reads back to the same value, whole numbers without an exponent.
 
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 std::string JsonNumber(double value); // "null" when not finite
+std::string JsonSingle(float value);  // shortest single form: 0.8f is 0.8
+std::string JsonString(std::string_view utf8);
 std::string JsonString(const QString &text);
 
 template <typename T> std::string JsonArray(const std::vector<T> &values, std::size_t first = 0)
