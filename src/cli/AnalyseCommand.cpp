@@ -24,31 +24,20 @@ const char *const AnalyseHelp =
 
 namespace {
 
-std::optional<Money> MoneyArgument(const QString &text)
+// Money given on the command line; on a bad value sets error to one line.
+std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
 {
     const auto value = DecimalArgument(text);
-    if (!value)
+    if (!value) {
+        error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
         return std::nullopt;
-    const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18))
-        return std::nullopt;
-    return Money::fromUnits(static_cast<std::int64_t>(units));
-}
-
-std::string Rows(const std::vector<SingleRow> &rows, int count)
-{
-    std::string out = "[";
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1)
-            out += ", ";
-        out += "[" + JsonNumber(rows[i][1]) + ", " + JsonNumber(rows[i][2]) + "]";
     }
-    return out + "]";
-}
-
-template <typename T> std::string Series(const std::vector<T> &values, int count)
-{
-    return JsonArray(std::vector<T>(values.begin(), values.begin() + count + 1), 1);
+    const double units = std::nearbyint(*value * Money::Scale);
+    if (!(std::fabs(units) < 9.2e18)) {
+        error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
+        return std::nullopt;
+    }
+    return Money::fromUnits(static_cast<std::int64_t>(units));
 }
 
 } // namespace
@@ -61,12 +50,12 @@ int RunAnalyse(const QStringList &args)
         return UsageError(error + QStringLiteral(" (see analyse --help)"));
 
     std::optional<Money> gain, loss;
-    if (const auto text = line.value(QStringLiteral("--gain"));
-        text && !(gain = MoneyArgument(*text)))
-        return UsageError(QStringLiteral("--gain: expected a decimal number, got '%1'").arg(*text));
-    if (const auto text = line.value(QStringLiteral("--loss"));
-        text && !(loss = MoneyArgument(*text)))
-        return UsageError(QStringLiteral("--loss: expected a decimal number, got '%1'").arg(*text));
+    for (const auto &[option, money] :
+         {std::pair{QStringLiteral("--gain"), &gain}, std::pair{QStringLiteral("--loss"), &loss}}) {
+        if (const auto text = line.value(option);
+            text && !(*money = MoneyArgument(option, *text, error)))
+            return UsageError(error);
+    }
     std::int16_t claimsPerPost = 30;
     if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
         bool ok = false;
@@ -84,64 +73,70 @@ int RunAnalyse(const QStringList &args)
     if (const auto status = SimulateProductFile(line.positional.first(), product, sample))
         return *status;
 
-    const int n = static_cast<int>(sample.size()) - 1;
-    const int ages = AgeCount(product);
-    JsonObject out;
-    out.add("error_code", EngineOk)
-        .add("horizon_days", product.HorizonDays)
-        .add("step_days", product.StepDays)
-        .add("period_count", product.PeriodCount)
-        .add("age_count", ages)
-        .add("mean_reduction_factor", product.MeanReductionFactor)
-        .add("sample", Series(sample, n))
-        .add("lot_cum_failures", Series(product.LotCumFailures, product.PeriodCount))
-        .add("lot_period_shares", Rows(product.LotPeriodShares, product.PeriodCount))
-        .add("warranty_cum_failures", Series(product.WarrantyCumFailures, ages))
-        .add("interval_prob", Rows(product.IntervalProb, ages));
-
-    if (product.SalesMonths > 0) {
+    // Everything is computed before the first character is written: a product that fails part
+    // way prints its error alone, never half an object.
+    const bool hasSales = product.SalesMonths > 0;
+    std::vector<MultiLotRow> table;
+    int monthsPerPeriod = 0;
+    int periods = 0;
+    int salesPeriods = 0;
+    if (hasSales) {
         if (const auto code = ProjectSalesLots(product))
             return PrintEngineError(code);
         if (const auto code = ComputeServicePosts(product, claimsPerPost))
             return PrintEngineError(code);
-        std::vector<MultiLotRow> table;
         if (const auto code = BuildMultiLotTable(product, table))
             return PrintEngineError(code);
-        const int monthsPerPeriod = MonthsPerPeriod(product);
-        const int periods = CountSalesPeriods(product);
+        monthsPerPeriod = MonthsPerPeriod(product);
+        periods = CountSalesPeriods(product);
         // Every period holding sales, the trailing partial one too.
-        const int salesPeriods = (product.SalesMonths + monthsPerPeriod - 1) / monthsPerPeriod;
-        std::string rows = "[";
+        salesPeriods = (product.SalesMonths + monthsPerPeriod - 1) / monthsPerPeriod;
+    }
+    const bool hasMoney = hasSales && gain && loss && gain->units != 0 && loss->units != 0;
+    std::int32_t moneyScale = 1;
+    std::vector<double> losses(periods + 1, 0.0);
+    if (hasMoney) {
+        product.GainPerUnit = *gain;
+        product.LossPerClaim = *loss;
+        if (const auto code = ComputeGainSeries(product, moneyScale))
+            return PrintEngineError(code);
         for (int i = 1; i <= periods; ++i) {
-            if (i > 1)
-                rows += ", ";
-            rows += JsonArray(std::vector<double>(table[i].begin(), table[i].end()), 1);
-        }
-        rows += "]";
-        out.add("months_per_period", monthsPerPeriod)
-            .add("sales_period_count", periods)
-            .add("period_sales", Series(product.PeriodSales, salesPeriods))
-            .add("failures_per_period", Series(product.FailuresPerPeriod, periods))
-            .add("claims_per_period", Series(product.ClaimsPerPeriod, periods))
-            .add("posts_per_period", Series(product.PostsPerPeriod, periods))
-            .add("table", rows);
-
-        if (gain && loss && gain->units != 0 && loss->units != 0) {
-            product.GainPerUnit = *gain;
-            product.LossPerClaim = *loss;
-            std::int32_t moneyScale = 1;
-            if (const auto code = ComputeGainSeries(product, moneyScale))
+            if (const auto code = MonthlyLoss(product, i, losses[i]))
                 return PrintEngineError(code);
-            std::vector<double> losses(periods + 1, 0.0);
-            for (int i = 1; i <= periods; ++i) {
-                if (const auto code = MonthlyLoss(product, i, losses[i]))
-                    return PrintEngineError(code);
-            }
-            out.add("gain_curve", Series(product.GainCurve, periods))
-                .add("money_scale", moneyScale)
-                .add("monthly_loss", Series(losses, periods));
         }
     }
-    PrintLine(out.text());
+
+    // The sample alone can be 32 760 numbers: written straight to the buffered output.
+    const std::size_t n = sample.size() - 1;
+    const std::size_t ages = AgeCount(product);
+    const std::size_t lotPeriods = product.PeriodCount;
+    JsonStreamWriter out(stdout);
+    out.member("error_code", EngineOk)
+        .member("horizon_days", product.HorizonDays)
+        .member("step_days", product.StepDays)
+        .member("period_count", product.PeriodCount)
+        .member("age_count", ages)
+        .member("mean_reduction_factor", product.MeanReductionFactor)
+        .series("sample", sample, 1, n)
+        .series("lot_cum_failures", product.LotCumFailures, 1, lotPeriods)
+        .rows("lot_period_shares", product.LotPeriodShares, 1, lotPeriods, 1, 2)
+        .series("warranty_cum_failures", product.WarrantyCumFailures, 1, ages)
+        .rows("interval_prob", product.IntervalProb, 1, ages, 1, 2);
+    if (hasSales) {
+        const std::size_t p = periods;
+        out.member("months_per_period", monthsPerPeriod)
+            .member("sales_period_count", periods)
+            .series("period_sales", product.PeriodSales, 1, salesPeriods)
+            .series("failures_per_period", product.FailuresPerPeriod, 1, p)
+            .series("claims_per_period", product.ClaimsPerPeriod, 1, p)
+            .series("posts_per_period", product.PostsPerPeriod, 1, p)
+            .rows("table", table, 1, p, 1, MultiLotRow().size() - 1);
+    }
+    if (hasMoney) {
+        out.series("gain_curve", product.GainCurve, 1, periods)
+            .member("money_scale", moneyScale)
+            .series("monthly_loss", losses, 1, periods);
+    }
+    out.end();
     return 0;
 }

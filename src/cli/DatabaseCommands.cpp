@@ -28,6 +28,7 @@ const char *const ExportHelp =
     "\n"
     "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
     "  -o FILE    the file to write\n"
+    "  --         ends the options: the argument after it is the name, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 const char *const ImportHelp =
@@ -36,6 +37,7 @@ const char *const ImportHelp =
     "Stores the product of a product file. A product of the same name is refused (exit\n"
     "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
     "  --replace  overwrite a stored product of the same name\n"
+    "  --         ends the options: the argument after it is the file, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 const char *const RemoveHelp =
@@ -43,6 +45,7 @@ const char *const RemoveHelp =
     "\n"
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
+    "  --         ends the options: the arguments after it are names, even '-x'\n"
     "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
 
 namespace {

@@ -1,5 +1,9 @@
 #include "Command.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 #include "database/JsonWriter.h"
 #include "model/NumericText.h"
 #include "weibull/WeibullFit.h"
@@ -15,8 +19,23 @@ const char *const FitHelp =
     "  IN_HIGH  the upper end of that interval\n"
     "  HIGH     the time that only 1 case in 100 exceeds\n"
     "\n"
-    "Prints {\"location\": ..., \"gamma\": ..., \"theta\": ..., \"interval_mid\": ...}, the three\n"
-    "parameters rounded to five significant digits.\n";
+    "Prints {\"location\": ..., \"gamma\": ..., \"theta\": ..., \"interval_mid\": ...,\n"
+    "\"fitted\": ...}, the three parameters rounded to five significant digits. \"fitted\" is "
+    "false\n"
+    "when the limits give no model: a limit that is not a number, four equal limits, or a\n"
+    "Theta or Gamma not above 0 (the parameters then are those the window would show).\n";
+
+namespace {
+
+// A limit the window reads as a number: blanks apart, a sign, then a digit (or a point and one).
+bool BeginsWithNumber(const QString &text)
+{
+    QString compact = text;
+    compact.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
+    return compact.contains(QRegularExpression(QStringLiteral("^[+-]?([0-9]|[.,][0-9])")));
+}
+
+} // namespace
 
 int RunFit(const QStringList &args)
 {
@@ -27,11 +46,15 @@ int RunFit(const QStringList &args)
     const FitResult fit = FitFromLimits(
         {TypedValue(args[0]), TypedValue(args[1]), TypedValue(args[2]), TypedValue(args[3])},
         record);
+    const bool numbers = std::all_of(args.begin(), args.end(), BeginsWithNumber);
+    const bool fitted =
+        numbers && fit.gamma > 0 && fit.theta > 0 && record.HighLimit != record.LowLimit;
     PrintLine(JsonObject()
                   .add("location", fit.location)
                   .add("gamma", fit.gamma)
                   .add("theta", fit.theta)
                   .add("interval_mid", record.IntervalMid)
+                  .add("fitted", fitted ? "true" : "false")
                   .text());
     return 0;
 }

@@ -1,24 +1,32 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-template <typename Real> std::string NumberText(Real value)
+// Writes the number's text into buf (64 characters are always enough) and returns its end.
+template <typename Real> char *WriteNumber(Real value, char *buf)
 {
     if (!std::isfinite(value))
-        return "null";
-    if (value == 0)
-        return "0";
-    char buf[64];
+        return std::copy_n("null", 4, buf);
+    if (value == 0) {
+        *buf = '0';
+        return buf + 1;
+    }
     // Whole numbers read better without an exponent ("100000", not "1e+05").
     const bool whole = std::fabs(value) < Real(1e16) && value == std::floor(value);
-    const auto result = whole
-                            ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed)
-                            : std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    const auto result = whole ? std::to_chars(buf, buf + 64, value, std::chars_format::fixed)
+                              : std::to_chars(buf, buf + 64, value);
+    return result.ptr;
+}
+
+template <typename Real> std::string NumberText(Real value)
+{
+    char buf[64];
+    return std::string(buf, WriteNumber(value, buf));
 }
 
 } // namespace
@@ -77,4 +85,36 @@ JsonObject &JsonObject::add(const std::string &key, const std::string &rawJson)
         m_text += ", ";
     m_text += JsonString(key) + ": " + rawJson;
     return *this;
+}
+
+JsonStreamWriter::JsonStreamWriter(std::FILE *out) : m_out(out)
+{
+    put('{');
+}
+
+JsonStreamWriter &JsonStreamWriter::member(std::string_view key, double value)
+{
+    beginMember(key);
+    number(value);
+    return *this;
+}
+
+void JsonStreamWriter::end()
+{
+    put("}\n");
+}
+
+void JsonStreamWriter::beginMember(std::string_view key)
+{
+    if (!m_first)
+        put(", ");
+    m_first = false;
+    put(JsonString(key));
+    put(": ");
+}
+
+void JsonStreamWriter::number(double value)
+{
+    char buf[64];
+    put(std::string_view(buf, static_cast<std::size_t>(WriteNumber(value, buf) - buf)));
 }

@@ -1,6 +1,7 @@
 #include "ProductDatabase.h"
 
 #include "ProductJson.h"
+#include "engine/EngineError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,14 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,19 +190,64 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
     return true;
 }
 
-// Runs body inside one transaction: all of it is stored, or nothing.
+// Runs body inside one transaction: all of it is stored, or nothing. The transaction takes the
+// write lock at once (IMMEDIATE), so a second writer waits for it within the busy timeout instead
+// of failing half way when both try to write.
 template <typename Body> bool InTransaction(QSqlDatabase &db, QString &error, Body body)
 {
-    if (!db.transaction()) {
-        error = ErrorText(db.lastError());
+    QSqlQuery control(db);
+    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = ErrorText(control.lastError());
         return false;
     }
-    if (body(error) && db.commit())
+    if (body(error) && control.exec(QStringLiteral("COMMIT")))
         return true;
     if (error.isEmpty())
-        error = ErrorText(db.lastError());
-    db.rollback();
+        error = ErrorText(control.lastError());
+    control.exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+// A write refuses a damaged file before it touches it.
+bool PassesQuickCheck(const QSqlDatabase &db, QString &error)
+{
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        error = ErrorText(check.lastError());
+        return false;
+    }
+    if (check.next() && check.value(0).toString() == QLatin1String("ok") && !check.next())
+        return true;
+    error = QStringLiteral("o arquivo está danificado");
+    return false;
+}
+
+// Side files (a new database being built, a backup being written) carry the writer's process id,
+// so a later start can tell the leftovers of a killed run from the work of a running one.
+QString SideFileName(const QString &fileName)
+{
+    return QStringLiteral(".%1.%2.%3.novo")
+        .arg(fileName)
+        .arg(::getpid())
+        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+// Removes the side files of fileName left in folder by processes that no longer run.
+void RemoveLeftovers(const QDir &folder, const QString &fileName)
+{
+    const QString prefix = QStringLiteral(".%1.").arg(fileName);
+    const QStringList found = folder.entryList({prefix + QStringLiteral("*.novo*")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : found) {
+        bool numeric = false;
+        const qint64 pid =
+            name.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLongLong(&numeric);
+        if (!numeric || pid <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        QFile::remove(folder.filePath(name));
+    }
 }
 
 bool SameFile(const QString &a, const QString &b)
@@ -204,17 +258,22 @@ bool SameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-// The backup copy before a write: the old copy deleted, then SQLite's consistent copy of the
-// open database. Its outcome does not stop the write that follows.
+// The backup copy before a write: SQLite's consistent copy of the open database, written beside
+// the old copy and renamed over it only when complete, so a kill never leaves the newest backup
+// empty. Its outcome does not stop the write that follows.
 void MakeBackup(const QSqlDatabase &db, const QString &backupPath)
 {
     if (backupPath.isEmpty() || SameFile(backupPath, db.databaseName()))
         return;
-    QFile::remove(backupPath);
+    const QFileInfo target(backupPath);
+    RemoveLeftovers(target.absoluteDir(), target.fileName());
+    const QString partial = target.absoluteDir().filePath(SideFileName(target.fileName()));
     QSqlQuery query(db);
     query.prepare(QStringLiteral("VACUUM INTO ?"));
-    query.addBindValue(QDir::toNativeSeparators(backupPath));
-    query.exec();
+    query.addBindValue(QDir::toNativeSeparators(partial));
+    if (!query.exec() || std::rename(QFile::encodeName(partial).constData(),
+                                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        QFile::remove(partial);
 }
 
 QString NotAProductDatabase(const QString &path, const QString &reason)
@@ -323,9 +382,7 @@ bool FillNewDatabase(QSqlDatabase &db, QString &error)
 DbResult CreateProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
     const QFileInfo target(path);
-    const QString partial = target.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.novo")
-            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const QString partial = target.absoluteDir().filePath(SideFileName(target.fileName()));
     const QString tempConnection = ConnectionName + QStringLiteral("_new");
     QString error;
     bool ok = false;
@@ -362,6 +419,32 @@ void DropConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The numbers of a stored product, through the engine's checked conversions: another tool may
+// have written anything into the file. The first fault names its column.
+struct StoredValues
+{
+    QString fault;
+
+    void real(const QVariant &value, const char *column, double &out)
+    {
+        out = value.toDouble();
+        if (fault.isEmpty() && engine_detail::Finite(out) != EngineOk)
+            fault = QString::fromUtf8(column);
+    }
+    void single(const QVariant &value, const char *column, float &out)
+    {
+        if (engine_detail::StoreSingle(value.toDouble(), out) != EngineOk && fault.isEmpty())
+            fault = QString::fromUtf8(column);
+    }
+    void whole16(const QVariant &value, const char *column, std::int16_t &out,
+                 double least = std::numeric_limits<std::int16_t>::min())
+    {
+        const double whole = std::trunc(value.toDouble());
+        if ((whole < least || engine_detail::StoreInt16(whole, out) != EngineOk) && fault.isEmpty())
+            fault = QString::fromUtf8(column);
+    }
+};
+
 DbResult NotOpen()
 {
     return DbResult::failure(QStringLiteral("O banco de dados de produtos não está aberto."));
@@ -375,6 +458,7 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
     if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
     const QFileInfo info(path);
+    RemoveLeftovers(info.absoluteDir(), info.fileName());
     if (!info.exists() && !info.isSymLink()) {
         const DbResult created = CreateProductDatabase(path, busyTimeout);
         if (!created)
@@ -383,6 +467,11 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
         QString reason;
         if (info.isDir())
             return DbResult::failure(NotAProductDatabase(path, QStringLiteral("é uma pasta")));
+        // A pipe or a device would block the reading or never end: only plain files are opened.
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return DbResult::failure(
+                NotAProductDatabase(path, QStringLiteral("não é um arquivo comum")));
         if (!HasSqliteHeader(path, reason))
             return DbResult::failure(NotAProductDatabase(path, reason));
     }
@@ -453,6 +542,12 @@ ProductLoad LoadProduct(const QString &name)
                                   .arg(name, ErrorText(query.lastError()))),
             std::nullopt};
     };
+    const auto unreadable = [&name](const QString &fault) {
+        return ProductLoad{DbResult::failure(QStringLiteral("O produto \"%1\" não pôde ser lido: "
+                                                            "o campo %2 tem um valor inválido.")
+                                                 .arg(name, fault)),
+                           std::nullopt};
+    };
 
     QSqlQuery product(db);
     product.prepare(QStringLiteral(
@@ -466,14 +561,17 @@ ProductLoad LoadProduct(const QString &name)
         return {};
     StoredProduct stored;
     ProductData &p = stored.product;
+    StoredValues read;
     p.Name = product.value(0).toString().toStdString();
-    p.Location = product.value(1).toDouble();
-    p.Gamma = product.value(2).toDouble();
-    p.Theta = product.value(3).toDouble();
-    p.GroupCount = static_cast<std::int16_t>(std::max(product.value(4).toInt(), 0));
-    p.WarrantyDays = static_cast<std::int16_t>(product.value(5).toInt());
-    p.LotSize = static_cast<std::int16_t>(product.value(6).toInt());
+    read.real(product.value(1), "Location", p.Location);
+    read.real(product.value(2), "Gamma", p.Gamma);
+    read.real(product.value(3), "Theta", p.Theta);
+    read.whole16(product.value(4), "N_Grupos", p.GroupCount, 0);
+    read.whole16(product.value(5), "Prazo de Garantia", p.WarrantyDays);
+    read.whole16(product.value(6), "Tamanho do Lote", p.LotSize);
     stored.unit = product.value(7).toString();
+    if (!read.fault.isEmpty())
+        return unreadable(read.fault);
 
     // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only.
     p.Groups.assign(static_cast<std::size_t>(p.GroupCount) + 1, UserGroup{});
@@ -487,13 +585,15 @@ ProductLoad LoadProduct(const QString &name)
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && groups.next(); ++i) {
         UserGroup &g = p.Groups[i];
         g.Name = groups.value(0).toString().toStdString();
-        g.Percent = groups.value(1).toDouble();
-        g.Location = groups.value(2).toDouble();
-        g.Gamma = groups.value(3).toDouble();
-        g.Theta = groups.value(4).toDouble();
-        g.AccelFactor = groups.value(5).toFloat();
-        g.ReductionFactor = groups.value(6).toFloat();
+        read.real(groups.value(1), "Percentual", g.Percent);
+        read.real(groups.value(2), "Location", g.Location);
+        read.real(groups.value(3), "Gamma", g.Gamma);
+        read.real(groups.value(4), "Theta", g.Theta);
+        read.single(groups.value(5), "Fator_Acel", g.AccelFactor);
+        read.single(groups.value(6), "Fator_Red", g.ReductionFactor);
         g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
+        if (!read.fault.isEmpty())
+            return unreadable(QStringLiteral("%1 do grupo %2").arg(read.fault).arg(i));
     }
 
     // The series as it was typed: the save writes the rows in series order. Months may be any
@@ -510,7 +610,10 @@ ProductLoad LoadProduct(const QString &name)
     while (p.SalesYear.size() <= 32767 && sales.next()) {
         p.SalesYear.push_back(sales.value(0).toString().toStdString());
         p.SalesMonth.push_back(sales.value(1).toString().toStdString());
-        p.SalesVolume.push_back(sales.value(2).toDouble());
+        read.real(sales.value(2), "Volume", p.SalesVolume.emplace_back());
+        if (!read.fault.isEmpty())
+            return unreadable(
+                QStringLiteral("%1 do mês %2").arg(read.fault).arg(p.SalesYear.size() - 1));
     }
     p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
     return {DbResult::success(), std::move(stored)};
@@ -522,6 +625,21 @@ bool ProductExists(const QString &name)
 }
 
 namespace {
+
+// Deletes a product with its group and sales rows, inside the caller's transaction. The child rows
+// go explicitly: a copy of the database made by another tool may lack the cascading keys.
+bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error)
+{
+    for (const char *table : {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Produtos"}) {
+        QSqlQuery remove(db);
+        remove.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE Produto = ?").arg(QLatin1String(table)));
+        remove.addBindValue(name);
+        if (!Run(remove, error))
+            return false;
+    }
+    return true;
+}
 
 DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, bool replace)
 {
@@ -539,23 +657,23 @@ DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, boo
     const std::size_t months =
         replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
 
-    MakeBackup(db, backupPath);
     QString error;
-    const bool ok = InTransaction(db, error, [&](QString &err) {
-        const std::optional<QString> existing = MatchingStoredName(db, name);
-        if (replace) {
-            // The stored product may differ in case: it is the one replaced.
-            QSqlQuery remove(db);
-            remove.prepare(QStringLiteral("DELETE FROM Tabela_Produtos WHERE Produto = ?"));
-            remove.addBindValue(existing.value_or(name));
-            if (!Run(remove, err))
+    const bool checked = PassesQuickCheck(db, error);
+    if (checked)
+        MakeBackup(db, backupPath);
+    const bool ok =
+        checked && InTransaction(db, error, [&](QString &err) {
+            const std::optional<QString> existing = MatchingStoredName(db, name);
+            if (replace) {
+                // The stored product may differ in case: it is the one replaced.
+                if (!DeleteProductRows(db, existing.value_or(name), err))
+                    return false;
+            } else if (existing) {
+                err = QStringLiteral("já existe um produto com esse nome");
                 return false;
-        } else if (existing) {
-            err = QStringLiteral("já existe um produto com esse nome");
-            return false;
-        }
-        return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
-    });
+            }
+            return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
+        });
     if (!ok)
         return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
                                                 "O banco de dados não foi alterado.")
@@ -588,18 +706,17 @@ DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return NotOpen();
-    MakeBackup(db, RemovalBackupPath(backupFolder, names.size()));
     QString error;
-    const bool ok = InTransaction(db, error, [&](QString &err) {
-        QSqlQuery remove(db);
-        remove.prepare(QStringLiteral("DELETE FROM Tabela_Produtos WHERE Produto = ?"));
-        for (const QString &name : names) {
-            remove.addBindValue(name);
-            if (!Run(remove, err))
-                return false;
-        }
-        return true;
-    });
+    const bool checked = PassesQuickCheck(db, error);
+    if (checked)
+        MakeBackup(db, RemovalBackupPath(backupFolder, names.size()));
+    const bool ok = checked && InTransaction(db, error, [&](QString &err) {
+                        for (const QString &name : names) {
+                            if (!DeleteProductRows(db, name, err))
+                                return false;
+                        }
+                        return true;
+                    });
     if (!ok)
         return DbResult::failure(
             QStringLiteral("Não foi possível remover %1: %2. Nenhum produto foi removido.")

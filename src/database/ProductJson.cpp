@@ -1,6 +1,7 @@
 #include "ProductJson.h"
 
 #include "JsonWriter.h"
+#include "model/ProductName.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -84,6 +85,44 @@ QString Text(const QJsonObject &o, const char *key, const QString &parent)
     return v.toString();
 }
 
+// A name the database stores and lists as it is: refused with the position of a character that
+// would be lost or would split a listing.
+QString Name(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const QString name = Text(o, key, parent);
+    if (const auto fault = FindNameFault(name))
+        Fail(Sub(parent, key), QStringLiteral("character %1 (%2) is not allowed in a name")
+                                   .arg(fault->position)
+                                   .arg(fault->codeText()));
+    return name;
+}
+
+// A number the data entry window could have stored.
+double Positive(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (!(d > 0))
+        Fail(Sub(parent, key), QStringLiteral("expected a number above 0"));
+    return d;
+}
+
+double NotNegative(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (d < 0)
+        Fail(Sub(parent, key), QStringLiteral("expected a number not below 0"));
+    return d;
+}
+
+float SingleBetween(const QJsonObject &o, const char *key, const QString &parent, double least,
+                    double most, const char *range)
+{
+    const float f = SingleNumber(o, key, parent);
+    if (f < least || f > most)
+        Fail(Sub(parent, key), QStringLiteral("expected a number %1").arg(QLatin1String(range)));
+    return f;
+}
+
 QJsonObject Object(const QJsonObject &o, const char *key, const QString &parent)
 {
     const QString field = Sub(parent, key);
@@ -113,7 +152,7 @@ QJsonArray Array(const QJsonValue &v, const QString &field)
 void ReadProduct(const QJsonObject &root, StoredProduct &out)
 {
     ProductData &p = out.product;
-    const QString name = Text(root, "name", {});
+    const QString name = Name(root, "name", {});
     if (name.trimmed().isEmpty())
         Fail(QStringLiteral("name"), QStringLiteral("expected a non-empty text"));
     p.Name = name.toStdString();
@@ -124,8 +163,8 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
     const QString lifeField = QStringLiteral("life");
     const QJsonObject life = Object(root, "life", {});
     p.Location = Number(life, "location", lifeField);
-    p.Gamma = Number(life, "gamma", lifeField);
-    p.Theta = Number(life, "theta", lifeField);
+    p.Gamma = NotNegative(life, "gamma", lifeField);
+    p.Theta = Positive(life, "theta", lifeField);
 
     const QString groupsField = QStringLiteral("groups");
     const QJsonArray groups = Array(Required(root, "groups", groupsField), groupsField);
@@ -138,19 +177,20 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         const QString field = Item(groupsField, i);
         const QJsonObject g = ObjectItem(groups.at(i), field);
         UserGroup &u = p.Groups[i + 1];
-        const QString groupName = Text(g, "name", field);
+        const QString groupName = Name(g, "name", field);
         if (groupNames.contains(groupName))
             Fail(Sub(field, "name"), QStringLiteral("another group has the same name"));
         groupNames.insert(groupName);
         u.Name = groupName.toStdString();
         u.Percent = Number(g, "percent", field);
-        u.AccelFactor = SingleNumber(g, "accel_factor", field);
-        u.ReductionFactor = SingleNumber(g, "reduction_factor", field);
+        u.AccelFactor = SingleBetween(g, "accel_factor", field, 1,
+                                      std::numeric_limits<float>::max(), "from 1 up");
+        u.ReductionFactor = SingleBetween(g, "reduction_factor", field, 0, 1, "from 0 to 1");
         const QString useField = Sub(field, "use");
         const QJsonObject use = Object(g, "use", field);
         u.Location = Number(use, "location", useField);
-        u.Gamma = Number(use, "gamma", useField);
-        u.Theta = Number(use, "theta", useField);
+        u.Gamma = NotNegative(use, "gamma", useField);
+        u.Theta = NotNegative(use, "theta", useField); // 0: the same use every day
         u.LocationGiven = u.GammaGiven = u.ThetaGiven = true;
     }
 
@@ -168,7 +208,7 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         const QJsonObject s = ObjectItem(sales.at(i), field);
         p.SalesYear[i + 1] = Text(s, "year", field).toStdString();
         p.SalesMonth[i + 1] = Text(s, "month", field).toStdString();
-        p.SalesVolume[i + 1] = Number(s, "volume", field);
+        p.SalesVolume[i + 1] = NotNegative(s, "volume", field);
     }
 }
 

@@ -13,8 +13,10 @@ private slots:
     {
         const CliRun r = RunCli({"fit", "1000", "3000", "5000", "10000"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out.trimmed(),
-                 QByteArray(R"({"location": 595.77, "gamma": 1.79, "theta": 3954.6, "interval_mid": 4000})"));
+        QCOMPARE(
+            r.out.trimmed(),
+            QByteArray(
+                R"({"location": 595.77, "gamma": 1.79, "theta": 3954.6, "interval_mid": 4000, "fitted": true})"));
     }
 
     void fitTakesNegativeAndEmptyTexts()
@@ -30,8 +32,33 @@ private slots:
     {
         const CliRun r = RunCli({"fit", "5", "5", "5", "5"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out.trimmed(),
-                 QByteArray(R"({"location": 0, "gamma": 0, "theta": 0, "interval_mid": 5})"));
+        QCOMPARE(
+            r.out.trimmed(),
+            QByteArray(
+                R"({"location": 0, "gamma": 0, "theta": 0, "interval_mid": 5, "fitted": false})"));
+    }
+
+    // The window stays silent, the batch interface says when the limits give no model.
+    void fitSaysWhetherItFitted_data()
+    {
+        QTest::addColumn<QStringList>("limits");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("a model") << QStringList{"1000", "3000", "5000", "10000"} << true;
+        QTest::newRow("comma and exponent") << QStringList{"10,0", "40", "60,0", "1,0E2"} << true;
+        QTest::newRow("four equal limits") << QStringList{"5", "5", "5", "5"} << false;
+        QTest::newRow("not a number") << QStringList{"1000", "muito", "5000", "10000"} << false;
+        QTest::newRow("empty") << QStringList{"", "3000", "5000", "10000"} << false;
+        QTest::newRow("negative scale") << QStringList{"0", "1", "1", "100"} << false;
+    }
+    void fitSaysWhetherItFitted()
+    {
+        QFETCH(QStringList, limits);
+        QFETCH(bool, fitted);
+        const CliRun r = RunCli(QStringList{"fit"} + limits);
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QVERIFY(o.value("fitted").isBool());
+        QCOMPARE(o.value("fitted").toBool(), fitted);
     }
 
     void usageErrors_data()

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 static const QByteArray Product =
     R"({"name": "Broca d'Aço \"X\"", "unit": "horas", "warranty_days": 360, "lot_size": 100,
  "life": {"location": 0, "gamma": 1.5, "theta": 1000},
@@ -164,6 +167,12 @@ private slots:
         QTest::newRow("db without value") << QStringList{"list", "--db"};
         QTest::newRow("unknown option") << QStringList{"list", "--force"};
         QTest::newRow("replace on export") << QStringList{"export", "x", "--replace"};
+        QTest::newRow("output without value") << QStringList{"export", "x", "-o"};
+        QTest::newRow("output followed by an option")
+            << QStringList{"export", "x", "-o", "--db", "y.MDB"};
+        QTest::newRow("empty db") << QStringList{"export", "x", "--db="};
+        QTest::newRow("db given twice") << QStringList{"list", "--db", "a", "--db", "b"};
+        QTest::newRow("name like an option") << QStringList{"remove", "-x"};
     }
     void usageErrors()
     {
@@ -171,6 +180,105 @@ private slots:
         const CliRun r = RunCli(args);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // A name is one product: what would be lost on the way into the database, or would split a
+    // listing, is refused with its position; so is a value the window could never store.
+    void hostileNamesAndValuesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("field");
+        const QByteArray name = "\"name\": \"Broca d'Aço \\\"X\\\"\"";
+        const auto named = [&](const char *replacement) {
+            return QByteArray(Product).replace(name,
+                                               QByteArray("\"name\": \"") + replacement + '"');
+        };
+        QTest::newRow("byte-order mark")
+            << named("\\ufeffBroca") << QByteArray("name: character 1 (U+FEFF)");
+        QTest::newRow("reversed mark")
+            << named("\\ufffeAbc") << QByteArray("name: character 1 (U+FFFE)");
+        QTest::newRow("line feed") << named("Bro\\nca") << QByteArray("name: character 4 (U+000A)");
+        QTest::newRow("tab") << named("Broca\\t") << QByteArray("name: character 6 (U+0009)");
+        QTest::newRow("lone surrogate")
+            << named("Br\\ud800oca") << QByteArray("name: character 3 (U+D800)");
+        QTest::newRow("noncharacter")
+            << named("Broca\\ufdd0") << QByteArray("name: character 6 (U+FDD0)");
+        QTest::newRow("group name")
+            << QByteArray(Product).replace("\"Profissional\"", "\"Pro\\u0007\"")
+            << QByteArray("groups[1].name: character 4 (U+0007)");
+        QTest::newRow("zero scale")
+            << QByteArray(Product).replace("\"theta\": 1000", "\"theta\": 0")
+            << QByteArray("life.theta");
+        QTest::newRow("negative scale")
+            << QByteArray(Product).replace("\"theta\": 1000", "\"theta\": -1000")
+            << QByteArray("life.theta");
+        QTest::newRow("negative shape")
+            << QByteArray(Product).replace("\"gamma\": 2.5", "\"gamma\": -2.5")
+            << QByteArray("groups[1].use.gamma");
+        QTest::newRow("acceleration below 1")
+            << QByteArray(Product).replace("\"accel_factor\": 1.25", "\"accel_factor\": 0.5")
+            << QByteArray("groups[1].accel_factor");
+        QTest::newRow("reduction above 1")
+            << QByteArray(Product).replace("\"reduction_factor\": 0.9", "\"reduction_factor\": 1.5")
+            << QByteArray("groups[1].reduction_factor");
+        QTest::newRow("negative volume")
+            << QByteArray(Product).replace("\"volume\": 500", "\"volume\": -500")
+            << QByteArray("sales[0].volume");
+    }
+    void hostileNamesAndValuesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, field);
+        write(m_file, content);
+        const CliRun r = RunCli({"import", m_file, "--db", m_db});
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(field), r.err.constData());
+        QVERIFY(!QFile::exists(m_db));
+    }
+
+    // "--" ends the options, so names that look like options can be stored, exported and removed.
+    void namesThatLookLikeOptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short") << QStringLiteral("-x");
+        QTest::newRow("help") << QStringLiteral("--help");
+        QTest::newRow("db") << QStringLiteral("--db");
+    }
+    void namesThatLookLikeOptions()
+    {
+        QFETCH(QString, name);
+        const QString file = m_dir.filePath("-opcao.json");
+        write(file, QByteArray(Product).replace("Broca d'Aço \\\"X\\\"", name.toUtf8()));
+        QCOMPARE(RunCli({"import", "--db", m_db, "--", file}).status, 0);
+        const CliRun exported = RunCli({"export", "--db", m_db, "--", name});
+        QCOMPARE(exported.status, 0);
+        QVERIFY(exported.out.contains(name.toUtf8()));
+        QCOMPARE(RunCli({"export", name, "--db", m_db}).status, 2); // an option, not a name
+        QCOMPARE(RunCli({"remove", "--db", m_db, "--", name}).status, 0);
+        QVERIFY(!RunCli({"list", "--db", m_db}).out.contains(name.toUtf8() + '\n'));
+    }
+
+    // Writers wait for each other within the busy timeout: every import is stored.
+    void parallelImportsAllStore()
+    {
+        QCOMPARE(RunCli({"list", "--db", m_db}).status, 0); // the database, made once
+        const QString bin = qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli");
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 40; ++i) {
+            const QString file = m_dir.filePath(QStringLiteral("p%1.json").arg(i));
+            write(file,
+                  QByteArray(Product).replace("Broca d'Aço \\\"X\\\"",
+                                              QByteArray("Paralelo ") + QByteArray::number(i)));
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(bin, {"import", file, "--db", m_db});
+        }
+        for (const auto &run : runs) {
+            QVERIFY(run->waitForFinished(120000));
+            QVERIFY2(run->exitCode() == 0, run->readAllStandardError().constData());
+        }
+        const QByteArray listed = RunCli({"list", "--db", m_db}).out;
+        QCOMPARE(listed.count("Paralelo "), 40);
     }
 };
 

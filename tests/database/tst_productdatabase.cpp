@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -589,6 +590,165 @@ private slots:
         CloseProductDatabase();
         QVERIFY(OpenProductDatabase(m_database).ok);
         QVERIFY(ProductExists(QStringLiteral("Guardado")));
+    }
+
+    // Another tool may write anything into the file: one product becomes unreadable, by name and
+    // column, and the rest of the database stays usable.
+    void storedValueOutOfRangeMakesOneProductUnreadable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("group count beyond 16 bits")
+            << "UPDATE Tabela_Produtos SET N_Grupos = 40000 WHERE Produto = 'Alvo'"
+            << "N_Grupos";
+        QTest::newRow("negative group count")
+            << "UPDATE Tabela_Produtos SET N_Grupos = -1 WHERE Produto = 'Alvo'"
+            << "N_Grupos";
+        QTest::newRow("lot size beyond 16 bits")
+            << "UPDATE Tabela_Produtos SET \"Tamanho do Lote\" = 70000 WHERE Produto = 'Alvo'"
+            << "Tamanho do Lote";
+        QTest::newRow("infinite scale")
+            << "UPDATE Tabela_Produtos SET Theta = 9e999 WHERE Produto = 'Alvo'"
+            << "Theta";
+        QTest::newRow("infinite share")
+            << "UPDATE Tabela_Grupos SET Percentual = -9e999 WHERE Produto = 'Alvo'"
+            << "Percentual";
+        QTest::newRow("factor beyond a single")
+            << "UPDATE Tabela_Grupos SET Fator_Acel = 1e39 WHERE Produto = 'Alvo'"
+            << "Fator_Acel";
+        QTest::newRow("infinite volume")
+            << "UPDATE Tabela_Vendas SET Volume = 9e999 WHERE Produto = 'Alvo'"
+            << "Volume";
+    }
+    void storedValueOutOfRangeMakesOneProductUnreadable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, column);
+        QVERIFY(Insert(Sample("Alvo", 2, 3)).ok);
+        QVERIFY(Insert(Sample("Vizinho", 1, 2)).ok);
+        {
+            const Inspector other(m_database);
+            QSqlQuery q(other.db());
+            QVERIFY(q.exec("PRAGMA ignore_check_constraints = ON"));
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        const ProductLoad load = LoadProduct(QStringLiteral("Alvo"));
+        QVERIFY(!load.result.ok);
+        QVERIFY(!load.product);
+        QVERIFY2(load.result.message.contains(QStringLiteral("\"Alvo\"")) &&
+                     load.result.message.contains(column) && !load.result.message.contains('\n'),
+                 qPrintable(load.result.message));
+        QVERIFY(Load(QStringLiteral("Vizinho")));
+        QVERIFY(ReadProductNames().contains(QStringLiteral("Alvo")));
+    }
+
+    // A pipe would block the opening for ever, a device never ends: refused at once.
+    void onlyPlainFilesAreOpened_data()
+    {
+        QTest::addColumn<QString>("file"); // empty: a pipe made in the test folder
+        QTest::newRow("pipe") << QString();
+        QTest::newRow("random device") << QStringLiteral("/dev/urandom");
+        QTest::newRow("null device") << QStringLiteral("/dev/null");
+        QTest::newRow("folder") << QStringLiteral("/tmp");
+    }
+    void onlyPlainFilesAreOpened()
+    {
+        QFETCH(QString, file);
+        CloseProductDatabase();
+        if (file.isEmpty()) {
+            file = path("Fila.MDB");
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        const DbResult r = OpenProductDatabase(file);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QDir::toNativeSeparators(file)), qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("vazio")), qPrintable(r.message));
+        QVERIFY(!IsProductDatabaseOpen());
+    }
+
+    // A copy without the cascading keys (made by another tool) works as ours: a removal or an
+    // overwrite leaves no group or sales row behind.
+    void copyWithoutKeysLeavesNoRowsBehind_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("removal") << false;
+        QTest::newRow("overwrite") << true;
+    }
+    void copyWithoutKeysLeavesNoRowsBehind()
+    {
+        QFETCH(bool, overwrite);
+        CloseProductDatabase();
+        const QString copy = path("Copia.MDB");
+        {
+            const Inspector make(copy);
+            QSqlQuery q(make.db());
+            for (const char *sql :
+                 {"CREATE TABLE Tabela_Produtos (Produto TEXT, Location REAL, Gamma REAL, "
+                  "Theta REAL, N_Grupos INTEGER, \"Prazo de Garantia\" INTEGER, "
+                  "\"Tamanho do Lote\" INTEGER, Unidade TEXT)",
+                  "CREATE TABLE Tabela_Grupos (Produto TEXT, Nome_Grupo TEXT, Percentual REAL, "
+                  "Location REAL, Gamma REAL, Theta REAL, Fator_Acel REAL, Fator_Red REAL)",
+                  "CREATE TABLE Tabela_Vendas (Produto TEXT, Ano TEXT, Mes TEXT, Volume REAL)",
+                  "CREATE TABLE unidades (unidade TEXT)"})
+                QVERIFY2(q.exec(QString::fromUtf8(sql)), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(OpenProductDatabase(copy).ok);
+        QVERIFY(Insert(Sample("Furadeira", 2, 12)).ok);
+        QVERIFY(Insert(Sample("Vizinho", 1, 3)).ok);
+        if (overwrite)
+            QVERIFY(Overwrite(Sample("Furadeira", 1, 4)).ok);
+        else
+            QVERIFY(Remove({QStringLiteral("Furadeira")}).ok);
+        const Inspector look(copy);
+        QCOMPARE(look.rows("Tabela_Grupos", "Furadeira"), overwrite ? 1 : 0);
+        QCOMPARE(look.rows("Tabela_Vendas", "Furadeira"), overwrite ? 4 : 0);
+        QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 3);
+    }
+
+    // A file that fails SQLite's own check is refused by every write, untouched.
+    void damagedFileRefusesWrites()
+    {
+        QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
+        const int root = Inspector(m_database)
+                             .value("SELECT rootpage FROM sqlite_schema WHERE name = "
+                                    "'Tabela_Vendas'")
+                             .toInt();
+        const int pageSize = Inspector(m_database).value("PRAGMA page_size").toInt();
+        CloseProductDatabase();
+        {
+            QFile f(m_database);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(root - 1) * pageSize));
+            f.write(QByteArray(8, '\x7f')); // the b-tree page header, now invalid
+        }
+        QVERIFY(OpenProductDatabase(m_database).ok);
+        const QByteArray before = Bytes(m_database);
+        const DbResult saved = Insert(Sample("Novo", 1, 0));
+        QVERIFY(!saved.ok);
+        QVERIFY2(saved.message.contains(QStringLiteral("danificado")), qPrintable(saved.message));
+        QVERIFY(!Remove({QStringLiteral("Existente")}).ok);
+        QCOMPARE(Bytes(m_database), before);
+    }
+
+    // Side files of killed runs go at the next start; those of a running process stay.
+    void leftoversOfKilledRunsAreRemoved()
+    {
+        CloseProductDatabase();
+        const QString dead = path(".Produtos.MDB.2147483646.abc.novo");
+        const QString deadBackup = path(".Backup_of_Produtos.MDB.2147483646.abc.novo");
+        const QString running =
+            path(qPrintable(QStringLiteral(".Produtos.MDB.%1.abc.novo").arg(::getpid())));
+        for (const QString &file : {dead, deadBackup, running})
+            WriteBytes(file, "partial");
+        QVERIFY(OpenProductDatabase(m_database).ok);
+        QVERIFY(!QFile::exists(dead));
+        QVERIFY(QFile::exists(running));
+        QVERIFY(Insert(Sample("Novo", 1, 1)).ok); // the backup's own leftovers go with a backup
+        QVERIFY(!QFile::exists(deadBackup));
+        const QStringList hidden =
+            QDir(m_dir->path()).entryList({"*.novo"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(hidden, QStringList{QFileInfo(running).fileName()});
+        QVERIFY(Inspector(saveBackup()).value("SELECT count(*) FROM Tabela_Produtos").toInt() > 0);
     }
 };
 
