@@ -2,6 +2,7 @@
 
 #include "ProductJson.h"
 #include "engine/EngineError.h"
+#include "model/ProductName.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QUuid>
 #include <QVariant>
 
@@ -116,6 +118,13 @@ std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
 QString FromStd(const std::string &text)
 {
     return QString::fromStdString(text);
+}
+
+// The text as it is, a leading byte-order mark included (QString::fromStdString drops it).
+QString WithMark(const std::string &utf8)
+{
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 // Runs a prepared statement; on failure sets error and returns false.
@@ -650,6 +659,20 @@ DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, boo
     const QString name = StoredName(FromStd(p.Name));
     if (name.isEmpty())
         return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
+    // A name is stored, listed and matched as it is: what SQLite, a list or a terminal would drop
+    // or split is refused, so two names never become one product.
+    std::vector<QString> names{WithMark(p.Name)};
+    for (std::size_t i = 1; i <= GroupRowsOf(p); ++i)
+        names.push_back(WithMark(p.Groups[i].Name));
+    for (const QString &n : names) {
+        if (const auto fault = FindNameFault(n))
+            return DbResult::failure(
+                QStringLiteral("O nome \"%1\" contém um caractere não permitido na posição %2 "
+                               "(%3). O produto não foi salvo.")
+                    .arg(n)
+                    .arg(fault->position)
+                    .arg(fault->codeText()));
+    }
 
     // A new product stores its whole series; an overwrite stores SalesMonths rows, never more
     // than the series holds.

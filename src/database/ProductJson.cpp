@@ -5,10 +5,12 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
@@ -218,25 +220,69 @@ std::string Model(double location, double gamma, double theta)
            ", \"theta\": " + JsonNumber(theta) + "}";
 }
 
+std::size_t ErrorOffset(const nlohmann::json::exception &e)
+{
+    const auto *parse = dynamic_cast<const nlohmann::json::parse_error *>(&e);
+    return parse && parse->byte > 0 ? parse->byte - 1 : 0;
+}
+
+// The parsed document in Qt's types, which the field readers use. Texts keep a leading U+FEFF,
+// which QString::fromUtf8 would drop, so the name rule sees it.
+QJsonValue ToQt(const nlohmann::json &value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+        QJsonObject object;
+        for (const auto &[key, item] : value.items())
+            object.insert(QString::fromStdString(key), ToQt(item));
+        return object;
+    }
+    case nlohmann::json::value_t::array: {
+        QJsonArray array;
+        for (const auto &item : value)
+            array.append(ToQt(item));
+        return array;
+    }
+    case nlohmann::json::value_t::string: {
+        const auto &text = value.get_ref<const std::string &>();
+        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decode(QByteArrayView(text.data(), qsizetype(text.size()))));
+    }
+    case nlohmann::json::value_t::boolean:
+        return value.get<bool>();
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return QJsonValue(QJsonValue::Null);
+    }
+}
+
 } // namespace
 
 bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    // nlohmann's reader is strict where Qt's is lenient (".5", "1.", unknown escapes and raw
+    // control characters are refused) and reads 1e-400 as JSON allows, as 0.
+    nlohmann::json parsedJson;
+    try {
+        parsedJson = nlohmann::json::parse(json.constBegin(), json.constEnd());
+    } catch (const nlohmann::json::exception &e) { // a parse error, or a number beyond a double
+        QString what = QString::fromUtf8(e.what());
+        what.remove(QRegularExpression(QStringLiteral("^\\[json\\.exception[^\\]]*\\] ")));
         error = QStringLiteral("invalid JSON at offset %1: %2")
-                    .arg(parseError.offset)
-                    .arg(parseError.errorString());
+                    .arg(ErrorOffset(e))
+                    .arg(what.simplified());
         return false;
     }
-    if (!doc.isObject()) {
+    if (!parsedJson.is_object()) {
         error = QStringLiteral("expected a JSON object holding one product");
         return false;
     }
     StoredProduct parsed;
     try {
-        ReadProduct(doc.object(), parsed);
+        ReadProduct(ToQt(parsedJson).toObject(), parsed);
     } catch (const FieldError &e) {
         error = e.text;
         return false;

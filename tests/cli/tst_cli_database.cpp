@@ -199,8 +199,7 @@ private slots:
             << named("\\ufffeAbc") << QByteArray("name: character 1 (U+FFFE)");
         QTest::newRow("line feed") << named("Bro\\nca") << QByteArray("name: character 4 (U+000A)");
         QTest::newRow("tab") << named("Broca\\t") << QByteArray("name: character 6 (U+0009)");
-        QTest::newRow("lone surrogate")
-            << named("Br\\ud800oca") << QByteArray("name: character 3 (U+D800)");
+        QTest::newRow("lone surrogate") << named("Br\\ud800oca") << QByteArray("invalid JSON");
         QTest::newRow("noncharacter")
             << named("Broca\\ufdd0") << QByteArray("name: character 6 (U+FDD0)");
         QTest::newRow("group name")

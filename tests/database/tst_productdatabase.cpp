@@ -750,6 +750,41 @@ private slots:
         QCOMPARE(hidden, QStringList{QFileInfo(running).fileName()});
         QVERIFY(Inspector(saveBackup()).value("SELECT count(*) FROM Tabela_Produtos").toInt() > 0);
     }
+
+    // Names a list or SQLite would change are refused, so two names never become one product.
+    void namesThatWouldChangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("position");
+        QTest::newRow("byte-order mark") << QString(QChar(0xfeff)) + "Furadeira"
+                                         << "Grupo"
+                                         << "posição 1 (U+FEFF)";
+        QTest::newRow("line feed") << "Fura\ndeira"
+                                   << "Grupo"
+                                   << "posição 5 (U+000A)";
+        QTest::newRow("tab in a group") << "Furadeira"
+                                        << "Gru\tpo"
+                                        << "posição 4 (U+0009)";
+        QTest::newRow("noncharacter") << "Furadeira"
+                                      << "G" + QString(QChar(0xfffe)) << "posição 2 (U+FFFE)";
+    }
+    void namesThatWouldChangeAreRefused()
+    {
+        QFETCH(QString, product);
+        QFETCH(QString, group);
+        QFETCH(QString, position);
+        QVERIFY(Insert(Sample("Furadeira", 1, 1)).ok);
+        ProductData p = Sample(product.toStdString(), 1, 2);
+        p.Groups[1].Name = group.toStdString();
+        const QByteArray before = Bytes(m_database);
+        for (const DbResult &r : {Insert(p), Overwrite(p)}) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains(position), qPrintable(r.message));
+        }
+        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(Load(QStringLiteral("Furadeira"))->product.SalesMonths, 1);
+    }
 };
 
 VELTRIO_TEST_MAIN(TestProductDatabase)

@@ -128,6 +128,27 @@ private slots:
             << Changed(", \"volume\": 612.5", "") << QString("sales[1].volume: missing");
         QTest::newRow("sales not an array") << Changed("\"sales\": [", "\"sales\": 3, \"x\": [")
                                             << QString("sales: expected an array");
+        // A strict reader: what JSON does not allow is refused, not guessed at.
+        QTest::newRow("leading point")
+            << Changed("\"percent\": 30", "\"percent\": .5") << QString("invalid JSON");
+        QTest::newRow("trailing point")
+            << Changed("\"percent\": 30", "\"percent\": 1.") << QString("invalid JSON");
+        QTest::newRow("unknown escape")
+            << Changed("\"horas\"", "\"ho\\qras\"") << QString("invalid JSON");
+        QTest::newRow("raw tab in a text")
+            << Changed("\"horas\"", "\"ho\tras\"") << QString("invalid JSON");
+        QTest::newRow("number beyond a double")
+            << Changed("\"percent\": 30", "\"percent\": 1e400") << QString("invalid JSON");
+    }
+
+    void readsTinyNumbersAsZero()
+    {
+        StoredProduct file;
+        QString error;
+        QVERIFY2(
+            ParseProductJson(Changed("\"location\": 0.5", "\"location\": 1e-400"), file, error),
+            qPrintable(error));
+        QCOMPARE(file.product.Groups[2].Location, 0.0);
     }
     void refusesNamingTheField()
     {

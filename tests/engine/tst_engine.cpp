@@ -604,6 +604,10 @@ private slots:
         QTest::newRow("two-month periods, 13 months")
             << 60 << 360 << 13 << QList<double>{2000, 2000, 2000, 2000, 2000, 2000, 1000}
             << QList<int>{20, 40, 60, 80, 100, 120, 0};
+        // The trailing partial period holds its month of sales but is not projected.
+        QTest::newRow("three-month periods, 10 months")
+            << 90 << 360 << 10 << QList<double>{3000, 3000, 3000, 1000, 0, 0, 0, 0, 0, 0}
+            << QList<int>{30, 60, 90, 0, 0, 0, 0, 0, 0, 0};
     }
     void projection()
     {

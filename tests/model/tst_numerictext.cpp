@@ -95,6 +95,7 @@ private slots:
         QTest::newRow("fraction") << "pt_BR" << 3954.6 << "3954,6";
         QTest::newRow("negative") << "pt_BR" << -0.25 << "-0,25";
         QTest::newRow("15 digits") << "pt_BR" << 0.1 + 0.2 << "0,3";
+        QTest::newRow("full precision") << "pt_BR" << 1.0 / 3 << "0,333333333333333";
         QTest::newRow("large") << "pt_BR" << 1e15 << "1E+15";
         QTest::newRow("small") << "pt_BR" << 0.00001 << "1E-05";
         QTest::newRow("small mantissa") << "pt_BR" << 1.5e-7 << "1,5E-07";
