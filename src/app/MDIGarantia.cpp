@@ -3,16 +3,20 @@
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
 #include "engine/EngineError.h"
-#include "engine/FailureSample.h"
 #include "engine/MultiLot.h"
-#include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "shell/About.h"
+#include "shell/AnalysisRun.h"
 #include "shell/ChildWindow.h"
 #include "shell/FrmList.h"
+#include "shell/FrmMensagem.h"
+#include "shell/FrmOptions.h"
 #include "shell/Platform.h"
+#include "shell/Printing.h"
 #include "shell/WindowPlacement.h"
+#include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
+#include "windows/FrmLoteUn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +44,6 @@ namespace {
 MDIGarantia *g_main = nullptr;
 
 const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
-const QString CalculationFailed =
-    QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
 
 QString Indexed(const char *menu, int index)
 {
@@ -557,17 +559,13 @@ void MDIGarantia::runMultiLot(int view)
         if (input)
             input->setMonthCountText(QString::number(stored));
     }
-    if (!SampleReady) {
-        if (GenerateFailureSample(CurrentProduct, FailureSample) != EngineOk ||
-            ComputePeriodCurves(CurrentProduct, FailureSample) != EngineOk) {
-            ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
-            return;
-        }
-        SampleReady = true;
+    if (!SampleReady && !RunLotSimulation()) {
+        ShowCalculationFailed();
+        return;
     }
     // A projection that stops part way would show figures it never computed: refuse instead.
     if (ProjectSalesLots(CurrentProduct) != EngineOk) {
-        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+        ShowCalculationFailed();
         return;
     }
     MultiLotView = static_cast<std::int16_t>(view);
@@ -701,9 +699,39 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void MDIGarantia::showMultiLotWindow(int view)
+{
+    auto *window = qobject_cast<FrmCusto *>(FindChildWindow(QStringLiteral("frmCusto")));
+    if (!window) {
+        window = new FrmCusto;
+        AddChildWindow(window);
+        window->Form_Load();
+    }
+    window->showOnTab(view + 1);
+}
+
 // The copy-and-print, options and analysis work completes these.
-void MDIGarantia::copySelection() {}
-void MDIGarantia::printSelection() {}
-void MDIGarantia::showOptionsDialog() {}
-void MDIGarantia::showProgressWindow() {}
-void MDIGarantia::showMultiLotWindow(int) {}
+void MDIGarantia::copySelection()
+{
+    if (auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data()))
+        child->copySelection();
+}
+void MDIGarantia::printSelection()
+{
+    auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data());
+    if (!child)
+        return;
+    const bool printed = child->printSelection();
+    EndPrintJob();
+    if (!printed)
+        ReportPrintFailure();
+}
+void MDIGarantia::showOptionsDialog()
+{
+    FrmOptions options(this);
+    options.exec();
+}
+void MDIGarantia::showProgressWindow()
+{
+    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+}

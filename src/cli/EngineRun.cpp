@@ -4,9 +4,7 @@
 
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
-#include "engine/EngineError.h"
-#include "engine/FailureSample.h"
-#include "engine/PeriodCurves.h"
+#include "engine/LotSimulation.h"
 #include "model/NumericText.h"
 
 #include <cmath>
@@ -47,10 +45,7 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
     if (!ReadProductFile(path, file, error))
         return UsageError(error);
     product = file.product;
-    std::int16_t code = GenerateFailureSample(product, sample);
-    if (code == EngineOk)
-        code = ComputePeriodCurves(product, sample);
-    if (code != EngineOk)
+    if (const std::int16_t code = SimulateLot(product, sample))
         return PrintEngineError(code);
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 // - when the window closes, its entries lose their marks (closed() is emitted by this class
 //   after the window accepted its close event); the analysis windows' entries lose them also
 //   when another child window is activated.
+// - Editar > Copiar and Arquivo > Imprimir ask the active child window to copy or print.
 // Open it with AddChildWindow (Shell.h), which connects these signals before it shows.
 
 #include <QWidget>
@@ -21,6 +22,13 @@ class ChildWindow : public QWidget
 
 public:
     using QWidget::QWidget;
+
+    // Editar > Copiar while this is the active window: copies what the shown tab has marked.
+    virtual void copySelection() {}
+    // Arquivo > Imprimir while this is the active window: prints the chart or charts of the shown
+    // tab, taking the printer from StartPrintJob (Printing.h) only once there is something to
+    // print. False when the print failed.
+    virtual bool printSelection() { return true; }
 
 signals:
     void tabShown(int tab);

@@ -10,10 +10,13 @@
 #include "model/GroupAcceptance.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
+#include "shell/Printing.h"
 #include "shell/Shell.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -186,6 +189,111 @@ bool FrmInput::unmarkCharts()
         }
     }
     return marked;
+}
+
+void FrmInput::copySelection()
+{
+    // A chart counts as marked only by its own mark, never by another chart's shared flag.
+    const auto copyMarked = [](ChartControl *chart, bool current) {
+        if (chart->borderType() != 4 || !current)
+            return;
+        chart->copyToClipboard(ChartCopyFormat);
+        chart->setBorderType(0);
+    };
+    switch (selectedTab()) {
+    case 1:
+        if (GridSelected)
+            ClipCopy();
+        break;
+    case 2:
+        copyMarked(m_life->chart(), m_life->chartCurrent());
+        break;
+    case 3:
+        copyMarked(m_use->chart(), m_use->chartCurrent());
+        break;
+    case 4:
+        copyMarked(m_sales->chart(), m_sales->chartCurrent());
+        if (GridSelected)
+            ClipCopy();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// One chart alone on a page.
+bool PrintAlone(ChartControl *chart, int scaleMode, const QRectF &box)
+{
+    QPrinter *printer = StartPrintJob();
+    if (!printer)
+        return true;
+    QPainter page;
+    if (!page.begin(printer))
+        return false;
+    chart->setBorderType(4);
+    chart->drawTo(page, scaleMode, box);
+    chart->setBorderType(0);
+    return page.end();
+}
+
+} // namespace
+
+bool FrmInput::printSelection()
+{
+    switch (selectedTab()) {
+    case 2:
+        return !m_life->chartCurrent() || PrintAlone(m_life->chart(), 4, {650, 200, 1000, 900});
+    case 3:
+        if (m_use->chart()->borderType() == 4 && m_use->chartCurrent()) {
+            ChartSelected = false;
+            return PrintAlone(m_use->chart(), 4, {650, 200, 900, 900});
+        }
+        if (!m_use->chartCurrent())
+            return true;
+        if (QPrinter *printer = StartPrintJob())
+            return printAllGroups(*printer);
+        return true;
+    case 4:
+        return !m_sales->chartCurrent() || PrintAlone(m_sales->chart(), 4, {650, 200, 1000, 900});
+    default:
+        return true;
+    }
+}
+
+// Two charts a row; a row that would pass the foot of the page starts the next page.
+bool FrmInput::printAllGroups(QPrinter &printer)
+{
+    QPainter page;
+    if (!page.begin(&printer))
+        return false;
+    const double pageHeight = 2300.0 * page.device()->height() / page.device()->width();
+    ChartControl *chart = m_use->chart();
+    const int shown = m_use->groupEntry();
+    int firstRow = 0;
+    bool ok = true;
+    for (int i = 0; i < CurrentProduct.GroupCount; ++i) {
+        const int row = i / 2;
+        if (row > firstRow && 200 + 900 * (row - firstRow + 1) > pageHeight) {
+            ok = printer.newPage() && ok;
+            firstRow = row;
+        }
+        // A group without a model draws nothing: the chart would still show the one before.
+        const bool modelled = i + 1 < int(CurrentProduct.Groups.size()) &&
+                              CurrentProduct.Groups[i + 1].Gamma != 0 &&
+                              CurrentProduct.Groups[i + 1].Theta != 0;
+        if (!modelled)
+            continue;
+        chart->setBorderType(4);
+        m_use->selectGroupEntry(i);
+        chart->drawTo(page, 4,
+                      QRectF(200 + 1100 * (i % 2), 200 + 900 * (row - firstRow), 900, 900));
+        chart->setBorderType(0);
+    }
+    if (shown >= 0)
+        m_use->selectGroupEntry(shown);
+    return page.end() && ok;
 }
 
 void FrmInput::ClipCopy()

@@ -14,6 +14,7 @@ class GeneralDataPage;
 class SalesPage;
 class WeibullModelPanel;
 class QCloseEvent;
+class QPrinter;
 class QTabWidget;
 
 class FrmInput : public ChildWindow
@@ -36,6 +37,11 @@ public:
     void AceitarParametros(bool accept);
     // Copies the selected cells of the grid of the tab shown.
     void ClipCopy();
+    // The marked chart of the tab shown (its cover panel hidden), or the grid last clicked.
+    void copySelection() override;
+    // The chart of the tab shown; on the use tab, unless its chart is marked, the charts of all
+    // groups, as many pages as they need.
+    bool printSelection() override;
 
 signals:
     // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.
@@ -54,6 +60,7 @@ private:
     void cmdHelp_Click();
     void ChartWeibull_Click(WeibullModelPanel *panel);
     bool unmarkCharts();
+    bool printAllGroups(QPrinter &printer);
 
     QTabWidget *m_tabStrip = nullptr;
     GeneralDataPage *m_general = nullptr;

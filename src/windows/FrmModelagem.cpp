@@ -4,6 +4,7 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
@@ -114,6 +115,10 @@ FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
     m_chart->setObjectName(QStringLiteral("ChartWeibull"));
     SetTwipsGeometry(m_chart, 3600, ChartTop, 4095, 4335);
     m_chart->hide();
+    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            EditChartScale(*m_chart);
+    });
     m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("PictGraph"));
     m_cover->setAutoFillBackground(true);

@@ -297,6 +297,7 @@ void GeneralDataPage::cmdAceitar_Click()
     AcceptedGroups accepted = AcceptGroups(typed, CurrentProduct.Groups, GroupsAccepted);
 
     ProductData &p = CurrentProduct;
+    SampleReady = false;
     p.WarrantyDays = *warranty;
     p.LotSize = *lot;
     p.GroupCount = static_cast<std::int16_t>(n);

@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/TwipsLayout.h"
 
@@ -80,6 +81,10 @@ SalesPage::SalesPage(QWidget *parent) : QGroupBox(parent)
 
     connect(m_cmdVendas, &QPushButton::clicked, this, &SalesPage::cmdVendas_Click);
     connect(m_chartVendas, &ChartControl::clicked, this, &SalesPage::ChartVendas_Click);
+    connect(m_chartVendas, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            EditChartScale(*m_chartVendas);
+    });
     m_txtNMeses->installEventFilter(this);
     SelectAllOnFocus(m_txtNMeses);
     m_salesEditor = new GridEditor(m_gridVendas, GridEditor::Kind::Sales, this);
@@ -158,7 +163,7 @@ void SalesPage::TxtNMeses_Enter()
     if (months == 0)
         months = 1;
     m_txtNMeses->setText(QString::number(months));
-    CurrentProduct.SalesMonths = static_cast<std::int16_t>(months);
+    StoreEngineInput(CurrentProduct.SalesMonths, static_cast<std::int16_t>(months));
     BuildSalesGrid(3, months + 1);
 }
 
@@ -188,6 +193,7 @@ void SalesPage::cmdVendas_Click()
     UnsavedChanges = true;
 
     ProductData &p = CurrentProduct;
+    SampleReady = false;
     p.SalesMonths = static_cast<std::int16_t>(months);
     p.SalesVolume.assign(months + 1, 0.0);
     p.SalesMonth.assign(months + 1, std::string());
@@ -248,6 +254,11 @@ void SalesPage::OptType_Click(int index)
         break;
     }
     m_chartVendas->setBatched(false);
+}
+
+bool SalesPage::chartCurrent() const
+{
+    return m_pictGraph->isHidden() && !m_chartVendas->isHidden();
 }
 
 void SalesPage::ChartVendas_Click()

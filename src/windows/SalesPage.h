@@ -33,6 +33,7 @@ public:
     void OptType_Click(int index);
 
     ChartControl *chart() const { return m_chartVendas; }
+    bool chartCurrent() const; // its cover panel is hidden
     GridEditor *gridEditor() const { return m_salesEditor; }
 
 signals:

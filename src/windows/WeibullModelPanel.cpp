@@ -4,6 +4,7 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
 #include "shell/Platform.h"
 #include "shell/TwipsLayout.h"
 #include "weibull/Weibull.h"
@@ -103,6 +104,10 @@ WeibullModelPanel::WeibullModelPanel(Kind kind, QWidget *parent)
     connect(m_cmdPlot, &QPushButton::clicked, this, &WeibullModelPanel::cmdPlot_Click);
     connect(m_cmdHelp, &QPushButton::clicked, this, &WeibullModelPanel::helpRequested);
     connect(m_chart, &ChartControl::clicked, this, &WeibullModelPanel::chartClicked);
+    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            EditChartScale(*m_chart);
+    });
     if (kind == Kind::Use) {
         for (QLineEdit *box : m_txtPar)
             SelectAllOnFocus(box);
@@ -278,16 +283,21 @@ UserGroup *WeibullModelPanel::currentGroup()
     return &CurrentProduct.Groups[m_currentGroup];
 }
 
+bool WeibullModelPanel::chartCurrent() const
+{
+    return m_pictUsers->isHidden() && !m_chart->isHidden();
+}
+
 void WeibullModelPanel::TxtPar_Change(int index)
 {
     const double value = BoxValue(m_txtPar[index]);
     if (m_kind == Kind::Life) {
         if (index == 0)
-            CurrentProduct.Location = std::fabs(value);
+            StoreEngineInput(CurrentProduct.Location, std::fabs(value));
         else if (index == 1)
-            CurrentProduct.Gamma = value;
+            StoreEngineInput(CurrentProduct.Gamma, value);
         else
-            CurrentProduct.Theta = std::fabs(value);
+            StoreEngineInput(CurrentProduct.Theta, std::fabs(value));
         return;
     }
     UserGroup *group = currentGroup();
@@ -295,13 +305,13 @@ void WeibullModelPanel::TxtPar_Change(int index)
         return;
     if (index == 0) {
         group->LocationGiven = true;
-        group->Location = std::fabs(value);
+        StoreEngineInput(group->Location, std::fabs(value));
     } else if (index == 1) {
         group->GammaGiven = true;
-        group->Gamma = value;
+        StoreEngineInput(group->Gamma, value);
     } else {
         group->ThetaGiven = true;
-        group->Theta = std::fabs(value);
+        StoreEngineInput(group->Theta, std::fabs(value));
     }
 }
 
@@ -314,11 +324,11 @@ void WeibullModelPanel::TxtFact_Change(int index)
     if (index == 0) {
         if (value < 1)
             value = 1;
-        group->AccelFactor = static_cast<float>(value);
+        StoreEngineInput(group->AccelFactor, static_cast<float>(value));
     } else {
         if (value > 1)
             value = 1;
-        group->ReductionFactor = static_cast<float>(value);
+        StoreEngineInput(group->ReductionFactor, static_cast<float>(value));
     }
 }
 

@@ -28,6 +28,7 @@ public:
 
     Kind kind() const { return m_kind; }
     ChartControl *chart() const { return m_chart; }
+    bool chartCurrent() const; // its cover panel is hidden
 
     // The caption names the failure unit.
     void setUnit(const QString &unit);
@@ -37,6 +38,7 @@ public:
     void listGroups();
     // Use: chooses selector entry k (group k + 1), showing that group.
     void selectGroupEntry(int entry);
+    int groupEntry() const { return m_currentGroup - 1; } // -1 when none is shown
     // Takes the parameters of the last fit and plots them.
     void acceptFit(const FittedParametersRecord &fit);
 

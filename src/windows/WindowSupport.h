@@ -3,6 +3,8 @@
 // Small helpers shared by the program's windows: Enter as Tab, the sub-window frame of a child
 // window, the design font.
 
+#include "model/AppState.h"
+
 #include <QFont>
 #include <QObject>
 
@@ -22,3 +24,13 @@ void SelectAllOnFocus(QLineEdit *box);
 // The font the windows were designed with, or the nearest one installed (Liberation Sans has the
 // metrics of Arial), so that texts fit their design places.
 QFont DesignFont(double pointSize);
+
+// Stores a value that the engine reads. A new value clears SampleReady: the last run no longer
+// stands for the product, so no analysis reuses it.
+template <typename T> void StoreEngineInput(T &field, T value)
+{
+    if (field != value) {
+        field = value;
+        SampleReady = false;
+    }
+}

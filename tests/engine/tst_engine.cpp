@@ -2,6 +2,7 @@
 
 #include "engine/EngineError.h"
 #include "engine/FailureSample.h"
+#include "engine/LotSimulation.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 #include "weibull/Weibull.h"
@@ -829,6 +830,31 @@ private slots:
         p.PeriodSales = {0, 1e308, 1e308, 0, 0, 0};
         p.StepDays = 30;
         QCOMPARE(int(BuildMultiLotTable(p, rows)), int(EngineOverflow));
+    }
+
+    // The run keeps its results only when it succeeds: a failure leaves the last good ones.
+    void lotRunKeepsTheLastGoodResults()
+    {
+        ProductData expected = TwoGroupProduct();
+        const std::vector<double> expectedSample = RunCurves(expected);
+
+        ProductData p = TwoGroupProduct();
+        std::vector<double> sample{0.0, 5.0};
+        QCOMPARE(int(SimulateLot(p, sample)), int(EngineOk));
+        QVERIFY(sample == expectedSample);
+        QCOMPARE(p.HorizonDays, expected.HorizonDays);
+        QCOMPARE(p.PeriodCount, expected.PeriodCount);
+        QVERIFY(p.LotCumFailures == expected.LotCumFailures);
+        QVERIFY(p.IntervalProb == expected.IntervalProb);
+
+        p.LotSize = 1700; // 20 * 1700 leaves the 16-bit range
+        QCOMPARE(int(SimulateLot(p, sample)), int(EngineOverflow));
+        QVERIFY(sample == expectedSample);
+        QCOMPARE(p.HorizonDays, expected.HorizonDays);
+        QCOMPARE(p.StepDays, expected.StepDays);
+        QVERIFY(p.LotCumFailures == expected.LotCumFailures);
+        QVERIFY(p.WarrantyCumFailures == expected.WarrantyCumFailures);
+        QCOMPARE(p.LotSize, std::int16_t(1700)); // the inputs stay as edited
     }
 
     void wholeRunOfARealisticProduct()

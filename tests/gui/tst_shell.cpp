@@ -8,6 +8,7 @@
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "shell/ChildWindow.h"
+#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
@@ -961,6 +962,11 @@ void TestShell::analysisMenus()
     menu("MenuUnico(1)")->trigger();
     QCOMPARE(SingleLotView, std::int16_t(1));
     QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuVarios(1)")->isChecked());
+    // A new product without groups cannot be simulated: the progress window warns.
+    QTRY_VERIFY(!FrmMensagem::Instance());
+    QCOMPARE(
+        m_messages->messages().back().text,
+        QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada."));
 
     // A loaded product with sales: the sample is simulated once and the lots projected.
     m_messages->clear();

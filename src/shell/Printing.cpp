@@ -1,0 +1,74 @@
+#include "Printing.h"
+
+#include "Platform.h"
+#include "Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+std::function<QString()> g_question;
+bool g_asked = false;      // the question has been put during this command
+bool g_fileForJob = false; // the printer was turned to a PDF file for this command only
+bool g_declined = false;
+
+QString AskPdfFile()
+{
+    if (g_question)
+        return g_question();
+    QString name = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QStringLiteral("Imprimir em arquivo PDF"),
+        QDir::home().filePath(QStringLiteral("Veltrio.pdf")),
+        QStringLiteral("Documentos PDF (*.pdf)"));
+    if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    return name;
+}
+
+} // namespace
+
+QPrinter *StartPrintJob()
+{
+    QPrinter &printer = SharedPrinter();
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile ? !printer.outputFileName().isEmpty()
+               : !QPrinterInfo::availablePrinterNames().isEmpty())
+        return &printer;
+    if (!g_asked) {
+        g_asked = true;
+        const QString file = AskPdfFile();
+        g_declined = file.isEmpty();
+        if (!g_declined) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            g_fileForJob = true;
+        }
+    }
+    return g_declined ? nullptr : &printer;
+}
+
+void EndPrintJob()
+{
+    if (g_fileForJob) {
+        QPrinter &printer = SharedPrinter();
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    g_asked = g_fileForJob = g_declined = false;
+}
+
+void ReportPrintFailure()
+{
+    ShowMessage(QStringLiteral("Não foi possível imprimir. Verifique a impressora ou o arquivo "
+                               "escolhido e tente novamente."),
+                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+}
+
+void SetPdfFileQuestion(std::function<QString()> question)
+{
+    g_question = std::move(question);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The printer of one print command. Printing goes to the printer chosen in "Configurar
+// Impressão"; a user without any printer installed is asked for a PDF file instead, so that every
+// print command gives paper-ready output or says why not.
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+// The printer for the command under way, ready for a job. Without an installed printer (and no
+// file chosen in the setup), the first call of a command asks for a PDF file; null when the user
+// declines. Windows call it only once they have something to print.
+QPrinter *StartPrintJob();
+
+// Ends the command: a PDF file asked for serves this command only.
+void EndPrintJob();
+
+// Tells the user that the print could not be made (printer gone, file not writable).
+void ReportPrintFailure();
+
+// Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
+void SetPdfFileQuestion(std::function<QString()> question);

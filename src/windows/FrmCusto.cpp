@@ -1,0 +1,473 @@
+#include "FrmCusto.h"
+
+#include "GridCells.h"
+#include "WindowSupport.h"
+#include "model/AppState.h"
+#include "model/NumericText.h"
+#include "shell/ChartControl.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+#include "shell/TwipsLayout.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Indexed(const char *name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+// Design sizes, in twips.
+constexpr double CloseWidth = 1077;
+constexpr double CloseHeight = 375;
+constexpr double PlotWidth = 1095;
+constexpr double PlotHeight = 375;
+constexpr double DesignWidth = 7400;
+constexpr double DesignHeight = 5300;
+
+QGroupBox *AddFrame(QWidget *parent, int index, const QString &title, double width, double height)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(Indexed("Frame", index));
+    SetTwipsGeometry(frame, 120, 0, width, height);
+    return frame;
+}
+
+QRadioButton *AddOption(QGroupBox *frame, const char *name, int index, const QString &caption,
+                        double top)
+{
+    auto *option = new QRadioButton(caption, frame);
+    option->setObjectName(Indexed(name, index));
+    SetTwipsGeometry(option, 120, top, PixelsToTwips(frame->width()) - 180, 255);
+    return option;
+}
+
+QLineEdit *AddBox(QWidget *parent, const QString &name, double left, double top, double width)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    SetTwipsGeometry(box, left, top, width, 285);
+    return box;
+}
+
+QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, double left, double top,
+                 double width, double height)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTwipsGeometry(label, left, top, width, height);
+    return label;
+}
+
+QPushButton *AddButton(QWidget *parent, const QString &name, const QString &caption, double width,
+                       double height)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    SetTwipsGeometry(button, 0, 0, width, height);
+    return button;
+}
+
+ChartControl *AddChart(QWidget *parent, const QString &name, double top, double height)
+{
+    auto *chart = new ChartControl(parent);
+    chart->setObjectName(name);
+    SetTwipsGeometry(chart, 120, top, 6375, height);
+    return chart;
+}
+
+QWidget *AddCover(QWidget *parent, const QString &name)
+{
+    auto *cover = new QWidget(parent);
+    cover->setObjectName(name);
+    cover->setAutoFillBackground(true);
+    cover->setBackgroundRole(QPalette::Window);
+    return cover;
+}
+
+} // namespace
+
+FrmCusto::FrmCusto(QWidget *parent) : ChildWindow(parent)
+{
+    setObjectName(QStringLiteral("frmCusto"));
+    setWindowTitle(QStringLiteral("Análise: Vários Lotes"));
+    setFont(DesignFont(8.25));
+
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    const struct
+    {
+        const char *caption;
+        const char *key;
+        const char *tip;
+    } tabs[] = {
+        {"Falhas ao Longo do Tempo", "Longo", ""},
+        {"Ganhos vs. Perda", "Custo", ""},
+        {"Assistência Técnica", "Dimensionamento", "Postos de assistência técnica"},
+        {"Tabela", "", ""},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto *page = new QWidget;
+        page->installEventFilter(this);
+        auto *panel = new QWidget(page);
+        panel->setObjectName(Indexed("FrameBounds", i));
+        m_frameBounds[i] = panel;
+        m_tabStrip->addTab(page, QString::fromUtf8(tabs[i].caption));
+        m_tabStrip->tabBar()->setTabData(i, QString::fromLatin1(tabs[i].key));
+        m_tabStrip->setTabToolTip(i, QString::fromUtf8(tabs[i].tip));
+    }
+    m_cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("Fechar"), CloseWidth,
+                           CloseHeight);
+
+    buildFailuresTab();
+    buildGainTab();
+    buildPostsTab();
+    buildTableTab();
+
+    connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmCusto::TabStrip_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &FrmCusto::cmdClose_Click);
+    if (QMdiArea *area = MdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &FrmCusto::subWindowActivated);
+}
+
+FrmCusto::~FrmCusto() = default;
+
+void FrmCusto::buildFailuresTab()
+{
+    QWidget *panel = m_frameBounds[0];
+    m_chartFalhas = AddChart(panel, QStringLiteral("ChartFalhas"), 210, 2500);
+    m_frame[0] = AddFrame(panel, 0, QStringLiteral("Escala Gráfica: "), 1935, 855);
+    m_optEscala[0] = AddOption(m_frame[0], "OptEscala", 0, QStringLiteral("Mesma"), 240);
+    m_optEscala[1] = AddOption(m_frame[0], "OptEscala", 1, QStringLiteral("Individualizadas"), 520);
+    m_frame[1] = AddFrame(panel, 1, QStringLiteral("Gráfico: "), 1935, 855);
+    m_optGraph[0] = AddOption(m_frame[1], "OptGraph", 0, QStringLiteral("Falhas"), 240);
+    m_optGraph[1] = AddOption(m_frame[1], "OptGraph", 1, QStringLiteral("Reclamações"), 520);
+    for (int i = 0; i < 2; ++i) {
+        connect(m_optEscala[i], &QRadioButton::clicked, this, [this, i] { OptEscala_Click(i); });
+        connect(m_optGraph[i], &QRadioButton::clicked, this, [this, i] { OptGraph_Click(i); });
+    }
+}
+
+void FrmCusto::buildGainTab()
+{
+    QWidget *panel = m_frameBounds[1];
+    m_chartCusto = AddChart(panel, QStringLiteral("ChartCusto"), 210, 2325);
+    m_pictCustos = AddCover(panel, QStringLiteral("PictCustos"));
+    m_frame[2] = AddFrame(panel, 2, QStringLiteral("Escala Gráfica: "), 1695, 975);
+    m_optCustos[0] = AddOption(m_frame[2], "OptCustos", 0, QStringLiteral("Mesma"), 240);
+    m_optCustos[1] = AddOption(m_frame[2], "OptCustos", 1, QStringLiteral("Individualizadas"), 520);
+    m_frame[3] = AddFrame(panel, 3, QString(), 2775, 975);
+    AddLabel(m_frame[3], QStringLiteral("LblGanho"), QStringLiteral("Ganho/un. vendida ($)"), 120,
+             240, 1650, 255);
+    m_txtLucro = AddBox(m_frame[3], QStringLiteral("TxtLucro"), 1800, 240, 855);
+    AddLabel(m_frame[3], QStringLiteral("LblCusto"),
+             QStringLiteral("Perda média por reclamação  ($)"), 120, 480, 1650, 435);
+    m_txtCusto = AddBox(m_frame[3], QStringLiteral("TxtCusto"), 1800, 600, 855);
+    m_cmdPlot[0] = AddButton(panel, QStringLiteral("cmdPlot(0)"), QStringLiteral("Plotar"),
+                             PlotWidth, PlotHeight);
+
+    for (int i = 0; i < 2; ++i) {
+        m_optCustos[i]->setEnabled(false);
+        connect(m_optCustos[i], &QRadioButton::clicked, this, [this, i] { OptCustos_Click(i); });
+    }
+    connect(m_txtLucro, &QLineEdit::textChanged, this, [this] { TxtMoney_Change(0); });
+    connect(m_txtCusto, &QLineEdit::textChanged, this, [this] { TxtMoney_Change(1); });
+    connect(m_cmdPlot[0], &QPushButton::clicked, this, [this] { cmdPlot_Click(0); });
+    m_chartCusto->hide();
+}
+
+void FrmCusto::buildPostsTab()
+{
+    QWidget *panel = m_frameBounds[2];
+    m_chartPostos = AddChart(panel, QStringLiteral("ChartPostos"), 240, 2805);
+    m_pictPostos = AddCover(panel, QStringLiteral("PictPostos"));
+    m_lblRec = AddLabel(panel, QStringLiteral("LblRec"),
+                        QStringLiteral("Nº de  Reclamações que um posto pode atender por mês"), 120,
+                        0, 2310, 435);
+    m_txtPedidos = AddBox(panel, QStringLiteral("TxtPedidos"), 2520, 0, 615);
+    m_txtPedidos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_txtPedidos->setText(QStringLiteral("30"));
+    m_cmdPlot[1] = AddButton(panel, QStringLiteral("cmdPlot(1)"), QStringLiteral("Plotar"),
+                             PlotWidth, PlotHeight);
+    connect(m_cmdPlot[1], &QPushButton::clicked, this, [this] { cmdPlot_Click(1); });
+    m_chartPostos->hide();
+
+    for (QLineEdit *box : {m_txtLucro, m_txtCusto, m_txtPedidos}) {
+        box->installEventFilter(this);
+        SelectAllOnFocus(box);
+    }
+    for (ChartControl *chart : {m_chartFalhas, m_chartCusto, m_chartPostos}) {
+        connect(chart, &ChartControl::clicked, this, [this, chart] { Chart_Click(chart); });
+        connect(chart, &ChartControl::mouseReleased, this, [this, chart](Qt::MouseButton button) {
+            if (button == Qt::RightButton)
+                emit axisScaleRequested(chart);
+        });
+    }
+}
+
+void FrmCusto::buildTableTab()
+{
+    m_tabelaGrd = new QTableWidget(m_frameBounds[3]);
+    m_tabelaGrd->setObjectName(QStringLiteral("TabelaGrd"));
+    SetUpGrid(m_tabelaGrd);
+    SetTwipsGeometry(m_tabelaGrd, 120, 240, 6375, 3375);
+    ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
+    m_tabelaGrd->installEventFilter(this);
+}
+
+void FrmCusto::Form_Load()
+{
+    m_optGraph[0]->setChecked(true);
+    OptGraph_Click(0);
+    m_optEscala[0]->setChecked(true);
+    OptEscala_Click(0);
+    SetUpTableHeader();
+    // The boxes show the amounts that "Plotar" uses: those typed at an earlier opening.
+    for (QLineEdit *box : {m_txtLucro, m_txtCusto}) {
+        const Money amount =
+            box == m_txtLucro ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim;
+        box->setText(amount.units == 0 ? QString() : DefaultNumberText(amount.toDouble()));
+    }
+
+    layoutControls();
+    m_layoutReady = true;
+    if (QMdiSubWindow *sub = SubWindowOf(this)) {
+        // Narrower than at opening down to 72 %, never lower.
+        sub->setMinimumSize(TwipsToPixels(0.72 * DesignWidth * ScaleX),
+                            TwipsToPixels(DesignHeight * ScaleY));
+    }
+    m_loaded = true;
+    QMdiSubWindow *sub = SubWindowOf(this);
+    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+        subWindowActivated(sub);
+}
+
+void FrmCusto::showOnTab(int tab)
+{
+    QMdiSubWindow *sub = SubWindowOf(this);
+    if (sub)
+        sub->showNormal();
+    selectTab(tab);
+    if (sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+}
+
+void FrmCusto::selectTab(int tab)
+{
+    const int index = std::clamp(tab, 1, 4) - 1;
+    if (m_tabStrip->currentIndex() == index)
+        TabStrip_Click(index); // the rule applies to every selection
+    else
+        m_tabStrip->setCurrentIndex(index);
+}
+
+int FrmCusto::selectedTab() const
+{
+    return m_tabStrip->currentIndex() + 1;
+}
+
+void FrmCusto::TabStrip_Click(int index)
+{
+    // The panel of the selected tab is the one in front; on activation that is the tab of the
+    // entry last chosen from the menu, and the marks stay as deactivation left them.
+    if (!m_selectingTab)
+        emit tabShown(index + 1);
+}
+
+void FrmCusto::subWindowActivated(QMdiSubWindow *sub)
+{
+    if (!m_loaded || m_closing)
+        return;
+    if (sub && sub == SubWindowOf(this)) {
+        if (!m_active) {
+            m_active = true;
+            Form_Activate();
+        }
+    } else if (sub) {
+        // Another child window came forward (the main window clears the marks). A null one, the
+        // program losing the focus to another application, is no change between its windows.
+        m_active = false;
+    }
+}
+
+void FrmCusto::Form_Activate()
+{
+    ActiveWindow = this;
+    m_selectingTab = true;
+    selectTab(MultiLotView + 1);
+    m_selectingTab = false;
+    m_optGraph[0]->setChecked(true);
+    m_optEscala[0]->setChecked(true);
+    PlotFailuresChart(0);
+    ApplyScaleOption(m_chartFalhas, 0);
+}
+
+void FrmCusto::cmdClose_Click()
+{
+    if (QMdiSubWindow *sub = SubWindowOf(this))
+        sub->close();
+    else
+        close();
+}
+
+void FrmCusto::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    MarkChildWindowClosing(this); // the marks go with the closed() signal
+    event->accept();
+}
+
+ChartControl *FrmCusto::chart(int tab) const
+{
+    switch (tab) {
+    case 1:
+        return m_chartFalhas;
+    case 2:
+        return m_chartCusto;
+    case 3:
+        return m_chartPostos;
+    default:
+        return nullptr;
+    }
+}
+
+bool FrmCusto::isChartCovered(int tab) const
+{
+    return (tab == 2 && !m_pictCustos->isHidden()) || (tab == 3 && !m_pictPostos->isHidden());
+}
+
+bool FrmCusto::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        // A tab page sized by the tab strip: lay its panel out.
+        if (std::any_of(
+                m_frameBounds.begin(), m_frameBounds.end(),
+                [watched](const QWidget *panel) { return panel->parentWidget() == watched; }))
+            layoutControls();
+        break;
+    case QEvent::ShortcutOverride:
+        if (watched == m_tabelaGrd) {
+            // Ctrl+C copies the table, before the main window's Copiar sees the keys.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == m_tabelaGrd) {
+            if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+                CopyTable();
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FocusNextControl(static_cast<QWidget *>(watched));
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_txtPedidos) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // Leaving the box for another control, not the window losing the focus.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                TxtPedidos_LostFocus();
+        }
+        break;
+    default:
+        break;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void FrmCusto::resizeEvent(QResizeEvent *event)
+{
+    ChildWindow::resizeEvent(event);
+    layoutControls();
+}
+
+void FrmCusto::layoutControls()
+{
+    const auto place = [](QWidget *w, double left, double top, double width, double height) {
+        if (width > 0 && height > 0)
+            SetTwipsGeometry(w, left, top, width, height);
+    };
+    const auto moveTo = [](QWidget *w, double left, double top) {
+        w->move(TwipsToPixels(left), TwipsToPixels(top));
+    };
+    const auto twips = [](int pixels) { return PixelsToTwips(pixels); };
+
+    const double w = twips(width());
+    const double h = twips(height());
+    place(m_cmdClose, w - CloseWidth - 120, h - CloseHeight - 120, CloseWidth, CloseHeight);
+    place(m_tabStrip, 120, 120, w - 240, h - CloseHeight - 3 * 120);
+
+    // The tab strip sizes only the page in front; every panel takes that client area.
+    const QWidget *client = m_tabStrip->currentWidget();
+    for (QWidget *panel : m_frameBounds)
+        place(panel, 50, 0, twips(client->width()) - 120, twips(client->height()) - 120);
+    const double pw = twips(m_frameBounds[0]->width());
+    const double ph = twips(m_frameBounds[0]->height());
+    const double frameTop01 = ph - twips(m_frame[0]->height()) - 480;
+    const double frameTop23 = ph - twips(m_frame[2]->height()) - 480;
+
+    // Tab 1
+    moveTo(m_frame[0], 120, frameTop01);
+    moveTo(m_frame[1], twips(m_frame[0]->width()) + 2 * 120,
+           ph - twips(m_frame[1]->height()) - 480);
+    // Tab 2
+    moveTo(m_frame[2], 120, frameTop23);
+    moveTo(m_frame[3], twips(m_frame[2]->width()) + 2 * 120, frameTop23);
+    // Both "Plotar" buttons
+    for (QPushButton *plot : m_cmdPlot)
+        moveTo(plot, pw - PlotWidth - 240, ph - PlotHeight - 480);
+    // Tab 3
+    const double plotTop = twips(m_cmdPlot[1]->y());
+    moveTo(m_lblRec, twips(m_lblRec->x()), plotTop);
+    moveTo(m_txtPedidos, twips(m_txtPedidos->x()), plotTop);
+
+    const auto chartBox = [&](ChartControl *chart, double below) {
+        const double left = twips(chart->x());
+        const double top = twips(chart->y());
+        place(chart, left, top, pw - 3 * left, ph - top - below - 700);
+    };
+    chartBox(m_chartFalhas, twips(m_frame[0]->height()));
+    // Measured against the 855-twip frames of tab 1, so it ends 100 twips above its own frames.
+    chartBox(m_chartCusto, twips(m_frame[1]->height()));
+    chartBox(m_chartPostos, PlotHeight);
+    m_pictCustos->setGeometry(m_chartCusto->geometry());
+    m_pictPostos->setGeometry(m_chartPostos->geometry());
+    m_pictCustos->raise();
+    m_pictPostos->raise();
+
+    // Tab 4
+    const double gridLeft = twips(m_tabelaGrd->x());
+    const double gridTop = twips(m_tabelaGrd->y());
+    place(m_tabelaGrd, gridLeft, gridTop, pw - 3 * gridLeft, ph - gridTop - 700);
+    const double column = std::nearbyint((twips(m_tabelaGrd->width()) - 300) / 7);
+    if (column > 0) {
+        for (int c = 0; c < m_tabelaGrd->columnCount(); ++c)
+            m_tabelaGrd->setColumnWidth(c, TwipsToPixels(column));
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// The multi-lot analysis window "Análise: Vários Lotes": what the lots sold month by month cost
+// under warranty, in four tabs: failures (or claims) against sales over time, gain versus loss,
+// the service posts needed, and the table of the monthly figures. At most one is open. The tab
+// contents are drawn in FrmCustoTabs.cpp.
+
+#include "shell/ChildWindow.h"
+
+#include <array>
+#include <cstdint>
+
+class ChartControl;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+class FrmCusto : public ChildWindow
+{
+    Q_OBJECT
+
+public:
+    explicit FrmCusto(QWidget *parent = nullptr);
+    ~FrmCusto() override;
+
+    // Opening, once the window is in the main window: the failures chart with the common scale,
+    // the table, the layout; then the first activation when the window is the active one.
+    void Form_Load();
+    // Normal size, tab `tab` (1..4) in front (the tab rule applies), the window brought forward.
+    void showOnTab(int tab);
+
+    void selectTab(int tab); // 1..4; the tab rule applies
+    int selectedTab() const; // 1..4
+
+    // The tabs' operations
+    void PlotFailuresChart(int view); // 0 failures, 1 claims; refills the table
+    void ApplyScaleOption(ChartControl *chart, int option); // 0 "Mesma", 1 "Individualizadas"
+    void SetUpTableHeader();
+    void OptGraph_Click(int index);
+    void OptEscala_Click(int index);
+    void OptCustos_Click(int index);
+    void cmdPlot_Click(int index); // 0 gain versus loss, 1 service posts
+    void TxtPedidos_LostFocus();
+    void cmdClose_Click();
+    // Ctrl+C in the table: the whole table on the clipboard, and the message saying so.
+    void CopyTable();
+    // The table as it is copied: every cell followed by a tab, every row by CR LF.
+    QString tableText() const;
+
+    // The chart of tab 1..3 (for copy and print); null for tab 4.
+    ChartControl *chart(int tab) const;
+    bool isChartCovered(int tab) const; // its cover panel is shown
+    std::int32_t moneyScale() const { return m_moneyScale; }
+
+signals:
+    // Right button released over a chart: the axis-scale dialog edits it.
+    void axisScaleRequested(ChartControl *chart);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFailuresTab();
+    void buildGainTab();
+    void buildPostsTab();
+    void buildTableTab();
+    void layoutControls(); // the resize rule, in twips
+    void subWindowActivated(QMdiSubWindow *sub);
+    void Form_Activate();
+    void TabStrip_Click(int index);
+
+    void TxtMoney_Change(int box); // 0 TxtLucro, 1 TxtCusto
+    bool PlotGainVsLoss();
+    bool PlotServicePosts();
+    void drawPeriodAxis(ChartControl *chart, bool endAtSales);
+    void Chart_Click(ChartControl *chart);
+    // The claims-per-post box made a whole number from 1 to 32767; false (with a beep and the
+    // previous number back) when it is more.
+    bool normaliseClaimsPerPost();
+
+    QTabWidget *m_tabStrip = nullptr;
+    std::array<QWidget *, 4> m_frameBounds{};
+    QPushButton *m_cmdClose = nullptr;
+
+    // Tab 1
+    ChartControl *m_chartFalhas = nullptr;
+    std::array<QGroupBox *, 4> m_frame{};
+    std::array<QRadioButton *, 2> m_optEscala{};
+    std::array<QRadioButton *, 2> m_optGraph{};
+    // Tab 2
+    ChartControl *m_chartCusto = nullptr;
+    QWidget *m_pictCustos = nullptr;
+    std::array<QRadioButton *, 2> m_optCustos{};
+    QLineEdit *m_txtLucro = nullptr;
+    QLineEdit *m_txtCusto = nullptr;
+    std::array<QPushButton *, 2> m_cmdPlot{};
+    // Tab 3
+    ChartControl *m_chartPostos = nullptr;
+    QWidget *m_pictPostos = nullptr;
+    QLabel *m_lblRec = nullptr;
+    QLineEdit *m_txtPedidos = nullptr;
+    // Tab 4
+    QTableWidget *m_tabelaGrd = nullptr;
+
+    // Window-level variables
+    bool m_selectingTab = false;
+    bool m_layoutReady = false;
+    bool m_loaded = false;
+    bool m_active = false;
+    bool m_closing = false;
+    std::int32_t m_moneyScale = 0;
+    std::array<bool, 2> m_moneyTooLarge{}; // the text of TxtLucro / TxtCusto leaves the money range
+    std::int16_t m_claimsPerPost = 30;     // the last accepted number of TxtPedidos
+};

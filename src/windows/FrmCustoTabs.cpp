@@ -1,0 +1,330 @@
+// The four tabs of the multi-lot analysis window: the failures chart and the table, the gain
+// versus loss chart, the service-post chart, and the copy of the table.
+
+#include "FrmCusto.h"
+
+#include "GridCells.h"
+#include "engine/MultiLot.h"
+#include "model/AppState.h"
+#include "model/NumericText.h"
+#include "shell/ChartControl.h"
+#include "shell/Platform.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Axis = ChartControl::Axis;
+
+const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
+const QString ApplicationTitle = QStringLiteral("Veltrio 2000");
+const QString CalculationFailed =
+    QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
+
+constexpr double Int16Max = std::numeric_limits<std::int16_t>::max();
+
+// One series of x = 1..n against the values.
+void SetSeries(ChartControl *chart, int group, ChartControl::Type type, const QString &label,
+               const QVector<double> &values)
+{
+    QVector<double> x;
+    for (int i = 1; i <= values.size(); ++i)
+        x << i;
+    chart->setChartType(group, type);
+    chart->setSeriesCount(group, 1);
+    chart->setSeriesData(group, 1, x, values);
+    chart->clearSeriesLabels(group);
+    chart->addSeriesLabel(group, label);
+}
+
+// A redraw starts from the data's own range, never from limits an earlier scale fixed.
+void AutoValueAxes(ChartControl *chart)
+{
+    for (Axis axis : {Axis::Y, Axis::Y2}) {
+        chart->setAxisMinAuto(axis);
+        chart->setAxisMaxAuto(axis);
+    }
+}
+
+} // namespace
+
+void FrmCusto::drawPeriodAxis(ChartControl *chart, bool endAtSales)
+{
+    const ProductData &p = CurrentProduct;
+    const int monthsPerPeriod = MonthsPerPeriod(p);
+    const double end = monthsPerPeriod > 0 ? double(p.SalesMonths) / monthsPerPeriod : 0;
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
+    chart->setValueLabelsEnabled(Axis::X, true);
+    chart->clearValueLabels(Axis::X);
+    // The day count at the end of every second period, from 0.
+    for (int i = 0; i <= end; i += 2)
+        chart->addValueLabel(Axis::X, i, DefaultNumberText(double(p.StepDays) * i));
+    chart->setAxisMin(Axis::X, 0);
+    if (endAtSales)
+        chart->setAxisMax(Axis::X, end);
+}
+
+void FrmCusto::PlotFailuresChart(int view)
+{
+    std::vector<MultiLotRow> rows;
+    const std::int16_t code = BuildMultiLotTable(CurrentProduct, rows);
+    const int periods = code == 0 ? static_cast<int>(rows.size()) - 1 : 0;
+
+    ResizeGrid(m_tabelaGrd, periods + 2, 7, 2, 1);
+    QVector<double> sales, second;
+    for (int i = 1; i <= periods; ++i) {
+        const MultiLotRow &row = rows[i];
+        SetCellText(m_tabelaGrd, i + 1, 0, DefaultNumberText(row[1]));
+        for (int c = 1; c <= 6; ++c)
+            SetCellText(m_tabelaGrd, i + 1, c, FormatByMagnitude(FormatAutomatic, row[c + 1]));
+        sales << row[2];
+        second << (view == 0 ? row[4] : row[6]);
+    }
+
+    const QString seriesName = view == 0 ? QStringLiteral("Falhas") : QStringLiteral("Reclamações");
+    ChartControl *chart = m_chartFalhas;
+    chart->setBatched(true);
+    drawPeriodAxis(chart, true);
+    SetSeries(chart, 1, ChartControl::Type::Lines, QStringLiteral("Vendas"), sales);
+    SetSeries(chart, 2, ChartControl::Type::Lines, seriesName, second);
+    chart->setAxisTitle(Axis::Y2, seriesName);
+    AutoValueAxes(chart);
+    chart->setBatched(false);
+
+    // The projection ran for other sales than those now in the record.
+    if (code != 0)
+        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+}
+
+void FrmCusto::ApplyScaleOption(ChartControl *chart, int option)
+{
+    const QString scale = QStringLiteral("(x $") + DefaultNumberText(m_moneyScale) + u')';
+    chart->setBatched(true);
+    if (option == 0) {
+        if (chart->axisMin(Axis::Y2) > chart->axisMin(Axis::Y))
+            chart->setAxisMin(Axis::Y2, chart->axisMin(Axis::Y));
+        else
+            chart->setAxisMin(Axis::Y, chart->axisMin(Axis::Y2));
+        if (chart->axisMax(Axis::Y2) > chart->axisMax(Axis::Y))
+            chart->setAxisMax(Axis::Y, chart->axisMax(Axis::Y2));
+        else
+            chart->setAxisMax(Axis::Y2, chart->axisMax(Axis::Y));
+        chart->setAxisVisible(Axis::Y2, false);
+        chart->setAxisTitle(Axis::Y, chart == m_chartCusto ? scale : QString());
+    } else {
+        chart->setAxisMin(Axis::Y, chart->axisMin(Axis::Y2));
+        chart->setAxisMinAuto(Axis::Y2);
+        chart->setAxisMaxAuto(Axis::Y2);
+        chart->setAxisVisible(Axis::Y2, true);
+        chart->setAxisTitle(Axis::Y, chart == m_chartCusto ? QStringLiteral("Vendas ") + scale
+                                                           : QStringLiteral("Vendas"));
+    }
+    chart->setBatched(false);
+}
+
+void FrmCusto::SetUpTableHeader()
+{
+    // Neighbouring equal headings merge; each cell keeps its text, as the copy repeats it.
+    const char *const top[] = {"Tempo",  "Vendas",      "Vendas",     "Falhas",
+                               "Falhas", "Reclamações", "Reclamações"};
+    const char *const second[] = {"Tempo",     "Período", "Acumulado", "Período",
+                                  "Acumulado", "Período", "Acumulado"};
+    if (m_tabelaGrd->rowCount() < 2)
+        ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
+    for (int c = 0; c < 7; ++c) {
+        SetCellText(m_tabelaGrd, 0, c, QString::fromUtf8(top[c]));
+        SetCellText(m_tabelaGrd, 1, c, QString::fromUtf8(second[c]));
+    }
+    // The view that keeps the title rows in sight while the table scrolls merges them too.
+    for (QTableView *view : {static_cast<QTableView *>(m_tabelaGrd),
+                             m_tabelaGrd->findChild<QTableView *>(QStringLiteral("FixedRows"),
+                                                                  Qt::FindDirectChildrenOnly)}) {
+        if (!view)
+            continue;
+        view->clearSpans();
+        view->setSpan(0, 0, 2, 1);
+        for (int c = 1; c < 7; c += 2)
+            view->setSpan(0, c, 1, 2);
+    }
+    for (int r = 0; r < m_tabelaGrd->rowCount(); ++r)
+        for (int c = 0; c < 7; ++c)
+            if (QTableWidgetItem *item = m_tabelaGrd->item(r, c))
+                item->setTextAlignment(Qt::AlignCenter);
+}
+
+void FrmCusto::OptGraph_Click(int index)
+{
+    PlotFailuresChart(index);
+}
+
+void FrmCusto::OptEscala_Click(int index)
+{
+    ApplyScaleOption(m_chartFalhas, index);
+}
+
+void FrmCusto::OptCustos_Click(int index)
+{
+    ApplyScaleOption(m_chartCusto, index);
+}
+
+void FrmCusto::TxtMoney_Change(int box)
+{
+    QLineEdit *text = box == 0 ? m_txtLucro : m_txtCusto;
+    // Read as every number box of the program reads: a comma is the decimal separator too.
+    const double units = std::nearbyint(NumericValue(CommaToPoint(text->text())) * Money::Scale);
+    m_moneyTooLarge[box] = !(std::fabs(units) < 9.2e18);
+    if (m_moneyTooLarge[box])
+        return;
+    Money &amount = box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim;
+    amount = Money::fromUnits(static_cast<std::int64_t>(units));
+}
+
+void FrmCusto::cmdPlot_Click(int index)
+{
+    if (index == 1) {
+        if (!normaliseClaimsPerPost() || !PlotServicePosts())
+            return;
+        m_chartPostos->show();
+        m_pictPostos->hide();
+        return;
+    }
+
+    const auto refuse = [](const QString &text, QLineEdit *box) {
+        ShowMessage(text, WarningTitle, MessageIcon::Warning);
+        box->setFocus();
+    };
+    const QString tooLarge = QStringLiteral(
+        "O valor informado excede o limite permitido. Favor, informe um valor menor.");
+    if (m_moneyTooLarge[0])
+        return refuse(tooLarge, m_txtLucro);
+    if (CurrentProduct.GainPerUnit.units == 0)
+        return refuse(QStringLiteral("Favor, informe o ganho por unidade vendida."), m_txtLucro);
+    if (m_moneyTooLarge[1])
+        return refuse(tooLarge, m_txtCusto);
+    if (CurrentProduct.LossPerClaim.units == 0)
+        return refuse(QStringLiteral("Favor, informe a Perda Média por Reclamação."), m_txtCusto);
+    if (!PlotGainVsLoss())
+        return;
+    for (QRadioButton *option : m_optCustos)
+        option->setEnabled(true);
+    m_optCustos[0]->setChecked(true);
+    ApplyScaleOption(m_chartCusto, 0);
+    m_chartCusto->show();
+    m_pictCustos->hide();
+}
+
+bool FrmCusto::PlotGainVsLoss()
+{
+    ProductData &p = CurrentProduct;
+    std::int32_t scale = 1;
+    std::int16_t code = ComputeGainSeries(p, scale);
+    const int periods = CountSalesPeriods(p);
+    QVector<double> gain, loss;
+    for (int i = 1; code == 0 && i <= periods; ++i) {
+        double monthly = 0;
+        code = MonthlyLoss(p, i, monthly);
+        gain << p.GainCurve[i] / scale;
+        loss << monthly / scale;
+    }
+    if (code != 0) {
+        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    m_moneyScale = scale;
+
+    ChartControl *chart = m_chartCusto;
+    chart->setBatched(true);
+    drawPeriodAxis(chart, true);
+    SetSeries(chart, 1, ChartControl::Type::Lines, QStringLiteral("Ganho"), gain);
+    SetSeries(chart, 2, ChartControl::Type::Lines, QStringLiteral("Perda"), loss);
+    chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda Reclamações (x $") +
+                                      DefaultNumberText(m_moneyScale) + u')');
+    AutoValueAxes(chart);
+    chart->setBatched(false);
+    return true;
+}
+
+bool FrmCusto::PlotServicePosts()
+{
+    ProductData &p = CurrentProduct;
+    const int monthsPerPeriod = MonthsPerPeriod(p);
+    // The capacity of a period is a 16-bit count.
+    if (double(monthsPerPeriod) * m_claimsPerPost > Int16Max) {
+        ShowMessage(QStringLiteral("Favor, informe no máximo %1 reclamações que um posto pode "
+                                   "atender por mês.")
+                        .arg(int(Int16Max) / std::max(1, monthsPerPeriod)),
+                    WarningTitle, MessageIcon::Warning);
+        m_txtPedidos->setFocus();
+        return false;
+    }
+    if (ComputeServicePosts(p, m_claimsPerPost) != 0) {
+        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    const int periods = CountSalesPeriods(p);
+    QVector<double> claims, posts;
+    for (int i = 1; i <= periods; ++i) {
+        claims << double(p.ClaimsPerPeriod[i]) / monthsPerPeriod;
+        posts << p.PostsPerPeriod[i];
+    }
+
+    ChartControl *chart = m_chartPostos;
+    chart->setBatched(true);
+    drawPeriodAxis(chart, false);
+    SetSeries(chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações"), claims);
+    SetSeries(chart, 2, ChartControl::Type::Bars, QStringLiteral("Postos"), posts);
+    chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações"));
+    chart->setAxisTitle(Axis::Y2, QStringLiteral("Postos necessários"));
+    chart->setAxisVisible(Axis::Y2, true);
+    chart->setBatched(false);
+    return true;
+}
+
+bool FrmCusto::normaliseClaimsPerPost()
+{
+    const double count = std::fabs(std::floor(NumericValue(m_txtPedidos->text())));
+    if (!(count <= Int16Max)) {
+        Beep();
+        m_txtPedidos->setText(QString::number(m_claimsPerPost));
+        return false;
+    }
+    m_claimsPerPost = static_cast<std::int16_t>(count == 0 ? 1 : count);
+    m_txtPedidos->setText(QString::number(m_claimsPerPost));
+    return true;
+}
+
+void FrmCusto::TxtPedidos_LostFocus()
+{
+    normaliseClaimsPerPost();
+}
+
+void FrmCusto::Chart_Click(ChartControl *chart)
+{
+    const bool marked = chart->borderType() == 4;
+    chart->setBorderType(marked ? 0 : 4);
+    ChartSelected = !marked;
+}
+
+QString FrmCusto::tableText() const
+{
+    QString text;
+    for (int r = 0; r < m_tabelaGrd->rowCount(); ++r) {
+        for (int c = 0; c < m_tabelaGrd->columnCount(); ++c)
+            text += CellText(m_tabelaGrd, r, c) + u'\t';
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void FrmCusto::CopyTable()
+{
+    SetClipboardText(tableText());
+    ShowMessage(QStringLiteral("A tabela foi copiada para a área de tansferência."),
+                ApplicationTitle, MessageIcon::Information);
+}

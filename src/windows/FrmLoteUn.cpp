@@ -1,0 +1,623 @@
+#include "FrmLoteUn.h"
+
+#include "WindowSupport.h"
+#include "engine/PeriodCurves.h"
+#include "model/AppState.h"
+#include "model/NumericText.h"
+#include "shell/ChartControl.h"
+#include "shell/EscalaForm.h"
+#include "shell/Platform.h"
+#include "shell/Printing.h"
+#include "shell/Shell.h"
+#include "shell/TwipsLayout.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QPointer<FrmLoteUn> g_instance;
+
+using Axis = ChartControl::Axis;
+
+QString Indexed(const char *name, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+int Px(double twips)
+{
+    return TwipsToPixels(twips);
+}
+
+double Twips(int pixels)
+{
+    return PixelsToTwips(pixels);
+}
+
+// Places a control in twips; a rule that gives no room leaves the control where it was.
+void Place(QWidget *widget, double left, double top, double width, double height)
+{
+    if (width > 0 && height > 0)
+        widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+// The calculate button's pictures: an arrow from the time to the percentages (pointing right) or
+// back from a percentage to the time (pointing left).
+QPixmap ArrowPicture(bool pointsRight)
+{
+    const int side = Px(480);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!pointsRight) {
+        p.translate(side, 0);
+        p.scale(-1, 1);
+    }
+    const double s = side / 32.0;
+    QPainterPath arrow;
+    arrow.moveTo(4 * s, 13 * s);
+    arrow.lineTo(17 * s, 13 * s);
+    arrow.lineTo(17 * s, 7 * s);
+    arrow.lineTo(28 * s, 16 * s);
+    arrow.lineTo(17 * s, 25 * s);
+    arrow.lineTo(17 * s, 19 * s);
+    arrow.lineTo(4 * s, 19 * s);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(0, 0, 96), 1.2 * s));
+    p.setBrush(QColor(0, 64, 192));
+    p.drawPath(arrow);
+    return pixmap;
+}
+
+// A box of the panel as typed: commas as points, the leading number, its absolute value.
+double BoxValue(const QLineEdit *box)
+{
+    return std::fabs(NumericValue(CommaToPoint(box->text())));
+}
+
+// A share as the panel shows it: a percentage of three significant digits; empty when the share
+// could not be computed.
+QString PercentText(const std::optional<double> &share, bool twoDecimals)
+{
+    const double percent = share ? 100 * RoundToSignificant(*share, 3) : 0;
+    if (!share || !std::isfinite(percent))
+        return QString();
+    return twoDecimals ? FormatWithSeparator(percent, QStringLiteral("#0.00"), 44)
+                       : DefaultNumberText(percent);
+}
+
+QString TimeText(const std::optional<double> &time)
+{
+    const double rounded = time ? RoundToSignificant(*time, 4) : 0;
+    return time && std::isfinite(rounded) ? DefaultNumberText(rounded) : QString();
+}
+
+} // namespace
+
+FrmLoteUn::FrmLoteUn(QWidget *parent) : ChildWindow(parent)
+{
+    setObjectName(QStringLiteral("frmLoteUn"));
+    setWindowTitle(QStringLiteral("Análise: Lote Único"));
+    setFont(DesignFont(8.25));
+
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    const struct
+    {
+        const char *caption;
+        const char *key;
+        const char *options[2];
+        double optionWidths[2];
+    } tabs[] = {
+        {"Falhas Acumuladas",
+         "Acumulada",
+         {"Falhas Totais", "Falhas dentro do prazo de garantia"},
+         {1695, 3375}},
+        {"Percentual de Falhas",
+         "Percentual",
+         {"% Falhas e Reclamações", "%Falhas e Reclamações na garantia"},
+         {2175, 3255}},
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto *frame = new QGroupBox;
+        frame->setObjectName(Indexed("Frame", i));
+        m_frame[i] = frame;
+        m_tabStrip->addTab(frame, QString::fromUtf8(tabs[i].caption));
+        m_tabStrip->tabBar()->setTabData(i, QString::fromLatin1(tabs[i].key));
+
+        auto *chart = new ChartControl(frame);
+        chart->setObjectName(Indexed("ChartLote", i));
+        SetTwipsGeometry(chart, 120, 240, 6375, 2535);
+        m_chartLote[i] = chart;
+        connect(chart, &ChartControl::clicked, this, [this, i] { ChartLote_Click(i); });
+        connect(chart, &ChartControl::mouseReleased, this,
+                [this, i](Qt::MouseButton button) { ChartLote_MouseUp(i, button); });
+
+        auto &options = i == 0 ? m_optFalhas : m_optPercent;
+        for (int k = 0; k < 2; ++k) {
+            auto *option = new QRadioButton(QString::fromUtf8(tabs[i].options[k]), frame);
+            option->setObjectName(Indexed(i == 0 ? "OptFalhas" : "OptPercent", k));
+            SetTwipsGeometry(option, k == 0 ? 120 : (i == 0 ? 3120 : 3000), 2880,
+                             tabs[i].optionWidths[k], 195);
+            options[k] = option;
+            connect(option, &QRadioButton::toggled, this, [this, i, k](bool on) {
+                if (!on)
+                    return;
+                if (i == 0)
+                    PlotCumulativeChart(k);
+                else
+                    PlotPercentageChart(k);
+            });
+        }
+        frame->installEventFilter(this);
+    }
+    SetTwipsGeometry(m_tabStrip, 120, 114, 6855, 3615);
+    connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmLoteUn::TabStrip_Click);
+
+    // The header of the percentage chart belongs to its design; the plots never change it.
+    m_chartLote[1]->setHeader(QStringLiteral("Falhas e Reclamações vs. Tempo"));
+
+    m_frameInfo = new QGroupBox(QStringLiteral("Inferências"), this);
+    m_frameInfo->setObjectName(QStringLiteral("FrameInfo"));
+    SetTwipsGeometry(m_frameInfo, 120, 3747, 5535, 975);
+    buildInferencePanel();
+
+    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    SetTwipsGeometry(m_cmdClose, 5880, 4320, 1095, 375);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
+        if (QMdiSubWindow *sub = SubWindowOf(this))
+            sub->close();
+        else
+            close();
+    });
+}
+
+FrmLoteUn::~FrmLoteUn() = default;
+
+void FrmLoteUn::buildInferencePanel()
+{
+    QWidget *panel = m_frameInfo;
+    const char *captions[] = {"Tempo (em Dias)", "% de Falhas", "% de Reclamações"};
+    const double places[][4] = {{120, 360, 735, 495}, {3960, 240, 0, 0}, {3960, 600, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(captions[i]), panel);
+        label->setObjectName(Indexed("LblInf", i));
+        if (i == 0) {
+            label->setWordWrap(true);
+            SetTwipsGeometry(label, places[i][0], places[i][1], places[i][2], places[i][3]);
+        } else {
+            label->adjustSize();
+            label->move(Px(places[i][0]), Px(places[i][1]));
+        }
+        m_lblInf[i] = label;
+    }
+
+    const auto addBox = [this, panel](const char *name, double left, double top, double width) {
+        auto *box = new QLineEdit(panel);
+        box->setObjectName(QString::fromLatin1(name));
+        SetTwipsGeometry(box, left, top, width, 285);
+        SelectAllOnFocus(box);
+        box->installEventFilter(this);
+        return box;
+    };
+    m_txtPGar = addBox("TxtPGar", 840, 480, 855);
+    m_txtFalhas = addBox("TxtFalhas", 2880, 240, 975);
+    m_txtReclam = addBox("TxtReclam", 2880, 600, 975);
+
+    m_pictExtLeft = new QLabel(panel);
+    m_pictExtLeft->setObjectName(QStringLiteral("PictExtLeft"));
+    m_pictExtLeft->setPixmap(ArrowPicture(true));
+    SetTwipsGeometry(m_pictExtLeft, 960, 1080, 480, 480);
+    m_pictExtLeft->hide();
+    m_pictExtRight = new QLabel(panel);
+    m_pictExtRight->setObjectName(QStringLiteral("PictExtRight"));
+    m_pictExtRight->setPixmap(ArrowPicture(false));
+    SetTwipsGeometry(m_pictExtRight, 1440, 1080, 480, 480);
+    m_pictExtRight->hide();
+
+    m_commCalc = new QPushButton(panel);
+    m_commCalc->setObjectName(QStringLiteral("CommCalc"));
+    SetTwipsGeometry(m_commCalc, 2000, 240, 612, 612);
+    m_commCalc->setIconSize(QSize(Px(480), Px(480)));
+    m_commCalc->setToolTip(QStringLiteral("Calcular"));
+    connect(m_commCalc, &QPushButton::clicked, this, &FrmLoteUn::RunInference);
+}
+
+FrmLoteUn *FrmLoteUn::Instance()
+{
+    return g_instance;
+}
+
+FrmLoteUn *FrmLoteUn::ShowResults()
+{
+    FrmLoteUn *window = g_instance;
+    if (!window) {
+        window = new FrmLoteUn;
+        g_instance = window;
+        AddChildWindow(window);
+        window->Form_Load();
+    }
+    // Activation runs here, once, whether or not the window was the active child already; the
+    // switch below then counts as no change.
+    window->m_active = true;
+    if (QMdiSubWindow *sub = SubWindowOf(window)) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    window->Form_Activate();
+    return window;
+}
+
+void FrmLoteUn::Form_Load()
+{
+    OptFalhas_Select(0);
+    OptPercent_Select(0);
+    showCalcPicture(m_pictExtLeft->pixmap());
+
+    // The opening size is the design size scaled; the child window helper has placed the frame
+    // at the top-left corner of the client area.
+    layoutControls();
+    m_layoutReady = true;
+    if (QMdiSubWindow *sub = SubWindowOf(this))
+        sub->setMinimumSize(Px(5550 * ScaleX), Px(0.75 * 5300 * ScaleY));
+
+    if (QMdiArea *area = MdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &FrmLoteUn::subWindowActivated);
+    m_loaded = true;
+}
+
+void FrmLoteUn::subWindowActivated(QMdiSubWindow *sub)
+{
+    // The main window losing the focus (to a dialog, another program) is no switch of child.
+    if (!sub || !m_loaded)
+        return;
+    const bool mine = sub == SubWindowOf(this);
+    if (mine && !m_active) {
+        m_active = true;
+        Form_Activate();
+    } else if (!mine) {
+        m_active = false;
+    }
+}
+
+void FrmLoteUn::Form_Activate()
+{
+    ActiveWindow = this;
+    m_selectingTab = true;
+    selectTab(SingleLotView + 1);
+    m_selectingTab = false;
+    OptFalhas_Select(0);
+    OptPercent_Select(0);
+    CloseChildWindow(QStringLiteral("frmCusto"));
+}
+
+void FrmLoteUn::closeEvent(QCloseEvent *event)
+{
+    MarkChildWindowClosing(this);
+    m_active = false;
+    event->accept();
+}
+
+void FrmLoteUn::selectTab(int tab)
+{
+    const int index = std::clamp(tab, 1, 2) - 1;
+    if (m_tabStrip->currentIndex() == index)
+        TabStrip_Click();
+    else
+        m_tabStrip->setCurrentIndex(index);
+}
+
+int FrmLoteUn::selectedTab() const
+{
+    return m_tabStrip->currentIndex() + 1;
+}
+
+void FrmLoteUn::TabStrip_Click()
+{
+    // Each tab shows its own frame; while the window selects the tab itself, the menu marks stay.
+    if (!m_selectingTab)
+        emit tabShown(selectedTab());
+}
+
+void FrmLoteUn::OptFalhas_Select(int index)
+{
+    if (m_optFalhas[index]->isChecked())
+        PlotCumulativeChart(index);
+    else
+        m_optFalhas[index]->setChecked(true);
+}
+
+void FrmLoteUn::OptPercent_Select(int index)
+{
+    if (m_optPercent[index]->isChecked())
+        PlotPercentageChart(index);
+    else
+        m_optPercent[index]->setChecked(true);
+}
+
+namespace {
+
+// What both plots share: the warranty in periods (a, ties to even), the bars of the mode and the
+// X axis read in days at the period boundaries.
+struct PeriodAxis
+{
+    int warrantyPeriods = 0; // a
+    int periodCount = 0;     // b
+    double warrantyEnd = 0;  // the end of the warranty on the period axis
+};
+
+std::optional<PeriodAxis> ReadPeriodAxis(const ProductData &p)
+{
+    if (p.StepDays <= 0)
+        return std::nullopt; // nothing computed yet
+    PeriodAxis axis;
+    axis.warrantyEnd = double(p.WarrantyDays) / p.StepDays;
+    axis.warrantyPeriods = static_cast<int>(std::nearbyint(axis.warrantyEnd));
+    axis.periodCount = p.PeriodCount;
+    return axis;
+}
+
+void LabelPeriods(ChartControl *chart, int count, int every, int stepDays, double marker)
+{
+    chart->clearValueLabels(Axis::X);
+    chart->setXMarker(marker);
+    for (int i = 0; i <= count; i += every)
+        chart->addValueLabel(Axis::X, i, QString::number(stepDays * i));
+}
+
+} // namespace
+
+void FrmLoteUn::PlotCumulativeChart(int mode)
+{
+    const ProductData &p = CurrentProduct;
+    const auto axis = ReadPeriodAxis(p);
+    if (!axis)
+        return;
+    const int count = mode == 0 ? axis->periodCount : axis->warrantyPeriods;
+    // Entries the engine filled: 0..PeriodCount of the lot curve, 1..AgeCount of the warranty one.
+    const std::vector<double> &curve = mode == 0 ? p.LotCumFailures : p.WarrantyCumFailures;
+    const int filled = mode == 0 ? int(curve.size()) - 1 : AgeCount(p);
+
+    ChartControl *chart = m_chartLote[0];
+    chart->setBatched(true);
+    chart->setValueLabelsEnabled(Axis::X, true);
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias}"));
+    chart->setAxisTitle(Axis::Y, QStringLiteral("Freq. Acumulada [%]"));
+    chart->setChartType(1, ChartControl::Type::Bars);
+    QVector<double> x;
+    QVector<double> y;
+    for (int i = 1; i <= std::min(count, filled); ++i) {
+        x << i - 0.5;
+        y << curve[i] * 100;
+    }
+    chart->setSeriesCount(1, 1);
+    chart->setSeriesData(1, 1, x, y);
+    LabelPeriods(chart, count, mode == 0 ? 4 : 1, p.StepDays, axis->warrantyEnd);
+    chart->setBatched(false);
+}
+
+void FrmLoteUn::PlotPercentageChart(int mode)
+{
+    const ProductData &p = CurrentProduct;
+    const auto axis = ReadPeriodAxis(p);
+    if (!axis)
+        return;
+    const int count = mode == 0 ? axis->periodCount : axis->warrantyPeriods;
+    // Rows the engine filled: 1..PeriodCount of the lot shares, 1..AgeCount of the warranty ones.
+    const std::vector<SingleRow> &shares = mode == 0 ? p.LotPeriodShares : p.IntervalProb;
+    const int filled =
+        mode == 0 ? std::min<int>(p.PeriodCount, int(shares.size()) - 1) : AgeCount(p);
+
+    ChartControl *chart = m_chartLote[1];
+    chart->setBatched(true);
+    chart->setValueLabelsEnabled(Axis::X, true);
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
+    chart->setAxisTitle(Axis::Y, QStringLiteral("Percentual [%]"));
+    chart->setLegendVisible(true);
+    chart->setChartType(1, ChartControl::Type::Bars);
+    chart->clearSeriesLabels(1);
+    chart->addSeriesLabel(1, QStringLiteral("Falhas"));
+    chart->addSeriesLabel(1, QStringLiteral("Reclamações"));
+    QVector<double> x;
+    QVector<double> failures;
+    QVector<double> claims;
+    for (int i = 1; i <= std::min(count, filled); ++i) {
+        x << i - 0.5;
+        failures << double(shares[i][1]) * 100;
+        claims << double(shares[i][2]) * 100;
+    }
+    chart->setSeriesCount(1, 2);
+    chart->setSeriesData(1, 1, x, failures);
+    chart->setSeriesData(1, 2, x, claims);
+    LabelPeriods(chart, count, mode == 0 ? 4 : 1, p.StepDays, axis->warrantyEnd);
+    chart->setBatched(false);
+}
+
+void FrmLoteUn::ChartLote_Click(int index)
+{
+    ChartControl *chart = m_chartLote[index];
+    if (chart->borderType() == 4) {
+        chart->setBorderType(0);
+        ChartSelected = false;
+    } else {
+        chart->setBorderType(4);
+        m_chartLote[1 - index]->setBorderType(0);
+        ChartSelected = true;
+    }
+}
+
+void FrmLoteUn::copySelection()
+{
+    // Only the chart's own mark counts: the shared flag may come from another window's chart.
+    ChartControl *chart = m_chartLote[selectedTab() - 1];
+    if (chart->borderType() != 4)
+        return;
+    chart->copyToClipboard(ChartCopyFormat);
+    chart->setBorderType(0);
+}
+
+bool FrmLoteUn::printSelection()
+{
+    const int index = selectedTab() - 1;
+    ChartControl *chart = m_chartLote[index];
+    QPrinter *printer = StartPrintJob();
+    if (!printer)
+        return true;
+    QPainter page;
+    if (!page.begin(printer))
+        return false;
+    if (chart->borderType() == 4) {
+        chart->drawTo(page, 3, QRectF(200, 200, 900, 900));
+        chart->setBorderType(0);
+        ChartSelected = false;
+    } else {
+        chart->setBorderType(4);
+        for (int version = 0; version < 2; ++version) {
+            if (index == 0)
+                OptFalhas_Select(version);
+            else
+                OptPercent_Select(version);
+            chart->drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
+        }
+        chart->setBorderType(0);
+    }
+    return page.end();
+}
+
+void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        EditChartScale(*m_chartLote[index]);
+}
+
+void FrmLoteUn::showCalcPicture(const QPixmap &picture)
+{
+    m_commCalc->setIcon(QIcon(picture));
+    m_commCalc->setProperty("picture", picture.cacheKey());
+}
+
+bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_frame[0] || watched == m_frame[1])) {
+        layoutFrame(static_cast<QWidget *>(watched));
+        return false;
+    }
+    const int box = watched == m_txtPGar     ? 0
+                    : watched == m_txtFalhas ? 1
+                    : watched == m_txtReclam ? 2
+                                             : -1;
+    if (box < 0)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        m_inferenceDirection = static_cast<std::int16_t>(box);
+        showCalcPicture(box == 0 ? m_pictExtLeft->pixmap() : m_pictExtRight->pixmap());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunInference();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmLoteUn::RunInference()
+{
+    const double mrf = CurrentProduct.MeanReductionFactor;
+    std::optional<double> time;
+    std::optional<double> failures;
+    std::optional<double> claims;
+    switch (m_inferenceDirection) {
+    case InferFromTime: {
+        double t = BoxValue(m_txtPGar);
+        if (t == 0)
+            t = 360;
+        if (std::isfinite(t)) // a number too large to read stays as typed, without results
+            m_txtPGar->setText(DefaultNumberText(t));
+        time = t;
+        InferFromSample(InferFromTime, FailureSample, mrf, time, failures, claims);
+        m_txtFalhas->setText(PercentText(failures, true));
+        m_txtReclam->setText(PercentText(claims, true));
+        break;
+    }
+    case InferFromFailures:
+        failures = BoxValue(m_txtFalhas);
+        InferFromSample(InferFromFailures, FailureSample, mrf, time, failures, claims);
+        m_txtPGar->setText(TimeText(time));
+        m_txtReclam->setText(PercentText(claims, false));
+        break;
+    case InferFromClaims:
+        claims = BoxValue(m_txtReclam);
+        InferFromSample(InferFromClaims, FailureSample, mrf, time, failures, claims);
+        m_txtPGar->setText(TimeText(time));
+        m_txtFalhas->setText(PercentText(failures, false));
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmLoteUn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void FrmLoteUn::layoutControls()
+{
+    const double w = Twips(width());
+    const double h = Twips(height());
+    const double closeWidth = Twips(m_cmdClose->width());
+    const double closeHeight = Twips(m_cmdClose->height());
+    const double infoHeight = Twips(m_frameInfo->height());
+
+    if (w - closeWidth - 120 >= 0 && h - closeHeight - 120 >= 0)
+        m_cmdClose->move(Px(w - closeWidth - 120), Px(h - closeHeight - 120));
+    Place(m_frameInfo, 120, h - infoHeight - 120, w - 3 * 120 - closeWidth, infoHeight);
+    Place(m_tabStrip, 120, 120, w - 240, h - infoHeight - 3 * 120);
+    // The frames are the tab strip's pages: they fill its client area, and their own resize
+    // lays out what they hold.
+}
+
+void FrmLoteUn::layoutFrame(QWidget *frame)
+{
+    const double fw = Twips(frame->width());
+    const double fh = Twips(frame->height());
+    const int index = frame == m_frame[0] ? 0 : 1;
+    const auto &options = index == 0 ? m_optFalhas : m_optPercent;
+    const double optionHeight = Twips(options[0]->height());
+    const double top = fh - optionHeight - 480;
+    if (top >= 0) {
+        options[0]->move(Px(120), Px(top));
+        const double left = fw - Twips(options[1]->width()) - 240;
+        if (left >= 0)
+            options[1]->move(Px(left), Px(top));
+    }
+    ChartControl *chart = m_chartLote[index];
+    const double left = Twips(chart->x());
+    const double chartTop = Twips(chart->y());
+    Place(chart, left, chartTop, fw - 3 * left, fh - 3 * chartTop - 240);
+}

@@ -1,0 +1,898 @@
+// The single-lot analysis as a user reaches it: the menu entry, the progress window, the window
+// with its two charts and its inference panel, on products built here whose figures can be
+// worked out by hand.
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "app/StartUp.h"
+#include "engine/PeriodCurves.h"
+#include "model/AppState.h"
+#include "model/NumericText.h"
+#include "shell/ChartControl.h"
+#include "shell/FrmMensagem.h"
+#include "shell/Platform.h"
+#include "shell/Printing.h"
+#include "shell/Shell.h"
+#include "windows/FrmInput.h"
+#include "windows/FrmLoteUn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <qcustomplot.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Exponential life of mean 1000 hours and every user at exactly one hour a day: the sample is the
+// twenty life levels, each 100 times, and the mean reduction factor is 0.5.
+ProductData HandProduct(std::int16_t warrantyDays)
+{
+    ProductData p;
+    p.Name = "Manual";
+    p.LotSize = 100;
+    p.WarrantyDays = warrantyDays;
+    p.Gamma = 1;
+    p.Theta = 1000;
+    p.GroupCount = 1;
+    UserGroup g;
+    g.Name = "Todos";
+    g.Percent = 100;
+    g.AccelFactor = 1;
+    g.ReductionFactor = 0.5f;
+    g.Location = 1;
+    g.Gamma = 1;
+    g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
+    p.Groups.push_back(g);
+    return p;
+}
+
+void ClickChart(ChartControl *chart, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(chart->plot(), button, {}, chart->plot()->rect().center());
+}
+
+QStringList LabelTexts(const ChartControl *chart)
+{
+    QStringList texts;
+    for (const auto &label : chart->valueLabels(ChartControl::Axis::X))
+        texts << label.second;
+    return texts;
+}
+
+QStringList Steps(int last, int every, int stepDays)
+{
+    QStringList texts;
+    for (int i = 0; i <= last; i += every)
+        texts << QString::number(i * stepDays);
+    return texts;
+}
+
+QVector<double> Percent(const std::vector<double> &values, int count)
+{
+    QVector<double> out;
+    for (int i = 1; i <= count; ++i)
+        out << values[i] * 100;
+    return out;
+}
+
+QVector<double> Percent(const std::vector<SingleRow> &rows, int column, int count)
+{
+    QVector<double> out;
+    for (int i = 1; i <= count; ++i)
+        out << double(rows[i][column]) * 100;
+    return out;
+}
+
+} // namespace
+
+class TestFrmLoteUn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void menuEntryRunsTheProgressWindow_data();
+    void menuEntryRunsTheProgressWindow();
+    void secondClickReusesTheProgressWindow();
+    void failingProductWarnsAndOpensNothing();
+    void failedRunKeepsTheLastResults();
+    void bars_data();
+    void bars();
+    void barValuesAreTheCurves();
+    void inference_data();
+    void inference();
+    void inferenceDirectionFollowsTheFocus();
+    void inferenceWithoutValueShowsEmpty();
+    void tabsActivationAndMenuMarks();
+    void runWhileActiveRedrawsAndShowsTheTab();
+    void modalDialogIsNoActivation();
+    void activationClosesTheMultiLotWindow();
+    void chartMarks();
+    void rightButtonReleaseOpensTheScaleDialog();
+    void copyTheMarkedChart_data();
+    void copyTheMarkedChart();
+    void copyWithNothingMarkedLeavesTheClipboard();
+    void optionsDialogSetsTheCopyFormat();
+    void printSingleLotChart();
+    void printAllGroups_data();
+    void printAllGroups();
+    void printNothingOnTheFirstTab();
+    void printWithoutPrinterAsksForAFile();
+    void printFailureIsReported();
+    void layoutAndMinimumSize();
+    void closeUnchecksTheMenu();
+    void dataEntryStoresClearSampleReady_data();
+    void dataEntryStoresClearSampleReady();
+
+private:
+    FrmInput *openProduct(const ProductData &product);
+    FrmLoteUn *runSingleLot(int entry);
+    FrmLoteUn *window() const { return FrmLoteUn::Instance(); }
+    template <typename T> T *child(const QString &name) const
+    {
+        T *found = window() ? window()->findChild<T *>(name) : nullptr;
+        if (!found)
+            qWarning("no child %s", qPrintable(name));
+        return found;
+    }
+    QAction *menu(const QString &name) const { return MenuAction(name); }
+    QLineEdit *box(const QString &name) const { return child<QLineEdit>(name); }
+    void type(const QString &name, const QString &text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestFrmLoteUn::init()
+{
+    PinTestEnvironment();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+    StartProgram(m_dir->path());
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+}
+
+void TestFrmLoteUn::cleanup()
+{
+    ShutDown();
+    m_messages.reset();
+    m_dir.reset();
+}
+
+// The product as a load leaves it: in the record, shown by the data entry window.
+FrmInput *TestFrmLoteUn::openProduct(const ProductData &product)
+{
+    CurrentProduct = product;
+    ProductLoaded = true;
+    auto *input = new FrmInput;
+    AddChildWindow(input);
+    input->Form_Load();
+    return input;
+}
+
+// The menu entry, then the progress window's run.
+FrmLoteUn *TestFrmLoteUn::runSingleLot(int entry)
+{
+    menu(QStringLiteral("MenuUnico(%1)").arg(entry))->trigger();
+    if (!FrmMensagem::Instance())
+        qWarning("no progress window");
+    if (!QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000))
+        qWarning("the progress window stayed open");
+    if (!QTest::qWaitForWindowActive(MainWindow()))
+        qWarning("the main window did not take the focus back");
+    return window();
+}
+
+void TestFrmLoteUn::type(const QString &name, const QString &text)
+{
+    QLineEdit *target = box(name);
+    target->setFocus();
+    target->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+void TestFrmLoteUn::menuEntryRunsTheProgressWindow_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::newRow("Falhas Acumuladas") << 0;
+    QTest::newRow("Percentual de Falhas") << 1;
+}
+
+void TestFrmLoteUn::menuEntryRunsTheProgressWindow()
+{
+    QFETCH(int, entry);
+    openProduct(HandProduct(360));
+    menu(QStringLiteral("MenuUnico(%1)").arg(entry))->trigger();
+    QCOMPARE(SingleLotView, std::int16_t(entry));
+    QVERIFY(menu(QStringLiteral("MenuUnico(%1)").arg(entry))->isChecked());
+
+    FrmMensagem *progress = FrmMensagem::Instance();
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Atenção"));
+    QVERIFY(progress->windowFlags() & Qt::Tool);
+    QVERIFY(!(progress->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(progress->size(), QSize(TwipsToPixels(4515), TwipsToPixels(1020)));
+    QCOMPARE(progress->cursor().shape(), Qt::WaitCursor);
+    auto *message = progress->findChild<QLabel *>("Label1(0)");
+    QCOMPARE(message->text(), QStringLiteral("O Veltrio está gerando tempos característicos e "
+                                             "aplicando amostragem descritiva. Favor, aguarde "
+                                             "um instante. "));
+    QVERIFY(message->isVisible());
+    QVERIFY(!progress->findChild<QLabel *>("Label1(1)")->isVisible());
+    QVERIFY(progress->timer()->isSingleShot() && progress->timer()->interval() == 500);
+    QVERIFY(!window()); // nothing runs before the timer
+    QVERIFY(!SampleReady);
+
+    QTRY_VERIFY(!FrmMensagem::Instance());
+    QVERIFY(window());
+    QVERIFY(SampleReady);
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(window()->windowTitle(), QStringLiteral("Análise: Lote Único"));
+    QCOMPARE(window()->selectedTab(), entry + 1);
+    QCOMPARE(MdiArea()->activeSubWindow()->widget(), window());
+    QCOMPARE(ActiveWindow.data(), window());
+    QVERIFY(menu(QStringLiteral("MenuUnico(%1)").arg(entry))->isChecked());
+    QVERIFY(!menu(QStringLiteral("MenuUnico(%1)").arg(1 - entry))->isChecked());
+
+    auto *tabs = child<QTabWidget>("TabStrip");
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Falhas Acumuladas"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Percentual de Falhas"));
+    QCOMPARE(tabs->tabBar()->tabData(0).toString(), QStringLiteral("Acumulada"));
+    QCOMPARE(tabs->tabBar()->tabData(1).toString(), QStringLiteral("Percentual"));
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("Frame(%1)").arg(entry));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+    } options[] = {{"OptFalhas(0)", "Falhas Totais"},
+                   {"OptFalhas(1)", "Falhas dentro do prazo de garantia"},
+                   {"OptPercent(0)", "% Falhas e Reclamações"},
+                   {"OptPercent(1)", "%Falhas e Reclamações na garantia"}};
+    for (const auto &option : options)
+        QCOMPARE(child<QRadioButton>(option.name)->text(), QString::fromUtf8(option.caption));
+    QVERIFY(child<QRadioButton>("OptFalhas(0)")->isChecked());
+    QVERIFY(child<QRadioButton>("OptPercent(0)")->isChecked());
+    QCOMPARE(child<QGroupBox>("FrameInfo")->title(), QStringLiteral("Inferências"));
+    QCOMPARE(child<QPushButton>("cmdClose")->text(), QStringLiteral("Fechar"));
+    QCOMPARE(child<QLabel>("LblInf(0)")->text(), QStringLiteral("Tempo (em Dias)"));
+    QCOMPARE(child<QLabel>("LblInf(1)")->text(), QStringLiteral("% de Falhas"));
+    QCOMPARE(child<QLabel>("LblInf(2)")->text(), QStringLiteral("% de Reclamações"));
+}
+
+void TestFrmLoteUn::secondClickReusesTheProgressWindow()
+{
+    openProduct(HandProduct(360));
+    menu("MenuUnico(0)")->trigger();
+    FrmMensagem *first = FrmMensagem::Instance();
+    menu("MenuUnico(1)")->trigger();
+    QCOMPARE(FrmMensagem::Instance(), first);
+    int progressWindows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        progressWindows += w->objectName() == QLatin1String("frmMensagem") && w->isVisible();
+    QCOMPARE(progressWindows, 1);
+    QTRY_VERIFY(window());
+    QCOMPARE(window()->selectedTab(), 2); // the entry chosen last
+    QCOMPARE(MdiArea()->subWindowList().size(), 2);
+}
+
+void TestFrmLoteUn::failingProductWarnsAndOpensNothing()
+{
+    ProductData product = HandProduct(360);
+    product.LotSize = 50; // one group at 100 % needs 100 use levels
+    openProduct(product);
+    QVERIFY(!runSingleLot(0));
+    QVERIFY(!FrmMensagem::Instance());
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    const RecordedMessage &m = m_messages->messages()[0];
+    QCOMPARE(m.text, QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de "
+                                    "entrada."));
+    QCOMPARE(m.title, QStringLiteral("Aviso do Veltrio 2000"));
+    QCOMPARE(m.icon, MessageIcon::Warning);
+    QVERIFY(!SampleReady);
+    QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
+}
+
+// A failed run leaves the window's figures those of the last good run, and the flag cleared so
+// that the multi-lot analysis simulates afresh.
+void TestFrmLoteUn::failedRunKeepsTheLastResults()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    const std::vector<double> sample = FailureSample;
+    const std::vector<double> curve = CurrentProduct.LotCumFailures;
+    const QVector<double> bars = window()->chart(0)->seriesY(1, 1);
+    CurrentProduct.LotSize = 50;
+    runSingleLot(1);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(!SampleReady);
+    QVERIFY(FailureSample == sample);
+    QVERIFY(CurrentProduct.LotCumFailures == curve);
+    QCOMPARE(window()->chart(0)->seriesY(1, 1), bars);
+}
+
+void TestFrmLoteUn::bars_data()
+{
+    QTest::addColumn<int>("warranty");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("bars");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<double>("marker");
+    QTest::newRow("360, all failures") << 360 << 0 << 24 << Steps(24, 4, 30) << 12.0;
+    QTest::newRow("360, within the warranty") << 360 << 1 << 12 << Steps(12, 1, 30) << 12.0;
+    QTest::newRow("375, all failures") << 375 << 0 << 25 << Steps(25, 4, 30) << 12.5;
+    QTest::newRow("375, 12.5 periods round to even") << 375 << 1 << 12 << Steps(12, 1, 30) << 12.5;
+}
+
+void TestFrmLoteUn::bars()
+{
+    QFETCH(int, warranty);
+    QFETCH(int, mode);
+    QFETCH(int, bars);
+    QFETCH(QStringList, labels);
+    QFETCH(double, marker);
+    openProduct(HandProduct(static_cast<std::int16_t>(warranty)));
+    QVERIFY(runSingleLot(0));
+    QCOMPARE(CurrentProduct.StepDays, std::int16_t(30));
+    QCOMPARE(CurrentProduct.PeriodCount, std::int16_t(warranty == 360 ? 24 : 25));
+    if (mode == 1) {
+        QTest::mouseClick(child<QRadioButton>("OptFalhas(1)"), Qt::LeftButton);
+        window()->selectTab(2);
+        QTest::mouseClick(child<QRadioButton>("OptPercent(1)"), Qt::LeftButton);
+    }
+    QVector<double> x;
+    for (int i = 1; i <= bars; ++i)
+        x << i - 0.5;
+    for (ChartControl *chart : {window()->chart(0), window()->chart(1)}) {
+        QCOMPARE(chart->chartType(1), ChartControl::Type::Bars);
+        QCOMPARE(chart->seriesX(1, 1), x);
+        QCOMPARE(LabelTexts(chart), labels);
+        QCOMPARE(chart->valueLabels(ChartControl::Axis::X).last().first,
+                 double(labels.size() - 1) * (mode == 0 ? 4 : 1));
+        QCOMPARE(chart->xMarker().value_or(-1), marker);
+    }
+    QCOMPARE(window()->chart(0)->seriesCount(1), 1);
+    QCOMPARE(window()->chart(1)->seriesCount(1), 2);
+    QCOMPARE(window()->chart(1)->seriesX(1, 2), x);
+}
+
+void TestFrmLoteUn::barValuesAreTheCurves()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    const ProductData &p = CurrentProduct;
+    ChartControl *cumulative = window()->chart(0);
+    ChartControl *shares = window()->chart(1);
+    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias}"));
+    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::Y), QStringLiteral("Freq. Acumulada [%]"));
+    QCOMPARE(shares->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias]"));
+    QCOMPARE(shares->axisTitle(ChartControl::Axis::Y), QStringLiteral("Percentual [%]"));
+    QCOMPARE(shares->header(), QStringLiteral("Falhas e Reclamações vs. Tempo"));
+    QCOMPARE(shares->seriesLabels(1), (QStringList{"Falhas", "Reclamações"}));
+    QVERIFY(shares->isLegendVisible());
+
+    QCOMPARE(cumulative->seriesY(1, 1), Percent(p.LotCumFailures, 24));
+    QCOMPARE(shares->seriesY(1, 1), Percent(p.LotPeriodShares, 1, 24));
+    QCOMPARE(shares->seriesY(1, 2), Percent(p.LotPeriodShares, 2, 24));
+    // By hand: S(200) = 77.96 and S(201) = 133.5 days, so a fifth of the lot has failed by the
+    // end of period 3 (day 90).
+    QCOMPARE(cumulative->seriesY(1, 1)[2], 100 * 201 / 2000.0);
+
+    QTest::mouseClick(child<QRadioButton>("OptFalhas(1)"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>("OptPercent(1)"), Qt::LeftButton);
+    QCOMPARE(cumulative->seriesY(1, 1), Percent(p.WarrantyCumFailures, 12));
+    QCOMPARE(shares->seriesY(1, 1), Percent(p.IntervalProb, 1, 12));
+    QCOMPARE(shares->seriesY(1, 2), Percent(p.IntervalProb, 2, 12));
+
+    // A warranty changed after the run reaches past the warranty curves the engine filled: those
+    // bars are left out, never read beyond the curves.
+    CurrentProduct.WarrantyDays = 30 * (AgeCount(p) + 3);
+    QTest::mouseClick(child<QRadioButton>("OptFalhas(0)"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>("OptFalhas(1)"), Qt::LeftButton);
+    QCOMPARE(cumulative->seriesY(1, 1).size(), AgeCount(p));
+    QTest::mouseClick(child<QRadioButton>("OptPercent(0)"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>("OptPercent(1)"), Qt::LeftButton);
+    QCOMPARE(shares->seriesY(1, 2).size(), AgeCount(p));
+}
+
+void TestFrmLoteUn::inference_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("failures");
+    QTest::addColumn<QString>("claims");
+    // Sample positions 1..2000 hold the life levels 25.32, 77.96, 133.5, 192.4, 254.9, 321.6,
+    // 393.0 … days, each 100 times; the mean reduction factor is 0.5.
+    const auto row = [](const char *name, const char *box, const char *typed, const char *time,
+                        const char *failures, const char *claims) {
+        QTest::newRow(name) << QString::fromLatin1(box) << QString::fromLatin1(typed)
+                            << QString::fromLatin1(time) << QString::fromLatin1(failures)
+                            << QString::fromLatin1(claims);
+    };
+    row("empty time is 360 days", "TxtPGar", "", "360", "30,00", "15,00");
+    row("time with a comma", "TxtPGar", "105,5", "105,5", "10,00", "5,01");
+    row("time with a point", "TxtPGar", "105.5", "105,5", "10,00", "5,01");
+    row("failures 10 %", "TxtFalhas", "10", "77,96", "10", "5");
+    row("failures minus 10 %", "TxtFalhas", "-10", "77,96", "-10", "5");
+    row("failures 12,5 %", "TxtFalhas", "12,5", "133,5", "12,5", "6,25");
+    row("failures 12.5 %", "TxtFalhas", "12.5", "133,5", "12.5", "6,25");
+    row("failures 20 % give claims 10 %", "TxtFalhas", "20", "192,4", "20", "10");
+    row("claims 10 % give failures 20 %", "TxtReclam", "10", "192,4", "20", "10");
+    // Above the whole lot the time extrapolates along the last two times, here both 3689 days.
+    row("failures above 100 %", "TxtFalhas", "150", "3689", "150", "75");
+}
+
+void TestFrmLoteUn::inference()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, typed);
+    QFETCH(QString, time);
+    QFETCH(QString, failures);
+    QFETCH(QString, claims);
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type(boxName, typed);
+    QCOMPARE(box("TxtPGar")->text(), time);
+    QCOMPARE(box("TxtFalhas")->text(), failures);
+    QCOMPARE(box("TxtReclam")->text(), claims);
+}
+
+void TestFrmLoteUn::inferenceDirectionFollowsTheFocus()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    auto *calc = child<QPushButton>("CommCalc");
+    const auto picture = [&] { return calc->property("picture").toLongLong(); };
+    const qint64 left = child<QLabel>("PictExtLeft")->pixmap().cacheKey();
+    const qint64 right = child<QLabel>("PictExtRight")->pixmap().cacheKey();
+    QVERIFY(left != right);
+    QVERIFY(!child<QLabel>("PictExtLeft")->isVisible());
+    QCOMPARE(picture(), left);
+    QCOMPARE(int(window()->inferenceDirection()), 0);
+
+    // Typing a time and Enter, then a share and Enter: the time found overwrites the time box.
+    type("TxtPGar", "500");
+    QCOMPARE(box("TxtPGar")->text(), QStringLiteral("500"));
+    type("TxtFalhas", "10");
+    QCOMPARE(int(window()->inferenceDirection()), 1);
+    QCOMPARE(picture(), right);
+    QCOMPARE(box("TxtPGar")->text(), QStringLiteral("77,96"));
+
+    // The button keeps the direction of the box that last had the focus.
+    box("TxtReclam")->setFocus();
+    QCOMPARE(int(window()->inferenceDirection()), 2);
+    box("TxtReclam")->setText(QStringLiteral("10"));
+    QTest::mouseClick(calc, Qt::LeftButton);
+    QCOMPARE(int(window()->inferenceDirection()), 2);
+    QCOMPARE(box("TxtFalhas")->text(), QStringLiteral("20"));
+    box("TxtPGar")->setFocus();
+    QCOMPARE(picture(), left);
+}
+
+// Claims given while no group ever claims: no failure share follows, and the box says nothing
+// rather than a figure of an earlier calculation.
+void TestFrmLoteUn::inferenceWithoutValueShowsEmpty()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type("TxtFalhas", "10");
+    QCOMPARE(box("TxtReclam")->text(), QStringLiteral("5"));
+    CurrentProduct.MeanReductionFactor = 0;
+    type("TxtReclam", "5");
+    QCOMPARE(box("TxtFalhas")->text(), QString());
+    QCOMPARE(box("TxtPGar")->text(), QString());
+}
+
+void TestFrmLoteUn::tabsActivationAndMenuMarks()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(1));
+    QCOMPARE(window()->selectedTab(), 2);
+
+    // The user's tab choice moves the mark.
+    child<QTabWidget>("TabStrip")->setCurrentIndex(0);
+    QVERIFY(menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
+    QTest::mouseClick(child<QRadioButton>("OptFalhas(1)"), Qt::LeftButton);
+    QCOMPARE(window()->chart(0)->seriesY(1, 1).size(), 12);
+
+    // Another child window and back: deactivation cleared the marks, activation brings the
+    // entry's tab forward again with both charts in mode 0.
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
+    QVERIFY(!menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
+    QCOMPARE(ActiveWindow.data(), window());
+    QCOMPARE(window()->selectedTab(), 2);
+    QVERIFY(!menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
+    QVERIFY(child<QRadioButton>("OptFalhas(0)")->isChecked());
+    QCOMPARE(window()->chart(0)->seriesY(1, 1).size(), 24);
+}
+
+// "&Percentual de Falhas" with the window already active: the engine runs again, tab 2 comes
+// forward and both charts are redrawn in mode 0 from the new results.
+void TestFrmLoteUn::runWhileActiveRedrawsAndShowsTheTab()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    FrmLoteUn *first = window();
+    QTest::mouseClick(child<QRadioButton>("OptPercent(1)"), Qt::LeftButton);
+    QCOMPARE(MdiArea()->activeSubWindow()->widget(), first);
+    const std::vector<double> before = FailureSample;
+    CurrentProduct.Theta = 2000; // a life twice as long
+    QCOMPARE(runSingleLot(1), first);
+    QCOMPARE(FailureSample[1], 2 * before[1]);
+    QCOMPARE(window()->selectedTab(), 2);
+    QVERIFY(menu("MenuUnico(1)")->isChecked());
+    QVERIFY(child<QRadioButton>("OptPercent(0)")->isChecked());
+    QCOMPARE(window()->chart(1)->seriesY(1, 1), Percent(CurrentProduct.LotPeriodShares, 1, 24));
+}
+
+void TestFrmLoteUn::modalDialogIsNoActivation()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTest::mouseClick(child<QRadioButton>("OptFalhas(1)"), Qt::LeftButton);
+    menu("MenuUnico(0)")->setChecked(true);
+    WhenModal([](QWidget *dialog) { dialog->close(); });
+    menu("MenuHelp(5)")->trigger();
+    QVERIFY(child<QRadioButton>("OptFalhas(1)")->isChecked());
+    QCOMPARE(window()->chart(0)->seriesY(1, 1).size(), 12);
+    QVERIFY(menu("MenuUnico(0)")->isChecked());
+}
+
+void TestFrmLoteUn::activationClosesTheMultiLotWindow()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    auto *multi = new QWidget;
+    multi->setObjectName(QStringLiteral("frmCusto"));
+    AddChildWindow(multi);
+    QVERIFY(FindChildWindow(QStringLiteral("frmCusto")));
+    QVERIFY(window()); // opening another window leaves this one open
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
+    QVERIFY(!FindChildWindow(QStringLiteral("frmCusto")));
+}
+
+void TestFrmLoteUn::chartMarks()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    ChartControl *first = window()->chart(0);
+    ChartControl *second = window()->chart(1);
+    ClickChart(first);
+    QCOMPARE(first->borderType(), 4);
+    QVERIFY(ChartSelected);
+    window()->selectTab(2);
+    ClickChart(second);
+    QCOMPARE(second->borderType(), 4);
+    QCOMPARE(first->borderType(), 0);
+    QVERIFY(ChartSelected);
+    ClickChart(second);
+    QCOMPARE(second->borderType(), 0);
+    QVERIFY(!ChartSelected);
+}
+
+// The release opens the dialog on the chart's limits (the X axis in periods); it marks nothing.
+void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    ChartControl *chart = window()->chart(0);
+    QStringList shown;
+    WhenModal([&](QWidget *dialog) {
+        for (int k = 0; k < 6; ++k)
+            shown << dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(%1)").arg(k))->text();
+        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("12"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("OkCmnd"), Qt::LeftButton);
+    });
+    ClickChart(chart, Qt::RightButton);
+    QCOMPARE(shown.value(3), QStringLiteral(" 0 "));
+    QCOMPARE(shown.value(4), FormatByMagnitude(FormatAutomatic, 24));
+    QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
+    QCOMPARE(chart->borderType(), 0);
+    QVERIFY(!ChartSelected);
+}
+
+void TestFrmLoteUn::copyTheMarkedChart_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("bitmap, cumulative") << 1 << 1;
+    QTest::newRow("metafile, percentages") << 2 << 2;
+}
+
+void TestFrmLoteUn::copyTheMarkedChart()
+{
+    QFETCH(int, format);
+    QFETCH(int, tab);
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(tab - 1));
+    ChartCopyFormat = static_cast<std::int16_t>(format);
+    ChartControl *chart = window()->chart(tab - 1);
+    ClickChart(chart);
+    QApplication::clipboard()->clear();
+    menu("MenuEdit(1)")->trigger();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasImage());
+    QCOMPARE(data->hasFormat(QStringLiteral("image/svg+xml")), format == 2);
+    QCOMPARE(chart->borderType(), 0);
+}
+
+void TestFrmLoteUn::copyWithNothingMarkedLeavesTheClipboard()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    menu("Copy")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+
+    // The shared flag raised by a chart of another window marks nothing here.
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
+    input->selectTab(2);
+    ClickChart(input->findChild<ChartControl *>("ChartWeibull(0)"));
+    QVERIFY(ChartSelected);
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
+    menu("MenuEdit(1)")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
+}
+
+namespace {
+
+// Prints through the menu into a PDF file; the number of its pages, -1 when none was written.
+int PrintToPdf(const QString &file)
+{
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(pdf.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+ProductData GroupsProduct(int groups)
+{
+    ProductData p = HandProduct(360);
+    p.GroupCount = static_cast<std::int16_t>(groups);
+    p.Groups.assign(1, UserGroup{});
+    for (int g = 1; g <= groups; ++g) {
+        UserGroup group = HandProduct(360).Groups[1];
+        group.Name = "Grupo " + std::to_string(g);
+        group.Percent = 100.0 / groups;
+        group.Gamma = 2;
+        group.Theta = g;
+        p.Groups.push_back(group);
+    }
+    return p;
+}
+
+} // namespace
+
+// Unmarked: both versions of the chart on one page, the second left shown; marked: it alone.
+void TestFrmLoteUn::printSingleLotChart()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("versions.pdf")), 1);
+    QVERIFY(child<QRadioButton>("OptFalhas(1)")->isChecked());
+    QCOMPARE(window()->chart(0)->seriesY(1, 1).size(), 12);
+    QCOMPARE(window()->chart(0)->borderType(), 0);
+
+    ClickChart(window()->chart(0));
+    QVERIFY(ChartSelected);
+    QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
+    QCOMPARE(window()->chart(0)->borderType(), 0);
+    QVERIFY(!ChartSelected);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printAllGroups_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("three groups, two rows") << 3 << 1;
+    QTest::newRow("seven groups pass the foot") << 7 << 2;
+}
+
+void TestFrmLoteUn::printAllGroups()
+{
+    QFETCH(int, groups);
+    QFETCH(int, pages);
+    FrmInput *input = openProduct(GroupsProduct(groups));
+    input->selectTab(3);
+    auto *selector = input->findChild<QComboBox *>("ComboGrupo");
+    selector->setCurrentIndex(1);
+    const QString shown = input->findChild<ChartControl *>("ChartWeibull(1)")->header();
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("groups.pdf")), pages);
+    QCOMPARE(selector->currentIndex(), 1); // the group shown before comes back
+    QCOMPARE(input->findChild<ChartControl *>("ChartWeibull(1)")->header(), shown);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printNothingOnTheFirstTab()
+{
+    openProduct(HandProduct(360));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("nothing.pdf")), -1);
+    QVERIFY(m_messages->messages().empty());
+}
+
+void TestFrmLoteUn::printWithoutPrinterAsksForAFile()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here");
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    int questions = 0;
+    SetPdfFileQuestion([&] {
+        ++questions;
+        return folder.filePath("asked.pdf");
+    });
+    SharedPrinter().setOutputFormat(QPrinter::NativeFormat);
+    menu("MenuFile(6)")->trigger();
+    SetPdfFileQuestion({});
+    QCOMPARE(questions, 1);
+    QVERIFY(QFile::exists(folder.filePath("asked.pdf")));
+    QVERIFY(m_messages->messages().empty());
+    // The file served that print only.
+    QVERIFY(SharedPrinter().outputFileName().isEmpty());
+}
+
+void TestFrmLoteUn::printFailureIsReported()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(1));
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath("missing/folder/x.pdf")), -1);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Aviso do Veltrio 2000"));
+}
+
+void TestFrmLoteUn::optionsDialogSetsTheCopyFormat()
+{
+    QCOMPARE(ChartCopyFormat, ChartCopyMetafile);
+    QString caption;
+    bool metafileShown = false;
+    WhenModal([&](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        metafileShown = dialog->findChild<QRadioButton *>("OptFormat(1)")->isChecked();
+        QTest::mouseClick(dialog->findChild<QRadioButton *>("OptFormat(0)"), Qt::LeftButton);
+        QCOMPARE(ChartCopyFormat, ChartCopyBitmap); // at once
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    });
+    menu("MenuTools(1)")->trigger();
+    QCOMPARE(caption, QStringLiteral("Opções"));
+    QVERIFY(metafileShown);
+    QCOMPARE(ChartCopyFormat, ChartCopyBitmap);
+}
+
+void TestFrmLoteUn::layoutAndMinimumSize()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    auto *sub = qobject_cast<QMdiSubWindow *>(window()->parentWidget());
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    QCOMPARE(sub->size(), QSize(TwipsToPixels(7400 * ScaleX), TwipsToPixels(5300 * ScaleY)));
+
+    // Fechar at the lower right, the panel at the lower left, the tabs above them.
+    const auto check = [&] {
+        const QRect inner = window()->rect();
+        const QRect close = child<QPushButton>("cmdClose")->geometry();
+        const QRect info = child<QGroupBox>("FrameInfo")->geometry();
+        const QRect tabs = child<QTabWidget>("TabStrip")->geometry();
+        QCOMPARE(close.right() + 1 + TwipsToPixels(120), inner.width());
+        QVERIFY(std::abs(close.bottom() + 1 + TwipsToPixels(120) - inner.height()) <= 1);
+        QVERIFY(std::abs(info.bottom() + 1 + TwipsToPixels(120) - inner.height()) <= 1);
+        QVERIFY(info.right() < close.left());
+        QVERIFY(tabs.bottom() < info.top());
+        QVERIFY(std::abs(tabs.right() + 1 + TwipsToPixels(120) - inner.width()) <= 1);
+        ChartControl *chart = window()->chart(0);
+        QVERIFY(chart->geometry().bottom() < child<QRadioButton>("OptFalhas(0)")->y());
+        QVERIFY(child<QRadioButton>("OptFalhas(1)")->geometry().right() <
+                chart->parentWidget()->width());
+    };
+    check();
+    sub->resize(sub->width() + 200, sub->height() + 150);
+    check();
+    sub->resize(10, 10);
+    QCOMPARE(sub->size(), QSize(TwipsToPixels(5550 * ScaleX), TwipsToPixels(0.75 * 5300 * ScaleY)));
+}
+
+void TestFrmLoteUn::closeUnchecksTheMenu()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(1));
+    QVERIFY(menu("MenuUnico(1)")->isChecked());
+    QTest::mouseClick(child<QPushButton>("cmdClose"), Qt::LeftButton);
+    QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
+    QVERIFY(!menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
+    QTRY_VERIFY(!window());
+    QVERIFY(runSingleLot(0)); // and it opens again
+}
+
+using InputEdit = std::function<void(FrmInput *)>;
+
+void TestFrmLoteUn::dataEntryStoresClearSampleReady_data()
+{
+    QTest::addColumn<InputEdit>("edit");
+    QTest::addColumn<bool>("cleared");
+    const auto typeIn = [](const char *name, const char *text) {
+        return [name, text](FrmInput *input) {
+            auto *target = input->findChild<QLineEdit *>(QString::fromLatin1(name));
+            target->setFocus();
+            target->selectAll();
+            QTest::keyClicks(target, QString::fromLatin1(text));
+        };
+    };
+    const auto useTab = [](FrmInput *input) {
+        input->selectTab(3);
+        input->findChild<QComboBox *>("ComboGrupo")->setCurrentIndex(0);
+    };
+    QTest::newRow("life model") << InputEdit(typeIn("TxtPar1(2)", "2000")) << true;
+    QTest::newRow("use model") << InputEdit([=](FrmInput *input) {
+        useTab(input);
+        typeIn("TxtPar2(0)", "2")(input);
+    }) << true;
+    QTest::newRow("factor") << InputEdit([=](FrmInput *input) {
+        useTab(input);
+        typeIn("TxtFact(1)", "0,8")(input);
+    }) << true;
+    QTest::newRow("general data and groups") << InputEdit([](FrmInput *input) {
+        QTest::mouseClick(input->findChild<QPushButton *>("cmdAceitar"), Qt::LeftButton);
+    }) << true;
+    QTest::newRow("sales") << InputEdit([](FrmInput *input) {
+        input->selectTab(4);
+        QTest::mouseClick(input->findChild<QPushButton *>("cmdVendas"), Qt::LeftButton);
+    }) << true;
+    QTest::newRow("showing a group's factors") << InputEdit(useTab) << false;
+}
+
+void TestFrmLoteUn::dataEntryStoresClearSampleReady()
+{
+    QFETCH(InputEdit, edit);
+    QFETCH(bool, cleared);
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QVERIFY(SampleReady);
+    MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
+    edit(input);
+    QCOMPARE(SampleReady, !cleared);
+}
+
+VELTRIO_GUI_TEST_MAIN(TestFrmLoteUn)
+#include "tst_frmloteun.moc"
