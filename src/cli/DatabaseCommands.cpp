@@ -86,10 +86,14 @@ QString DatabaseFile(const Options &options)
                                 : QFileInfo(options.db).absoluteFilePath();
 }
 
+// Scripts run imports side by side and expect each to be stored: a command waits for the others'
+// writes far longer than the program, which must not look frozen.
+constexpr std::chrono::milliseconds CommandBusyTimeout{60000};
+
 // Opens the database as the program does.
 std::optional<int> Open(const Options &options)
 {
-    const DbResult opened = OpenProductDatabase(DatabaseFile(options));
+    const DbResult opened = OpenProductDatabase(DatabaseFile(options), CommandBusyTimeout);
     if (!opened)
         return Failure(opened.message);
     return std::nullopt;

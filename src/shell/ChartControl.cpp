@@ -60,34 +60,41 @@ double NiceStep(double raw)
     return nice * power;
 }
 
-// The offset of the back face of a pseudo-3-D drawing: a few pixels at least, so that the depth
-// shows also on narrow bars and on lines.
-QPointF DepthOffset(double slotPixels, int depth, int elevation, int rotation)
+// The pseudo-3-D view of a chart: all 0 is flat.
+struct View3D
 {
-    const double size = std::max(4.0, slotPixels * depth / 20.0);
-    const double rot = qDegreesToRadians(double(rotation));
-    const double elev = qDegreesToRadians(double(elevation));
-    return {size * std::cos(rot), -size * std::max(std::sin(elev), 0.5)};
-}
+    int depth = 0;
+    int elevation = 0;
+    int rotation = 0;
+
+    bool isFlat() const { return depth <= 0; }
+    // The offset of the back face: a few pixels at least, so that the depth shows also on narrow
+    // bars and on lines.
+    QPointF offset(double slotPixels) const
+    {
+        const double size = std::max(4.0, slotPixels * depth / 20.0);
+        const double rot = qDegreesToRadians(double(rotation));
+        const double elev = qDegreesToRadians(double(elevation));
+        return {size * std::cos(rot), -size * std::max(std::sin(elev), 0.5)};
+    }
+};
 
 // Bars with a pseudo-3-D look: a top and a side face drawn behind each bar's front.
 class Bars3D : public QCPBars
 {
 public:
     using QCPBars::QCPBars;
-    int depth = 0;
-    int elevation = 0;
-    int rotation = 0;
+    View3D view;
 
 protected:
     void draw(QCPPainter *painter) override
     {
-        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
+        if (!view.isFlat() && mDataContainer && !mDataContainer->isEmpty()) {
             const QColor face = brush().color();
             painter->setPen(QPen(face.darker(170)));
             for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it) {
                 const QRectF r = getBarRect(it->key, it->value).normalized();
-                const QPointF off = DepthOffset(r.width(), depth, elevation, rotation);
+                const QPointF off = view.offset(r.width());
                 painter->setBrush(face.lighter(125));
                 painter->drawPolygon(
                     QPolygonF{r.topLeft(), r.topRight(), r.topRight() + off, r.topLeft() + off});
@@ -122,20 +129,16 @@ class Curve3D : public QCPCurve
 {
 public:
     using QCPCurve::QCPCurve;
-    int depth = 0;
-    int elevation = 0;
-    int rotation = 0;
+    View3D view;
 
 protected:
     void draw(QCPPainter *painter) override
     {
-        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
+        if (!view.isFlat() && mDataContainer && !mDataContainer->isEmpty()) {
             QVector<QPointF> points;
             for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it)
                 points << coordsToPixels(it->key, it->value);
-            DrawRibbon(painter, points,
-                       DepthOffset(UnitPixels(keyAxis()), depth, elevation, rotation),
-                       pen().color());
+            DrawRibbon(painter, points, view.offset(UnitPixels(keyAxis())), pen().color());
         }
         QCPCurve::draw(painter);
     }
@@ -146,15 +149,13 @@ class Area3D : public QCPGraph
 {
 public:
     using QCPGraph::QCPGraph;
-    int depth = 0;
-    int elevation = 0;
-    int rotation = 0;
+    View3D view;
 
 protected:
     void draw(QCPPainter *painter) override
     {
-        if (depth > 0 && mDataContainer && !mDataContainer->isEmpty()) {
-            const QPointF off = DepthOffset(UnitPixels(keyAxis()), depth, elevation, rotation);
+        if (!view.isFlat() && mDataContainer && !mDataContainer->isEmpty()) {
+            const QPointF off = view.offset(UnitPixels(keyAxis()));
             QVector<QPointF> points;
             for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it)
                 points << coordsToPixels(it->key, it->value);
@@ -283,9 +284,7 @@ struct ChartControl::Impl
     std::array<AxisState, 3> axes;
     std::optional<double> xMarker;
     int border = 0;
-    int depth = 0;
-    int elevation = 0;
-    int rotation = 0;
+    View3D view3D;
     QList<QCPBarsGroup *> barsGroups;
 
     ~Impl()
@@ -756,25 +755,23 @@ int ChartControl::borderType() const
 
 void ChartControl::setView3D(int depth, int elevation, int rotation)
 {
-    d->depth = std::max(0, depth);
-    d->elevation = elevation;
-    d->rotation = rotation;
+    d->view3D = View3D{std::max(0, depth), elevation, rotation};
     refresh();
 }
 
 int ChartControl::view3DDepth() const
 {
-    return d->depth;
+    return d->view3D.depth;
 }
 
 int ChartControl::view3DElevation() const
 {
-    return d->elevation;
+    return d->view3D.elevation;
 }
 
 int ChartControl::view3DRotation() const
 {
-    return d->rotation;
+    return d->view3D.rotation;
 }
 
 namespace {
@@ -934,9 +931,7 @@ void ChartControl::rebuild()
             switch (group.type) {
             case Type::Lines: {
                 auto *curve = new Curve3D(plot->xAxis, valueAxis);
-                curve->depth = d->depth;
-                curve->elevation = d->elevation;
-                curve->rotation = d->rotation;
+                curve->view = d->view3D;
                 curve->setData(series.x, series.y);
                 curve->setPen(QPen(c, 1.5));
                 plottable = curve;
@@ -944,9 +939,7 @@ void ChartControl::rebuild()
             }
             case Type::Areas: {
                 auto *graph = new Area3D(plot->xAxis, valueAxis);
-                graph->depth = d->depth;
-                graph->elevation = d->elevation;
-                graph->rotation = d->rotation;
+                graph->view = d->view3D;
                 graph->setData(series.x, series.y);
                 graph->setPen(QPen(c, 1));
                 QColor fill = c;
@@ -957,9 +950,7 @@ void ChartControl::rebuild()
             }
             case Type::Bars: {
                 auto *bars = new Bars3D(plot->xAxis, valueAxis);
-                bars->depth = d->depth;
-                bars->elevation = d->elevation;
-                bars->rotation = d->rotation;
+                bars->view = d->view3D;
                 bars->setWidth(slot * 0.8 / std::max<qsizetype>(1, group.series.size()));
                 bars->setBaseValue(d->originInForce(valueId));
                 bars->setData(series.x, series.y);
