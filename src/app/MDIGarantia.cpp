@@ -24,7 +24,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -118,6 +120,7 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
     buildStatusBar();
     buildMenuTable();
+    qApp->installEventFilter(this);
 
     // Design size scaled to the screen, centred.
     resize(TwipsToPixels(8385 * ScaleX), TwipsToPixels(6330 * ScaleY));
@@ -349,7 +352,10 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
     if (auto *input = qobject_cast<FrmInput *>(window)) {
         connect(input, &FrmInput::productNameChanged, this, &MDIGarantia::setProductPanel);
         connect(input, &FrmInput::saveEnabledChanged, this, &MDIGarantia::setSaveEnabled);
-        connect(input, &FrmInput::closeRequested, this, [] { CloseProduct(); });
+        connect(input, &FrmInput::closeRequested, this, [](QCloseEvent *event) {
+            if (!CloseProduct())
+                event->ignore(); // a save that did not happen keeps the window and its data
+        });
     }
     if (auto *multi = qobject_cast<FrmCusto *>(window))
         connect(multi, &FrmCusto::axisScaleRequested, this,
@@ -439,7 +445,8 @@ void MDIGarantia::newProduct()
         if (answer != Answer::Yes && answer != Answer::No)
             return;
     }
-    CloseProduct();
+    if (!CloseProduct())
+        return;
     ProductLoaded = false;
     // A new product starts from an emptied record, not from the last product's data.
     CurrentProduct = ProductData{};
@@ -454,20 +461,21 @@ void MDIGarantia::closeProduct()
 void MDIGarantia::openProduct()
 {
     ListRemoveMode = false;
-    if (!ReadProductList()) {
-        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
-        return;
-    }
     // The save question comes before the chosen product replaces the record, so the edits of the
-    // open product are still there to be saved.
+    // open product are still there to be saved; the list is read after it, so that a product
+    // just saved is in it. A save that did not happen stops the command.
     if (UnsavedChanges) {
         const Answer answer =
             Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
                 QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
         if (answer == Answer::Cancel)
             return;
-        if (answer == Answer::Yes)
-            SaveProduct();
+        if (answer == Answer::Yes && !SaveProduct())
+            return;
+    }
+    if (!ReadProductList()) {
+        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+        return;
     }
     ListConfirmed = false;
     FrmList list(this);
@@ -659,10 +667,40 @@ void MDIGarantia::fillWindowMenu()
     }
 }
 
+bool MDIGarantia::eventFilter(QObject *watched, QEvent *event)
+{
+    // A text box takes Ctrl+A (select all) and Ctrl+C (copy) for itself, so the menus' shortcuts
+    // never see them. The menu shows Ctrl+A for "&Abrir", so it opens from anywhere; Ctrl+C
+    // copies the selected text of a box, and otherwise runs "&Copiar". The boxes' context menus
+    // keep their own entries.
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (box && box->window() == this && key->modifiers() == Qt::ControlModifier) {
+            if (key->key() == Qt::Key_A) {
+                action(Indexed("MenuFile", 2))->trigger();
+                return true;
+            }
+            if (key->key() == Qt::Key_C && !box->hasSelectedText()) {
+                action(Indexed("MenuEdit", 1))->trigger();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MDIGarantia::closeEvent(QCloseEvent *event)
 {
-    // Closing the frame closes the children first; the data entry window asks to save then.
+    // Closing the frame closes the children first; the data entry window asks to save then, and
+    // stays open (and the frame with it) when that save did not happen.
     m_mdi->closeAllSubWindows();
+    for (const QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
 

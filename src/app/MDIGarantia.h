@@ -86,6 +86,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Ctrl+A ("&Abrir") and Ctrl+C ("&Copiar") reach the menus from the text boxes too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QList<QMdiSubWindow *> restoredChildWindows();

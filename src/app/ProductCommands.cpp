@@ -10,7 +10,7 @@
 
 #include <QString>
 
-void SaveProduct()
+bool SaveProduct()
 {
     const QString name = QString::fromStdString(CurrentProduct.Name);
     DbResult result;
@@ -19,7 +19,7 @@ void SaveProduct()
             QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
             QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Question, Buttons::YesNo);
         if (answer != Answer::Yes)
-            return;
+            return false;
         result = OverwriteProduct({CurrentProduct, FailureUnit}, BackupPath);
     } else {
         result = InsertProduct({CurrentProduct, FailureUnit}, BackupPath);
@@ -27,9 +27,11 @@ void SaveProduct()
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result) {
         ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
-        return;
+        return false;
     }
     FitSalesMonthsToSeries(CurrentProduct);
+    UnsavedChanges = false;
+    return true;
 }
 
 bool ReadProductList()
@@ -38,14 +40,15 @@ bool ReadProductList()
     return ProductNames.size() > 1;
 }
 
-void CloseProduct()
+bool CloseProduct()
 {
     if (UnsavedChanges) {
         const Answer answer =
             Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
                 QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNo);
-        if (answer == Answer::Yes)
-            SaveProduct();
+        // A save that did not happen keeps the product open with what was typed.
+        if (answer == Answer::Yes && !SaveProduct())
+            return false;
     }
     UnsavedChanges = false;
     for (const char *window : {"frmCusto", "frmInput", "frmLoteUn", "frmModelagem"})
@@ -53,4 +56,5 @@ void CloseProduct()
     ResetRecordOnClose();
     if (MDIGarantia *main = MDIGarantia::instance())
         main->setSaveEnabled(false);
+    return true;
 }

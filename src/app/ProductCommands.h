@@ -3,9 +3,12 @@
 // The product commands of the "&Arquivo" menu on top of the database layer: they are the ones
 // that put a stored product into the application state and take it out again.
 
-// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user.
-void SaveProduct();
+// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user. True when
+// the product was stored (the changes then count as saved); false when the save failed or the
+// user declined the overwrite, so that what asked for the save stops there.
+bool SaveProduct();
 // Fills ProductNames (element 0 unused) from the database; false when it holds no product.
 bool ReadProductList();
-// Asks to save unsaved changes, closes the product's windows and resets the shared state.
-void CloseProduct();
+// Asks to save unsaved changes, closes the product's windows and resets the shared state. False,
+// with everything left as it was, when the user asked for a save that did not happen.
+bool CloseProduct();

@@ -97,10 +97,22 @@ QString ErrorText(const QSqlError &error)
 // so "Furadeira" and "Furadeira  " are the same product.
 QString StoredName(const QString &name)
 {
-    qsizetype end = name.size();
-    while (end > 0 && name.at(end - 1).isSpace())
-        --end;
-    return name.left(end);
+    return name.trimmed();
+}
+
+// The stored name that equals the name without regard to case (the product list sorts names so
+// too), if any.
+std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT Produto FROM Tabela_Produtos")))
+        return std::nullopt;
+    while (query.next()) {
+        const QString stored = query.value(0).toString();
+        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+            return stored;
+    }
+    return std::nullopt;
 }
 
 QString FromStd(const std::string &text)
@@ -593,12 +605,11 @@ ProductLoad LoadProduct(const QString &name)
             return unreadable(QStringLiteral("%1 do grupo %2").arg(read.fault).arg(i));
     }
 
-    // Numeric order first, so "1", "01" and "12" still come in calendar order; the text and
-    // the insertion order settle the rest.
+    // The series as it was typed: the save writes the rows in series order. Months may be any
+    // text ("Jan", "1", "01"), so no sort could give that order back.
     QSqlQuery sales(db);
     sales.prepare(QStringLiteral(
-        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = ?
-           ORDER BY CAST([Ano] AS INTEGER), [Ano], CAST([Mes] AS INTEGER), [Mes], rowid)"));
+        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = ? ORDER BY rowid)"));
     sales.addBindValue(QString::fromStdString(p.Name));
     if (!sales.exec())
         return failed(sales);
@@ -619,10 +630,7 @@ ProductLoad LoadProduct(const QString &name)
 
 bool ProductExists(const QString &name)
 {
-    QSqlQuery query(Connection());
-    query.prepare(QStringLiteral("SELECT 1 FROM Tabela_Produtos WHERE Produto = ?"));
-    query.addBindValue(StoredName(name));
-    return query.exec() && query.next();
+    return MatchingStoredName(Connection(), StoredName(name)).has_value();
 }
 
 namespace {
@@ -678,10 +686,12 @@ DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, boo
         MakeBackup(db, backupPath);
     const bool ok =
         checked && InTransaction(db, error, [&](QString &err) {
+            const std::optional<QString> existing = MatchingStoredName(db, name);
             if (replace) {
-                if (!DeleteProductRows(db, name, err))
+                // The stored product may differ in case: it is the one replaced.
+                if (!DeleteProductRows(db, existing.value_or(name), err))
                     return false;
-            } else if (ProductExists(name)) {
+            } else if (existing) {
                 err = QStringLiteral("já existe um produto com esse nome");
                 return false;
             }

@@ -9,9 +9,11 @@
 // the application-wide state; the program's product commands put what they return there.
 // They never show a message: failures come back as a DbResult with a text for the user.
 //
-// Names: trailing blanks never count. Saves store the name without them and the existence check
-// ignores them, so "Furadeira" and "Furadeira  " are one product; loads and removals use the name
-// exactly as the list shows it. Sales rows load in calendar order also for months typed "1".
+// Names: leading and trailing blanks never count, nor does case. Saves store the name without the
+// blanks and the existence check ignores blanks and case, so "Furadeira", " Furadeira  " and
+// "furadeira" are one product (an overwrite replaces the stored one under the new spelling);
+// loads and removals use the name exactly as the list shows it. Sales rows load in the order
+// they were saved, which is the series order.
 
 #include "StoredProduct.h"
 
@@ -59,7 +61,7 @@ struct ProductLoad
 // Loads one product: its inputs (the groups' models marked as given) and its unit.
 ProductLoad LoadProduct(const QString &name);
 
-// True when a product with the name (trailing blanks removed) is stored.
+// True when a product with the name is stored (blanks around it and case not counted).
 bool ProductExists(const QString &name);
 
 // Stores a product: as a new product (refused when the name is stored), or over the stored one

@@ -69,8 +69,15 @@ void FrmList::cmdCancel_Click()
 
 void FrmList::loadProduct()
 {
-    const QListWidgetItem *current = m_list->currentItem();
-    const QString name = current ? current->text() : QString();
+    // The chosen product, not the item Qt makes current when the list gets the focus: OK with
+    // none chosen leaves the dialog open.
+    const QList<QListWidgetItem *> chosen = m_list->selectedItems();
+    if (chosen.isEmpty()) {
+        ListConfirmed = false;
+        SetBusyPointer(false);
+        return;
+    }
+    const QString name = chosen.front()->text();
     ShowStatus(QStringLiteral("Carregando dados"));
     ProductLoad load = LoadProduct(name);
     if (!load.result) {

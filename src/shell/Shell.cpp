@@ -68,10 +68,10 @@ QMdiSubWindow *AddChildWindow(QWidget *window)
     return sub;
 }
 
-void MarkChildWindowClosing(QWidget *window)
+void MarkChildWindowClosing(QWidget *window, bool closing)
 {
     if (window)
-        window->setProperty(ClosingProperty, true);
+        window->setProperty(ClosingProperty, closing);
 }
 
 void CloseChildWindow(const QString &objectName)

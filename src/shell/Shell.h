@@ -46,8 +46,9 @@ QWidget *FindChildWindow(const QString &objectName);
 QMdiSubWindow *AddChildWindow(QWidget *window);
 // Closes a child window when it is open and not already closing.
 void CloseChildWindow(const QString &objectName);
-// Marks a child window as closing (its own close handling calls this first).
-void MarkChildWindowClosing(QWidget *window);
+// Marks a child window as closing (its own close handling calls this first), or as open again
+// when it refused to close.
+void MarkChildWindowClosing(QWidget *window, bool closing = true);
 
 // The printer chosen in "Configurar Impressão"; printing uses it.
 QPrinter &SharedPrinter();

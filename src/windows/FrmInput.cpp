@@ -7,6 +7,7 @@
 #include "WeibullModelPanel.h"
 #include "WindowSupport.h"
 #include "model/AppState.h"
+#include "model/GroupAcceptance.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
@@ -84,6 +85,12 @@ void FrmInput::Form_Load()
     if (!ProductLoaded) {
         m_general->startNew();
         m_sales->startNew();
+        // The record holds what the window shows, so that a product saved without "Aceitar"
+        // is stored as shown: warranty 360, lot 100, one group with the whole share.
+        CurrentProduct.WarrantyDays = 360;
+        CurrentProduct.LotSize = 100;
+        CurrentProduct.GroupCount = 1;
+        CurrentProduct.Groups = AcceptGroups({{}, {}}, {}, false).groups;
         GroupsAccepted = false;
         emit saveEnabledChanged(false);
         emit productNameChanged(QString());
@@ -309,6 +316,8 @@ void FrmInput::resizeEvent(QResizeEvent *event)
 void FrmInput::closeEvent(QCloseEvent *event)
 {
     MarkChildWindowClosing(this);
-    emit closeRequested();
     event->accept();
+    emit closeRequested(event);
+    if (!event->isAccepted())
+        MarkChildWindowClosing(this, false);
 }

@@ -13,6 +13,7 @@
 class GeneralDataPage;
 class SalesPage;
 class WeibullModelPanel;
+class QCloseEvent;
 class QPrinter;
 class QTabWidget;
 
@@ -46,8 +47,9 @@ signals:
     // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.
     void productNameChanged(const QString &name);
     void saveEnabledChanged(bool enabled);
-    // The window is closing: the receiver runs the close procedure (the save question).
-    void closeRequested();
+    // The window is asked to close: the receiver runs the close procedure (the save question) and
+    // ignores the event to keep the window open, with what was typed, when a save did not happen.
+    void closeRequested(QCloseEvent *event);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

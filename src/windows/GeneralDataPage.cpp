@@ -115,6 +115,11 @@ GeneralDataPage::GeneralDataPage(QWidget *parent) : QGroupBox(parent)
     connect(m_cmdAceitar, &QPushButton::clicked, this, &GeneralDataPage::cmdAceitar_Click);
     for (QLineEdit *box : findChildren<QLineEdit *>())
         box->installEventFilter(this);
+    // Every change the user makes counts as unsaved; the window's own fills do not.
+    const auto changed = [] { UnsavedChanges = true; };
+    for (QLineEdit *box : {m_txtName, m_txtVar[0], m_txtVar[1], m_txtLote, m_comboUnit->lineEdit()})
+        connect(box, &QLineEdit::textEdited, this, changed);
+    connect(m_comboUnit, &QComboBox::activated, this, changed);
     SelectAllOnFocus(m_txtVar[0]);
     SelectAllOnFocus(m_txtVar[1]);
     m_usersEditor = new GridEditor(m_gridUsers, GridEditor::Kind::Users, this);
@@ -167,9 +172,6 @@ bool GeneralDataPage::eventFilter(QObject *watched, QEvent *event)
         focusNextChild(); // Enter moves on as Tab does
         return true;
     }
-    if ((watched == m_txtName || watched == m_txtVar[0] || watched == m_txtVar[1]) &&
-        TypesText(key))
-        UnsavedChanges = true;
     return false;
 }
 
@@ -257,11 +259,12 @@ void GeneralDataPage::BuildGroupGrid(int columns, int rows)
 
 void GeneralDataPage::cmdAceitar_Click()
 {
-    // What does not fit the record is refused before anything changes.
-    const double typedGroups = PositiveWhole(m_txtVar[1]->text());
-    const auto groups = Whole16(typedGroups, 1);
+    // What does not fit the record is refused before anything changes. The lot size is read
+    // as the other boxes of numbers are ("50,7" as "50.7") and must be whole.
+    const auto groups = Whole16(NumericValue(m_txtVar[1]->text()), 1);
     const auto warranty = Whole16(NumericValue(m_txtVar[0]->text()), 1);
-    const auto lot = Whole16(NumericValue(m_txtLote->text()), 1);
+    const double lotValue = NumericValue(CommaToPoint(m_txtLote->text()));
+    const auto lot = lotValue == std::floor(lotValue) ? Whole16(lotValue, 1) : std::nullopt;
     if (!groups || !warranty || !lot) {
         const QString what = !groups     ? QStringLiteral("O número de grupos de usuários")
                              : !warranty ? QStringLiteral("O prazo de garantia (em dias)")
@@ -287,7 +290,7 @@ void GeneralDataPage::cmdAceitar_Click()
     for (int i = 1; i <= n; ++i) {
         const QString name = CellText(m_gridUsers, i, 1);
         const QString share = CellText(m_gridUsers, i, 2);
-        typed[i].name = name.trimmed().isEmpty() ? std::string() : name.toStdString();
+        typed[i].name = name.trimmed().toStdString(); // blanks around a name do not count
         if (!share.trimmed().isEmpty())
             typed[i].share = NumericValue(CommaToPoint(share));
     }
@@ -311,4 +314,16 @@ void GeneralDataPage::cmdAceitar_Click()
 
     emit groupsAccepted();
     GroupsAccepted = true;
+    UnsavedChanges = true;
+
+    // The analyses sample 20 units a lot unit and share: say at once when that will not fit.
+    double shares = 0;
+    for (int i = 1; i <= n; ++i)
+        shares += p.Groups[i].Percent;
+    if (20.0 * p.LotSize * shares / 100 > 32767)
+        ShowMessage(QStringLiteral("O tamanho do lote foi aceito, mas com esses percentuais as "
+                                   "análises não poderão ser feitas: 20 × lote × soma dos "
+                                   "percentuais / 100 passa de 32767 (no máximo 1638 unidades a "
+                                   "100%). Reduza o tamanho do lote para fazer as análises."),
+                    WarningTitle, MessageIcon::Warning);
 }

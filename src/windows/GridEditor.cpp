@@ -343,6 +343,7 @@ void GridEditor::fillDown()
     if (r1 <= r0)
         return;
 
+    UnsavedChanges = true;
     if (c == 0) {
         const double v = NumericValue(text(r0, 0));
         if (!(v > 0 && v <= 12))

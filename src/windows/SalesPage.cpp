@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -185,10 +186,11 @@ void SalesPage::cmdVendas_Click()
         emit saveEnabledChanged(true);
 
     const int months = MonthCount(m_txtNMeses->text());
-    // A count typed without Enter may exceed the rows shown: give the grid its rows first, so
-    // that what is stored is what the grid and the chart show.
-    if (m_gridVendas->rowCount() < months + 1)
+    // A count typed without Enter may differ from the rows shown: give the grid its rows first,
+    // so that what is stored is what the grid and the chart show.
+    if (m_gridVendas->rowCount() != std::max(months + 1, 2))
         BuildSalesGrid(3, months + 1);
+    UnsavedChanges = true;
 
     ProductData &p = CurrentProduct;
     SampleReady = false;

@@ -95,8 +95,10 @@ WeibullModelPanel::WeibullModelPanel(Kind kind, QWidget *parent)
     if (m_lblGrupo)
         m_lblGrupo->setFont(DesignFont(7.5));
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         connect(m_txtPar[i], &QLineEdit::textChanged, this, [this, i] { TxtPar_Change(i); });
+        connect(m_txtPar[i], &QLineEdit::textEdited, this, [] { UnsavedChanges = true; });
+    }
     for (QLineEdit *box : findChildren<QLineEdit *>())
         box->installEventFilter(this);
     connect(m_cmdPlot, &QPushButton::clicked, this, &WeibullModelPanel::cmdPlot_Click);
@@ -111,6 +113,7 @@ WeibullModelPanel::WeibullModelPanel(Kind kind, QWidget *parent)
             SelectAllOnFocus(box);
         for (int i = 0; i < 2; ++i) {
             connect(m_txtFact[i], &QLineEdit::textChanged, this, [this, i] { TxtFact_Change(i); });
+            connect(m_txtFact[i], &QLineEdit::textEdited, this, [] { UnsavedChanges = true; });
             SelectAllOnFocus(m_txtFact[i]);
         }
         connect(m_comboGrupo, &QComboBox::currentIndexChanged, this, [this](int entry) {
@@ -269,8 +272,6 @@ bool WeibullModelPanel::eventFilter(QObject *watched, QEvent *event)
         FocusNextControl(static_cast<QWidget *>(watched));
         return true;
     }
-    if (TypesText(key))
-        UnsavedChanges = true;
     return false;
 }
 
@@ -340,7 +341,9 @@ void WeibullModelPanel::showLifeModel()
     m_txtPar[0]->setText(DefaultNumberText(location));
     m_txtPar[1]->setText(DefaultNumberText(gamma));
     m_txtPar[2]->setText(DefaultNumberText(theta));
-    cmdPlot_Click();
+    // A product stored without its life model opens without the Plotar warning.
+    if (gamma != 0 && theta != 0)
+        cmdPlot_Click();
 }
 
 void WeibullModelPanel::listGroups()
@@ -465,5 +468,6 @@ void WeibullModelPanel::acceptFit(const FittedParametersRecord &fit)
     m_txtPar[0]->setText(DefaultNumberText(fit.Location));
     m_txtPar[1]->setText(DefaultNumberText(fit.Gamma));
     m_txtPar[2]->setText(DefaultNumberText(fit.Theta));
+    UnsavedChanges = true;
     cmdPlot_Click();
 }

@@ -59,9 +59,3 @@ QFont DesignFont(double pointSize)
     font.setPointSizeF(pointSize);
     return font;
 }
-
-bool TypesText(const QKeyEvent *event)
-{
-    return event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab &&
-           !event->text().isEmpty();
-}

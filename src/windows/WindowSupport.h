@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QObject>
 
-class QKeyEvent;
 class QLineEdit;
 class QMdiSubWindow;
 class QWidget;
@@ -18,9 +17,6 @@ void FocusNextControl(QWidget *widget);
 
 // The MDI frame holding a window (the window itself when it is one); null for other objects.
 QMdiSubWindow *SubWindowOf(QObject *window);
-
-// A key that types into a box (Tab and Shift+Tab only move on, though Qt gives them a text).
-bool TypesText(const QKeyEvent *event);
 
 // The box selects its whole text whenever it gets the focus, so that typing replaces it.
 void SelectAllOnFocus(QLineEdit *box);

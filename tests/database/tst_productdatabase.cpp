@@ -242,12 +242,12 @@ private slots:
         QVERIFY(!load.product);
     }
 
-    void salesLoadInCalendarOrder()
+    void salesLoadInTypedOrder()
     {
         ProductData p = Sample("Ordem", 1, 0);
-        // Stored out of order, with one-digit months typed beside two-digit ones.
+        // Months typed as text, a series across December, one-digit months beside two-digit ones.
         const std::vector<std::pair<std::string, std::string>> typed{
-            {"2001", "1"}, {"2000", "12"}, {"2000", "2"}, {"2000", "10"}, {"2001", "02"}};
+            {"2000", "Nov"}, {"2000", "Dez"}, {"2000", "Jan"}, {"2001", "2"}, {"2001", "10"}};
         p.SalesMonths = static_cast<std::int16_t>(typed.size());
         p.SalesYear.assign(1, {});
         p.SalesMonth.assign(1, {});
@@ -261,10 +261,10 @@ private slots:
         const auto stored = Load(QStringLiteral("Ordem"));
         QVERIFY(stored);
         QCOMPARE(stored->product.SalesMonth,
-                 (std::vector<std::string>{"", "2", "10", "12", "1", "02"}));
+                 (std::vector<std::string>{"", "Nov", "Dez", "Jan", "2", "10"}));
         QCOMPARE(stored->product.SalesYear,
                  (std::vector<std::string>{"", "2000", "2000", "2000", "2001", "2001"}));
-        QCOMPARE(stored->product.SalesVolume, (std::vector<double>{0, 3, 4, 2, 1, 5}));
+        QCOMPARE(stored->product.SalesVolume, (std::vector<double>{0, 1, 2, 3, 4, 5}));
     }
 
     void insertBacksUpFirst()
@@ -287,6 +287,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("same name") << QStringLiteral("Furadeira");
         QTest::newRow("trailing blanks") << QStringLiteral("Furadeira  ");
+        QTest::newRow("leading blanks") << QStringLiteral("  Furadeira");
+        QTest::newRow("other case") << QStringLiteral("FURADEIRA");
         QTest::newRow("blanks only") << QStringLiteral("   ");
     }
     void insertRefusesAnExistingOrEmptyName()
@@ -311,8 +313,10 @@ private slots:
         QVERIFY(Insert(Sample("Furadeira  ", 1, 2)).ok);
         QVERIFY(ProductExists(QStringLiteral("Furadeira")));
         QVERIFY(ProductExists(QStringLiteral("Furadeira \t")));
-        QVERIFY(!ProductExists(QStringLiteral(" Furadeira")));
-        QVERIFY(!ProductExists(QStringLiteral("furadeira")));
+        QVERIFY(ProductExists(QStringLiteral(" Furadeira")));
+        QVERIFY(ProductExists(QStringLiteral("furadeira")));
+        QVERIFY(ProductExists(QStringLiteral("FURADEIRA")));
+        QVERIFY(!ProductExists(QStringLiteral("Furadeiras")));
         QVERIFY(ReadProductNames().contains(QStringLiteral("Furadeira")));
 
         QVERIFY(Overwrite(Sample("Furadeira ", 2, 4)).ok);
@@ -325,6 +329,12 @@ private slots:
         const auto stored = Load(QStringLiteral("Furadeira"));
         QVERIFY(stored);
         QCOMPARE(stored->product.GroupCount, 2);
+
+        // Another spelling of the same name replaces the stored product under the new spelling.
+        QVERIFY(Overwrite(Sample(" furadeira", 3, 1)).ok);
+        QVERIFY(ReadProductNames().contains(QStringLiteral("furadeira")));
+        QVERIFY(!ReadProductNames().contains(QStringLiteral("Furadeira")));
+        QCOMPARE(Load(QStringLiteral("furadeira"))->product.GroupCount, 3);
     }
 
     void overwriteReplacesEveryRow()

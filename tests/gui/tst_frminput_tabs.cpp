@@ -608,7 +608,7 @@ void TestFrmInputTabs::salesSeriesTypedFilledAndAccepted()
 
     UnsavedChanges = false;
     QTest::mouseClick(child<QPushButton>("cmdVendas"), Qt::LeftButton);
-    QVERIFY(!UnsavedChanges);
+    QVERIFY(UnsavedChanges); // accepting the series is a change to save
     const ProductData &p = CurrentProduct;
     QCOMPARE(p.SalesMonths, std::int16_t(4));
     QCOMPARE(p.SalesVolume, std::vector<double>({0, 123460, 1234.5, 0, 500}));

@@ -787,7 +787,7 @@ void TestShell::warrantyNormalisation()
     newProduct();
     auto *box = child<QLineEdit>("TxtVar(0)");
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    box->selectAll(); // Ctrl+A is "&Abrir" everywhere
     QTest::keyClick(box, Qt::Key_Delete);
     QCOMPARE(box->text(), QStringLiteral("1"));
     box->setText(typed);
@@ -874,8 +874,8 @@ void TestShell::unitChoiceRewritesCaptions()
     QCOMPARE(child<QLineEdit>("TxtUnit")->text(), QStringLiteral("ciclos/dia"));
     QCOMPARE(child<QGroupBox>("FrameData(2)")->title(),
              QStringLiteral("X2: Tempo de uso do produto em ciclos/dia"));
-    QVERIFY(!UnsavedChanges);
-    unit->showPopup(); // opening the list reloads it and keeps the text
+    QVERIFY(UnsavedChanges); // the unit is part of the product
+    unit->showPopup();       // opening the list reloads it and keeps the text
     QCOMPARE(unit->count(), int(ReadUnits().size()));
     QCOMPARE(unit->currentText(), QStringLiteral("ciclos"));
     unit->hidePopup();
