@@ -12,8 +12,7 @@ const std::vector<Command> &Commands()
         {"remove", "remove stored products", RemoveHelp, RunRemove},
         {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
          RunAnalyse},
-        {"infer", "convert between a time and a share of failures or claims", InferHelp,
-         RunInfer},
+        {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
     };
     return commands;
 }

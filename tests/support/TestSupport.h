@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <cmath>
@@ -21,7 +21,7 @@ bool ApproxEqual(double actual, double expected, double tolerance, const char *w
 
 // Relative tolerance form: |actual - expected| <= rel * |expected|.
 #define VERIFY_REL(actual, expected, rel)                                                          \
-    QVERIFY(ApproxEqual((actual), (expected), (rel) * std::fabs(double(expected)), #actual))
+    QVERIFY(ApproxEqual((actual), (expected), (rel)*std::fabs(double(expected)), #actual))
 
 // veltrio-cli run as a user runs it, from the build's bin folder.
 struct CliRun
