@@ -73,6 +73,27 @@ private slots:
         QCOMPARE(numbers(o["monthly_loss"]).mid(0, 3), (QList<double>{240, 240, 400}));
     }
 
+    // The hand product over ten months at three months a period: the trailing partial quarter's
+    // sales are listed, and the curves run to the last period of the horizon.
+    void analyseTrailingPartialPeriod()
+    {
+        const CliRun r = RunCli({"analyse", fixture("engine-hand-quarters.json")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = r.json();
+        QCOMPARE(o["step_days"].toInt(), 90); // a horizon of 2 x 1830 days
+        QCOMPARE(o["months_per_period"].toInt(), 3);
+        QCOMPARE(o["sales_period_count"].toInt(), 3);
+        QCOMPARE(numbers(o["period_sales"]), (QList<double>{300, 300, 300, 100}));
+        // Period 41 is (3600, 3690] days. The twentieth life level, 1000 ln 40 = 3688.9 days,
+        // falls in it; the nineteen before it and the origin make 1901 of 2000 by day 3600, and
+        // the cumulative share stops at 1: 1 - .9505 = .0495 of the lot, half of it claimed.
+        const QJsonArray shares = o["lot_period_shares"].toArray();
+        QCOMPARE(shares.size(), 41);
+        QCOMPARE(numbers(shares.last()),
+                 (QList<double>{double(float(.0495)), double(float(.02475))}));
+        QCOMPARE(numbers(o["lot_cum_failures"]).mid(39), (QList<double>{.9505, 1}));
+    }
+
     // A realistic product, its projection checked by hand: quarterly periods, warranty of four.
     void analyseDrill()
     {
