@@ -441,6 +441,9 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->header = new QCPTextElement(d->plot, QString(), d->headerFont);
     d->footer = new QCPTextElement(d->plot, QString(), d->footerFont);
     d->axis(Axis::Y2).visible = false;
+    // Bars lie under the lines, so that a line over a bar chart on the other axis stays seen.
+    d->plot->addLayer(QStringLiteral("bars"), d->plot->layer(QStringLiteral("main")),
+                      QCustomPlot::limBelow);
 
     connect(d->plot, &QCustomPlot::beforeReplot, this, [this] {
         for (Axis a : {Axis::X, Axis::Y, Axis::Y2})
@@ -958,6 +961,7 @@ void ChartControl::rebuild()
                 bars->setBrush(c);
                 if (barsGroup)
                     bars->setBarsGroup(barsGroup);
+                bars->setLayer(QStringLiteral("bars"));
                 plottable = bars;
                 break;
             }

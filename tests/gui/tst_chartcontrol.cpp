@@ -81,6 +81,7 @@ void TestChartControl::groupsDrawInTheirTypeOnTheirAxis()
     QVERIFY(line);
     QCOMPARE(line->valueAxis(), chart.plot()->yAxis2);
     QVERIFY(chart.plot()->yAxis2->visible());
+    QVERIFY(bars->layer()->index() < line->layer()->index()); // the line is drawn over the bars
 
     chart.setChartType(1, ChartControl::Type::Areas);
     auto *area = qobject_cast<QCPGraph *>(chart.plot()->plottable(0));
