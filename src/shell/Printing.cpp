@@ -1,11 +1,14 @@
 #include "Printing.h"
 
+#include "ChartControl.h"
 #include "Platform.h"
 #include "Shell.h"
+#include "model/AppState.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -71,4 +74,28 @@ void ReportPrintFailure()
 void SetPdfFileQuestion(std::function<QString()> question)
 {
     g_question = std::move(question);
+}
+
+bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion)
+{
+    QPrinter *printer = StartPrintJob();
+    if (!printer)
+        return true;
+    QPainter page;
+    if (!page.begin(printer))
+        return false;
+    const bool marked = chart.borderType() == 4;
+    chart.setBorderType(4);
+    if (marked || !selectVersion) {
+        chart.drawTo(page, 3, QRectF(200, 200, 900, 900));
+        if (marked)
+            ChartSelected = false;
+    } else {
+        for (int version = 0; version < 2; ++version) {
+            selectVersion(version);
+            chart.drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
+        }
+    }
+    chart.setBorderType(0);
+    return page.end();
 }

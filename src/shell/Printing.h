@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class ChartControl;
 class QPrinter;
 
 // The printer for the command under way, ready for a job. Without an installed printer (and no
@@ -23,3 +24,9 @@ void ReportPrintFailure();
 
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);
+
+// Prints an analysis chart in the analysis layout: a marked chart, or one without versions (no
+// selectVersion), alone; otherwise both its versions on one page, selectVersion(v) redrawing
+// version v, the second left shown. The mark is cleared afterwards. False when the page could not
+// be made; true also when the user declined the PDF file.
+bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion = {});

@@ -12,8 +12,6 @@
 #include "shell/Printing.h"
 
 #include <QLineEdit>
-#include <QPainter>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -349,34 +347,14 @@ bool FrmCusto::printSelection()
     ChartControl *shown = chart(tab);
     if (!shown || isChartCovered(tab))
         return true;
-    const bool marked = shown->borderType() == 4;
-    // Service posts have one version only: printed alone, marked or not.
-    const bool alone = marked || tab == 3;
-    QPrinter *printer = StartPrintJob();
-    if (!printer)
-        return true;
-    QPainter page;
-    if (!page.begin(printer))
-        return false;
-    if (alone) {
-        shown->setBorderType(4);
-        shown->drawTo(page, 3, QRectF(200, 200, 900, 900));
-        shown->setBorderType(0);
-        if (marked)
-            ChartSelected = false;
-    } else {
-        // Both versions on one page; the second stays shown, its option button checked.
-        const auto &options = tab == 1 ? m_optGraph : m_optCustos;
-        shown->setBorderType(4);
-        for (int version = 0; version < 2; ++version) {
-            options[version]->setChecked(true);
-            if (tab == 1)
-                OptGraph_Click(version);
-            else
-                OptCustos_Click(version);
-            shown->drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
-        }
-        shown->setBorderType(0);
-    }
-    return page.end();
+    if (tab == 3) // the service posts have one version only
+        return PrintAnalysisChart(*shown);
+    // Both versions on one page; the second stays shown, its option button checked.
+    return PrintAnalysisChart(*shown, [this, tab](int version) {
+        (tab == 1 ? m_optGraph : m_optCustos)[version]->setChecked(true);
+        if (tab == 1)
+            OptGraph_Click(version);
+        else
+            OptCustos_Click(version);
+    });
 }

@@ -482,29 +482,12 @@ void FrmLoteUn::copySelection()
 bool FrmLoteUn::printSelection()
 {
     const int index = selectedTab() - 1;
-    ChartControl *chart = m_chartLote[index];
-    QPrinter *printer = StartPrintJob();
-    if (!printer)
-        return true;
-    QPainter page;
-    if (!page.begin(printer))
-        return false;
-    if (chart->borderType() == 4) {
-        chart->drawTo(page, 3, QRectF(200, 200, 900, 900));
-        chart->setBorderType(0);
-        ChartSelected = false;
-    } else {
-        chart->setBorderType(4);
-        for (int version = 0; version < 2; ++version) {
-            if (index == 0)
-                OptFalhas_Select(version);
-            else
-                OptPercent_Select(version);
-            chart->drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
-        }
-        chart->setBorderType(0);
-    }
-    return page.end();
+    return PrintAnalysisChart(*m_chartLote[index], [this, index](int version) {
+        if (index == 0)
+            OptFalhas_Select(version);
+        else
+            OptPercent_Select(version);
+    });
 }
 
 void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)

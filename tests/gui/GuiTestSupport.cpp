@@ -1,16 +1,22 @@
 #include "GuiTestSupport.h"
 
 #include "app/StartUp.h"
+#include "shell/ChartControl.h"
 #include "shell/OpenForm.h"
 #include "shell/Shell.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+
+#include <qcustomplot.h>
 
 #include <memory>
 
@@ -122,4 +128,22 @@ QPoint CellCentre(const QTableWidget *grid, int row, int column)
 void ClickCell(QTableWidget *grid, int row, int column, Qt::KeyboardModifiers mods)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, CellCentre(grid, row, column));
+}
+
+void ClickChart(ChartControl *chart, Qt::MouseButton button)
+{
+    QTest::mouseClick(chart->plot(), button, {}, chart->plot()->rect().center());
+}
+
+int PrintToPdf(const QString &file)
+{
+    QPrinter &printer = SharedPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(pdf.readAll());
+    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class ChartControl;
 class QAction;
 class QTableWidget;
 class QWidget;
@@ -70,3 +71,10 @@ inline void SetCell(QTableWidget *grid, int row, int column, const QString &text
 }
 QPoint CellCentre(const QTableWidget *grid, int row, int column);
 void ClickCell(QTableWidget *grid, int row, int column, Qt::KeyboardModifiers mods = {});
+
+// A click on a chart, as the user marks it (left) or asks for its axis scales (right).
+void ClickChart(ChartControl *chart, Qt::MouseButton button = Qt::LeftButton);
+
+// "&Imprimir" into a PDF file through the shared printer; the number of pages written, -1 when no
+// file was written.
+int PrintToPdf(const QString &file);

@@ -64,11 +64,6 @@ QStringList LabelTexts(const ChartControl *chart)
     return texts;
 }
 
-void ClickChart(ChartControl *chart, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(chart->plot(), button, {}, chart->plot()->rect().center());
-}
-
 } // namespace
 
 class TestFrmCusto : public QObject
@@ -728,24 +723,6 @@ void TestFrmCusto::chartMarksAndScaleRequest()
     QCOMPARE(posts->borderType(), 4);
     QCOMPARE(failures->borderType(), 4);
 }
-
-namespace {
-
-// Prints through the menu into a PDF file; the number of its pages, -1 when none was written.
-int PrintToPdf(const QString &file)
-{
-    QPrinter &printer = SharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(pdf.readAll());
-    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
-
-} // namespace
 
 void TestFrmCusto::copyAndPrintTheChartInFront()
 {

@@ -47,11 +47,6 @@ void DragDown(QTableWidget *grid, int row0, int row1, int column)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, CellCentre(grid, row1, column));
 }
 
-void ClickChart(ChartControl *chart)
-{
-    QTest::mouseClick(chart->plot(), Qt::LeftButton, {}, chart->plot()->rect().center());
-}
-
 // Types a text as keystrokes; letters outside ASCII go as the key events a keyboard sends.
 void TypeText(QWidget *widget, const QString &text)
 {

@@ -69,11 +69,6 @@ ProductData HandProduct(std::int16_t warrantyDays)
     return p;
 }
 
-void ClickChart(ChartControl *chart, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(chart->plot(), button, {}, chart->plot()->rect().center());
-}
-
 QStringList LabelTexts(const ChartControl *chart)
 {
     QStringList texts;
@@ -685,20 +680,6 @@ void TestFrmLoteUn::copyWithNothingMarkedLeavesTheClipboard()
 }
 
 namespace {
-
-// Prints through the menu into a PDF file; the number of its pages, -1 when none was written.
-int PrintToPdf(const QString &file)
-{
-    QPrinter &printer = SharedPrinter();
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    MenuAction(QStringLiteral("MenuFile(6)"))->trigger();
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(pdf.readAll());
-    return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
-}
 
 ProductData GroupsProduct(int groups)
 {
