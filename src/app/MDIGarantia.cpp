@@ -1,20 +1,19 @@
 #include "MDIGarantia.h"
 
+#include "AnalysisCommands.h"
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
-#include "engine/EngineError.h"
-#include "engine/MultiLot.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/About.h"
-#include "shell/AnalysisRun.h"
 #include "shell/ChartControl.h"
 #include "shell/ChildWindow.h"
 #include "shell/EscalaForm.h"
 #include "shell/FrmList.h"
-#include "shell/FrmMensagem.h"
 #include "shell/FrmOptions.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
+#include "shell/TwipsLayout.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
@@ -45,12 +44,7 @@ namespace {
 
 MDIGarantia *g_main = nullptr;
 
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
-
-QString Indexed(const char *menu, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(menu)).arg(index);
-}
+using Texts::WarningTitle;
 
 template <typename T> std::vector<T> Joined(std::initializer_list<std::vector<T>> parts)
 {
@@ -317,9 +311,9 @@ void MDIGarantia::buildMenuTable()
 {
     const std::vector<QAction *> all = Joined({m_dataEntries, m_singleEntries, m_multiEntries});
     m_menuTable = {
-        {QStringLiteral("frmInput"), m_dataEntries, false, all},
-        {QStringLiteral("frmLoteUn"), m_singleEntries, true, {}},
-        {QStringLiteral("frmCusto"), m_multiEntries, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all},
+        {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},
     };
 }
 
@@ -328,7 +322,7 @@ const MDIGarantia::WindowMenus *MDIGarantia::menusOf(const QWidget *window) cons
     if (!window)
         return nullptr;
     for (const WindowMenus &row : m_menuTable)
-        if (row.window == window->objectName())
+        if (window->objectName() == QLatin1String(row.window))
             return &row;
     return nullptr;
 }
@@ -385,13 +379,18 @@ void MDIGarantia::onChildClosed(const ChildWindow *window)
 void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
 {
     // No active child while the frame itself is inactive: that deactivates no child window.
-    if (!sub || !sub->widget())
+    if (!sub || !sub->widget() || sub->widget() == m_activeChild)
         return;
-    ActiveWindow = sub->widget();
-    if (m_activeChild && m_activeChild != sub->widget())
-        if (const WindowMenus *row = menusOf(m_activeChild); row && row->clearedOnDeactivate)
-            setMarks(row->tabs, false);
+    if (const WindowMenus *row = menusOf(m_activeChild); row && row->clearedOnDeactivate)
+        setMarks(row->tabs, false);
     m_activeChild = sub->widget();
+    if (auto *child = qobject_cast<ChildWindow *>(m_activeChild.data()))
+        child->runActivation();
+}
+
+QWidget *MDIGarantia::activeChildWindow()
+{
+    return m_activeChild;
 }
 
 void MDIGarantia::updateClock()
@@ -426,22 +425,14 @@ void MDIGarantia::setSaveEnabled(bool enabled)
 
 FrmInput *MDIGarantia::showInputWindow()
 {
-    if (auto *open = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
-        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(open->parentWidget()));
-        return open;
-    }
-    auto *window = new FrmInput;
-    AddChildWindow(window);
-    window->Form_Load();
-    return window;
+    return ChildWindow::Open<FrmInput>();
 }
 
 void MDIGarantia::newProduct()
 {
     if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
+        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                                  MessageIcon::Question, Buttons::YesNoCancel);
         if (answer != Answer::Yes && answer != Answer::No)
             return;
     }
@@ -465,16 +456,15 @@ void MDIGarantia::openProduct()
     // open product are still there to be saved; the list is read after it, so that a product
     // just saved is in it. A save that did not happen stops the command.
     if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
+        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                                  MessageIcon::Question, Buttons::YesNoCancel);
         if (answer == Answer::Cancel)
             return;
         if (answer == Answer::Yes && !SaveProduct())
             return;
     }
     if (!ReadProductList()) {
-        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
         return;
     }
     ListConfirmed = false;
@@ -502,7 +492,13 @@ void MDIGarantia::printerSetup()
 
 void MDIGarantia::print()
 {
-    printSelection();
+    auto *child = qobject_cast<ChildWindow *>(activeChildWindow());
+    if (!child)
+        return;
+    const bool printed = child->printSelection();
+    EndPrintJob();
+    if (!printed)
+        ReportPrintFailure();
 }
 
 void MDIGarantia::exitProgram()
@@ -512,21 +508,22 @@ void MDIGarantia::exitProgram()
 
 void MDIGarantia::copy()
 {
-    copySelection();
+    if (auto *child = qobject_cast<ChildWindow *>(activeChildWindow()))
+        child->copySelection();
 }
 
 void MDIGarantia::showDataTab(int tab)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_dataEntries[tab - 1]->setChecked(true);
-    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget())) {
+    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QLatin1String(FrmInput::Name)))) {
+        if (QMdiSubWindow *sub = SubWindowOf(input)) {
             sub->showNormal();
             m_mdi->setActiveSubWindow(sub);
         }
         input->selectTab(tab);
     }
-    CloseChildWindow(QStringLiteral("frmCusto"));
+    CloseChildWindow(QLatin1String(FrmCusto::Name));
 }
 
 void MDIGarantia::runSingleLot(int view)
@@ -537,58 +534,29 @@ void MDIGarantia::runSingleLot(int view)
                      {m_multiEntries[0], m_multiEntries[1], m_multiEntries[2]}}),
              false);
     m_singleEntries[view]->setChecked(true);
-    SingleLotView = static_cast<std::int16_t>(view);
-    showProgressWindow();
+    RunSingleLotAnalysis(view);
 }
 
 void MDIGarantia::runMultiLot(int view)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_multiEntries[view]->setChecked(true);
-    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
-    if (CurrentProduct.SalesMonths == 0) {
-        ShowMessage(QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem "
-                                   "ser fornecidos. Favor, preencha a tabela correspondente e, "
-                                   "após, selecione o botão ACEITAR."),
-                    WarningTitle, MessageIcon::Warning);
-        if (input) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget()))
-                sub->showNormal();
-            input->selectTab(4);
-        }
-        return;
-    }
-    const auto stored = static_cast<std::int16_t>(CurrentProduct.SalesYear.size() - 1);
-    if (stored != CurrentProduct.SalesMonths) {
-        CurrentProduct.SalesMonths = stored;
-        if (input)
-            input->setMonthCountText(QString::number(stored));
-    }
-    if (!SampleReady && !RunLotSimulation()) {
-        ShowCalculationFailed();
-        return;
-    }
-    // A projection that stops part way would show figures it never computed: refuse instead.
-    if (ProjectSalesLots(CurrentProduct) != EngineOk) {
-        ShowCalculationFailed();
-        return;
-    }
-    MultiLotView = static_cast<std::int16_t>(view);
-    showMultiLotWindow(view);
+    RunMultiLotAnalysis(view);
 }
 
 void MDIGarantia::removeProducts()
 {
     ListRemoveMode = true;
     if (!ReadProductList())
-        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
     FrmList list(this);
     list.exec();
 }
 
 void MDIGarantia::chartFormat()
 {
-    showOptionsDialog();
+    FrmOptions options(this);
+    options.exec();
 }
 
 void MDIGarantia::cascade()
@@ -702,41 +670,4 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
-}
-
-void MDIGarantia::showMultiLotWindow(int view)
-{
-    auto *window = qobject_cast<FrmCusto *>(FindChildWindow(QStringLiteral("frmCusto")));
-    if (!window) {
-        window = new FrmCusto;
-        AddChildWindow(window);
-        window->Form_Load();
-    }
-    window->showOnTab(view + 1);
-}
-
-// The copy-and-print, options and analysis work completes these.
-void MDIGarantia::copySelection()
-{
-    if (auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data()))
-        child->copySelection();
-}
-void MDIGarantia::printSelection()
-{
-    auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data());
-    if (!child)
-        return;
-    const bool printed = child->printSelection();
-    EndPrintJob();
-    if (!printed)
-        ReportPrintFailure();
-}
-void MDIGarantia::showOptionsDialog()
-{
-    FrmOptions options(this);
-    options.exec();
-}
-void MDIGarantia::showProgressWindow()
-{
-    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
 }

@@ -5,6 +5,7 @@
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 
@@ -17,7 +18,7 @@ bool SaveProduct()
     if (ProductExists(name)) {
         const Answer answer = Ask(
             QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
-            QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Question, Buttons::YesNo);
+            Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo);
         if (answer != Answer::Yes)
             return false;
         result = OverwriteProduct({CurrentProduct, FailureUnit}, BackupPath);
@@ -26,7 +27,7 @@ bool SaveProduct()
     }
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result) {
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+        ShowMessage(result.message, Texts::WarningTitle, MessageIcon::Warning);
         return false;
     }
     FitSalesMonthsToSeries(CurrentProduct);
@@ -43,16 +44,14 @@ bool ReadProductList()
 bool CloseProduct()
 {
     if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNo);
+        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                                  MessageIcon::Question, Buttons::YesNo);
         // A save that did not happen keeps the product open with what was typed.
         if (answer == Answer::Yes && !SaveProduct())
             return false;
     }
     UnsavedChanges = false;
-    for (const char *window : {"frmCusto", "frmInput", "frmLoteUn", "frmModelagem"})
-        CloseChildWindow(QString::fromLatin1(window));
+    CloseProductWindows();
     ResetRecordOnClose();
     if (MDIGarantia *main = MDIGarantia::instance())
         main->setSaveEnabled(false);

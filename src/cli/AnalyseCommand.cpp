@@ -33,7 +33,7 @@ std::optional<Money> MoneyArgument(const QString &option, const QString &text, Q
         return std::nullopt;
     }
     const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18)) {
+    if (!(std::fabs(units) < Money::UnitsLimit)) {
         error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
         return std::nullopt;
     }

@@ -6,7 +6,6 @@
 #include "ProductData.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +25,6 @@ extern QStringList ProductNames; // element 0 unused, as every series
 extern QString FailureUnit;
 extern float ScaleX;
 extern float ScaleY;
-extern QPointer<QObject> ActiveWindow;
 
 extern bool ScaleDialogCancelled;
 extern bool UnsavedChanges;
@@ -34,7 +32,6 @@ extern bool GroupsAccepted;
 extern bool GeneralDataAccepted;
 extern bool ProductLoaded;
 extern bool SampleReady;
-extern bool ChartSelected;
 extern bool GridSelected;
 extern bool ListRemoveMode;
 extern bool ListConfirmed;

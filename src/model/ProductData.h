@@ -15,6 +15,8 @@
 struct Money
 {
     static constexpr std::int64_t Scale = 10000;
+    // Typed amounts whose count of units reaches this leave the money range.
+    static constexpr double UnitsLimit = 9.2e18;
     std::int64_t units = 0;
 
     static constexpr Money fromUnits(std::int64_t u) { return Money{u}; }

@@ -99,6 +99,8 @@ public:
     std::optional<double> xMarker() const;
 
     // Border type: 0 no frame, 4 a visible frame (the chart is marked for copy or print).
+    static constexpr int BorderNone = 0;
+    static constexpr int BorderMarked = 4;
     void setBorderType(int type);
     int borderType() const;
 

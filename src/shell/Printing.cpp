@@ -88,8 +88,6 @@ bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &sel
     chart.setBorderType(4);
     if (marked || !selectVersion) {
         chart.drawTo(page, 3, QRectF(200, 200, 900, 900));
-        if (marked)
-            ChartSelected = false;
     } else {
         for (int version = 0; version < 2; ++version) {
             selectVersion(version);

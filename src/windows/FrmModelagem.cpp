@@ -62,9 +62,9 @@ QPushButton *AddButton(QWidget *parent, const QString &name, const QString &capt
 
 } // namespace
 
-FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
+FrmModelagem::FrmModelagem(QWidget *parent) : ChildWindow(parent)
 {
-    setObjectName(QStringLiteral("frmModelagem"));
+    setObjectName(QLatin1String(Name));
     setWindowTitle(QStringLiteral("Ajuda na Modelagem"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The design places were made for a narrow 8-point font; 7.5 points keeps the texts inside
@@ -169,7 +169,7 @@ FrmModelagem *FrmModelagem::Open()
 
     // Cascade down and right of the window that was active when this one opened.
     QPoint topLeft;
-    if (QMdiSubWindow *active = SubWindowOf(ActiveWindow))
+    if (QMdiSubWindow *active = SubWindowOf(ActiveChildWindow()))
         topLeft = active->geometry().topLeft() + QPoint(TwipsToPixels(330), TwipsToPixels(330));
 
     auto *window = new FrmModelagem;
@@ -189,23 +189,7 @@ FrmModelagem *FrmModelagem::Open()
         window->move(topLeft);
         window->show();
     }
-    ActiveWindow = window;
     return window;
-}
-
-void FrmModelagem::CloseWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-bool FrmModelagem::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        ActiveWindow = this;
-    return QWidget::event(event);
 }
 
 bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)
@@ -217,7 +201,7 @@ bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }
 
 void FrmModelagem::keyPressEvent(QKeyEvent *event)
@@ -226,12 +210,12 @@ void FrmModelagem::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         cmdCancel_Click();
     else
-        QWidget::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
 }
 
 void FrmModelagem::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ChildWindow::resizeEvent(event);
     layoutControls();
 }
 
@@ -286,10 +270,10 @@ void FrmModelagem::drawDensity(const QVector<double> &x, const QVector<double> &
 void FrmModelagem::cmdAceitar_Click()
 {
     emit parametersAccepted(true);
-    CloseWindow();
+    closeWindow();
 }
 
 void FrmModelagem::cmdCancel_Click()
 {
-    CloseWindow();
+    closeWindow();
 }

@@ -4,8 +4,9 @@
 // a Weibull model to them and shows it, "Aceitar" hands the fit to the data entry window.
 // At most one is open.
 
+#include "shell/ChildWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <array>
 
@@ -15,11 +16,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class FrmModelagem : public QWidget
+class FrmModelagem : public ChildWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *Name = "frmModelagem";
+
     explicit FrmModelagem(QWidget *parent = nullptr);
     ~FrmModelagem() override;
 
@@ -31,9 +34,6 @@ public:
     void cmdAceitar_Click();
     void cmdCancel_Click();
 
-    // Closes the window, its sub-window frame included.
-    void CloseWindow();
-
     ChartControl *chart() const { return m_chart; }
 
 signals:
@@ -41,7 +41,6 @@ signals:
     void parametersAccepted(bool accept);
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

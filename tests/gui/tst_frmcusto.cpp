@@ -216,7 +216,7 @@ void TestFrmCusto::menuEntriesOpenTheirTab()
     QList<bool> expected{false, false, false, false};
     expected[entry] = true;
     QCOMPARE(marks(), expected);
-    QCOMPARE(ActiveWindow.data(), w);
+    QCOMPARE(ActiveChildWindow(), w);
 
     auto *tabs = child<QTabWidget>("TabStrip");
     const QStringList captions{"Falhas ao Longo do Tempo", "Ganhos vs. Perda",
@@ -683,7 +683,7 @@ void TestFrmCusto::tabRuleActivationAndMarks()
     MdiArea()->setActiveSubWindow(SubWindowOf(w));
     QCOMPARE(w->selectedTab(), 1);
     QCOMPARE(marks(), (QList<bool>{false, false, false, false}));
-    QCOMPARE(ActiveWindow.data(), w);
+    QCOMPARE(ActiveChildWindow(), w);
     QVERIFY(child<QRadioButton>("OptGraph(0)")->isChecked());
     QVERIFY(child<QRadioButton>("OptEscala(0)")->isChecked());
     auto *chart = child<ChartControl>("ChartFalhas");
@@ -701,10 +701,8 @@ void TestFrmCusto::chartMarksAndScaleRequest()
             [&scale](ChartControl *chart) { scale << chart; });
     ClickChart(failures);
     QCOMPARE(failures->borderType(), 4);
-    QVERIFY(ChartSelected);
     ClickChart(failures);
     QCOMPARE(failures->borderType(), 0);
-    QVERIFY(!ChartSelected);
     QCOMPARE(scale.count(), 0);
 
     // The main window opens the axis-scale dialog on the request: cancel it.
@@ -748,7 +746,6 @@ void TestFrmCusto::copyAndPrintTheChartInFront()
     ClickChart(failures);
     QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
     QCOMPARE(failures->borderType(), 0);
-    QVERIFY(!ChartSelected);
 
     // The gain chart under its cover and the table print nothing.
     w->selectTab(2);
