@@ -468,7 +468,7 @@ void MDIGarantia::openProduct()
         return;
     }
     ListConfirmed = false;
-    FrmList list(this);
+    FrmList list([](const QStringList &names) { return LoadChosenProduct(names.front()); }, this);
     // Only a successful load accepts the dialog; Cancelar and the frame reject it.
     if (list.exec() == QDialog::Accepted && ListConfirmed) {
         UnsavedChanges = false; // the question was put above
@@ -495,8 +495,11 @@ void MDIGarantia::print()
     auto *child = qobject_cast<ChildWindow *>(activeChildWindow());
     if (!child)
         return;
-    const bool printed = child->printSelection();
-    EndPrintJob();
+    bool printed = true;
+    {
+        PrintJob job; // a PDF file asked for serves this command only
+        printed = child->printSelection(job);
+    }
     if (!printed)
         ReportPrintFailure();
 }
@@ -549,7 +552,7 @@ void MDIGarantia::removeProducts()
     ListRemoveMode = true;
     if (!ReadProductList())
         ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
-    FrmList list(this);
+    FrmList list(RemoveChosenProducts, this);
     list.exec();
 }
 

@@ -9,7 +9,11 @@
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 bool SaveProduct()
 {
@@ -39,6 +43,46 @@ bool ReadProductList()
 {
     ProductNames = QStringList{QString()} + ReadProductNames();
     return ProductNames.size() > 1;
+}
+
+bool LoadChosenProduct(const QString &name)
+{
+    ShowStatus(QStringLiteral("Carregando dados"));
+    ProductLoad load = LoadProduct(name);
+    if (!load.result) {
+        SetBusyPointer(false);
+        ShowStatus(QString());
+        ShowMessage(load.result.message, Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    if (!load.product) {
+        ProductLoaded = false;
+        ShowStatus(QString());
+        return false;
+    }
+    CurrentProduct = std::move(load.product->product);
+    FailureUnit = load.product->unit;
+    ProductLoaded = true;
+    GroupsAccepted = true;
+    return true;
+}
+
+bool RemoveChosenProducts(const QStringList &names)
+{
+    const Answer answer = Ask(QStringLiteral("Esta operação é irreversível. Deseja continuar?"),
+                              QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo);
+    if (answer != Answer::Yes)
+        return false;
+    const QString backupFolder = QFileInfo(DatabasePath).absolutePath();
+    BackupPath = RemovalBackupPath(backupFolder, names.size()); // in force for later saves too
+    const DbResult result = RemoveProducts(names, backupFolder);
+    SetBusyPointer(false);
+    if (!result) {
+        // The removal runs as one transaction: nothing was removed, the list stays.
+        ShowMessage(result.message, Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 bool CloseProduct()

@@ -1,7 +1,7 @@
 #include "ProductDatabase.h"
 
 #include "ProductJson.h"
-#include "engine/EngineError.h"
+#include "model/CheckedArithmetic.h"
 #include "model/ProductName.h"
 
 #include <QDir>
@@ -437,19 +437,19 @@ struct StoredValues
     void real(const QVariant &value, const char *column, double &out)
     {
         out = value.toDouble();
-        if (fault.isEmpty() && engine_detail::Finite(out) != EngineOk)
+        if (fault.isEmpty() && checked::Finite(out) != checked::Ok)
             fault = QString::fromUtf8(column);
     }
     void single(const QVariant &value, const char *column, float &out)
     {
-        if (engine_detail::StoreSingle(value.toDouble(), out) != EngineOk && fault.isEmpty())
+        if (checked::StoreSingle(value.toDouble(), out) != checked::Ok && fault.isEmpty())
             fault = QString::fromUtf8(column);
     }
     void whole16(const QVariant &value, const char *column, std::int16_t &out,
                  double least = std::numeric_limits<std::int16_t>::min())
     {
         const double whole = std::trunc(value.toDouble());
-        if ((whole < least || engine_detail::StoreInt16(whole, out) != EngineOk) && fault.isEmpty())
+        if ((whole < least || checked::StoreInt16(whole, out) != checked::Ok) && fault.isEmpty())
             fault = QString::fromUtf8(column);
     }
 };

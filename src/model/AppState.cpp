@@ -13,7 +13,6 @@ QString FailureUnit;
 float ScaleX = 1;
 float ScaleY = 1;
 
-bool ScaleDialogCancelled = false;
 bool UnsavedChanges = false;
 bool GroupsAccepted = false;
 bool GeneralDataAccepted = false;
@@ -43,7 +42,6 @@ void ResetAppState()
     FailureUnit.clear();
     ScaleX = 1;
     ScaleY = 1;
-    ScaleDialogCancelled = false;
     UnsavedChanges = false;
     GroupsAccepted = false;
     GeneralDataAccepted = false;

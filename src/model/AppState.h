@@ -26,7 +26,6 @@ extern QString FailureUnit;
 extern float ScaleX;
 extern float ScaleY;
 
-extern bool ScaleDialogCancelled;
 extern bool UnsavedChanges;
 extern bool GroupsAccepted;
 extern bool GeneralDataAccepted;

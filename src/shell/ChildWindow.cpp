@@ -5,9 +5,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+void ChildWindow::addToMainWindow()
+{
+    AddChildWindow(this);
+}
+
 void ChildWindow::install()
 {
-    AddChildWindow(this); // activates it before it is loaded: that activation does not count
+    addToMainWindow(); // activates it before it is loaded: that activation does not count
     load();
     m_loaded = true;
     QMdiSubWindow *sub = SubWindowOf(this);
@@ -18,8 +23,13 @@ void ChildWindow::install()
 void ChildWindow::bringForward()
 {
     QMdiSubWindow *sub = SubWindowOf(this);
-    if (!sub)
+    if (!sub) { // shown on its own, without the main window
+        if (isMinimized())
+            showNormal();
+        activateWindow();
+        raise();
         return;
+    }
     if (sub->isMinimized())
         sub->showNormal();
     if (QMdiArea *area = sub->mdiArea())

@@ -21,6 +21,8 @@
 
 #include <QWidget>
 
+class PrintJob;
+
 class ChildWindow : public QWidget
 {
     Q_OBJECT
@@ -55,9 +57,9 @@ public:
     // Editar > Copiar while this is the active window: copies what the shown tab has marked.
     virtual void copySelection() {}
     // Arquivo > Imprimir while this is the active window: prints the chart or charts of the shown
-    // tab, taking the printer from StartPrintJob (Printing.h) only once there is something to
-    // print. False when the print failed.
-    virtual bool printSelection() { return true; }
+    // tab, taking the printer from the command's job (Printing.h) only once there is something
+    // to print. False when the print failed.
+    virtual bool printSelection(PrintJob & /*job*/) { return true; }
 
     // The main window's call when this window becomes the active child window: runs activated()
     // once the window is loaded and while it is not closing.
@@ -73,6 +75,9 @@ signals:
     void closed();
 
 protected:
+    // Puts the new window into the main window: a child at the top-left of the client area
+    // (AddChildWindow), shown and activated.
+    virtual void addToMainWindow();
     // The opening steps, run once the window is in the main window (its frame exists).
     virtual void load() {}
     // The steps of every activation (returning from a dialog or another program is none).

@@ -15,9 +15,6 @@
 namespace {
 
 std::function<QString()> g_question;
-bool g_asked = false;      // the question has been put during this command
-bool g_fileForJob = false; // the printer was turned to a PDF file for this command only
-bool g_declined = false;
 
 QString AskPdfFile()
 {
@@ -34,34 +31,33 @@ QString AskPdfFile()
 
 } // namespace
 
-QPrinter *StartPrintJob()
+QPrinter *PrintJob::printer()
 {
     QPrinter &printer = SharedPrinter();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (toFile ? !printer.outputFileName().isEmpty()
                : !QPrinterInfo::availablePrinterNames().isEmpty())
         return &printer;
-    if (!g_asked) {
-        g_asked = true;
+    if (!m_asked) {
+        m_asked = true;
         const QString file = AskPdfFile();
-        g_declined = file.isEmpty();
-        if (!g_declined) {
+        m_declined = file.isEmpty();
+        if (!m_declined) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
-            g_fileForJob = true;
+            m_fileForJob = true;
         }
     }
-    return g_declined ? nullptr : &printer;
+    return m_declined ? nullptr : &printer;
 }
 
-void EndPrintJob()
+PrintJob::~PrintJob()
 {
-    if (g_fileForJob) {
+    if (m_fileForJob) {
         QPrinter &printer = SharedPrinter();
         printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    g_asked = g_fileForJob = g_declined = false;
 }
 
 void ReportPrintFailure()
@@ -76,9 +72,10 @@ void SetPdfFileQuestion(std::function<QString()> question)
     g_question = std::move(question);
 }
 
-bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion)
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+                        const std::function<void(int)> &selectVersion)
 {
-    QPrinter *printer = StartPrintJob();
+    QPrinter *printer = job.printer();
     if (!printer)
         return true;
     QPainter page;

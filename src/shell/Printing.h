@@ -11,13 +11,26 @@
 class ChartControl;
 class QPrinter;
 
-// The printer for the command under way, ready for a job. Without an installed printer (and no
-// file chosen in the setup), the first call of a command asks for a PDF file; null when the user
-// declines. Windows call it only once they have something to print.
-QPrinter *StartPrintJob();
+// One print command: it lives as long as the command.
+class PrintJob
+{
+public:
+    PrintJob() = default;
+    // Ends the command: a PDF file asked for serves this command only.
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
 
-// Ends the command: a PDF file asked for serves this command only.
-void EndPrintJob();
+    // The printer, ready for a job. Without an installed printer (and no file chosen in the
+    // setup), the first call asks for a PDF file; null when the user declines. Windows call it
+    // only once they have something to print.
+    QPrinter *printer();
+
+private:
+    bool m_asked = false;      // the question has been put during this command
+    bool m_fileForJob = false; // the printer was turned to a PDF file for this command only
+    bool m_declined = false;
+};
 
 // Tells the user that the print could not be made (printer gone, file not writable).
 void ReportPrintFailure();
@@ -29,4 +42,5 @@ void SetPdfFileQuestion(std::function<QString()> question);
 // selectVersion), alone; otherwise both its versions on one page, selectVersion(v) redrawing
 // version v, the second left shown. The mark is cleared afterwards. False when the page could not
 // be made; true also when the user declined the PDF file.
-bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion = {});
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+                        const std::function<void(int)> &selectVersion = {});

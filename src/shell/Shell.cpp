@@ -59,8 +59,12 @@ void ShowStatus(const QString &text)
 QWidget *FindChildWindow(const QString &objectName)
 {
     QMdiArea *area = MdiArea();
-    if (!area)
+    if (!area) { // without the main window, windows show on their own
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == objectName && !IsChildWindowClosing(window))
+                return window;
         return nullptr;
+    }
     for (QMdiSubWindow *sub : area->subWindowList()) {
         QWidget *window = sub->widget();
         if (window && window->objectName() == objectName && !IsClosing(sub))

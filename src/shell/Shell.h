@@ -41,8 +41,8 @@ QMdiArea *MdiArea();       // null likewise
 // Status bar: panel 2 shows the text, then pending events run so it shows at once.
 void ShowStatus(const QString &text);
 
-// Child windows of the main window, found by their objectName ("frmInput", "frmCusto", ...).
-// A window that is closing is no longer found.
+// Child windows of the main window, found by their objectName ("frmInput", "frmCusto", ...);
+// without the main window, windows shown on their own. A window that is closing is not found.
 QWidget *FindChildWindow(const QString &objectName);
 // Puts a window into the main window as a child at the top-left of the client area, 7400 x 5300
 // twips scaled by ScaleX and ScaleY, shows and activates it. The main window connects the

@@ -84,9 +84,9 @@ void TabbedChildWindow::copySelection()
     chart->setBorderType(ChartControl::BorderNone);
 }
 
-bool TabbedChildWindow::printSelection()
+bool TabbedChildWindow::printSelection(PrintJob &job)
 {
     const int tab = selectedTab();
     ChartControl *chart = tabChart(tab);
-    return !chart || PrintAnalysisChart(*chart, chartVersions(tab));
+    return !chart || PrintAnalysisChart(job, *chart, chartVersions(tab));
 }

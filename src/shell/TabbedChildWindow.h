@@ -28,7 +28,7 @@ public:
     void copySelection() override;
     // The chart of the tab in front: marked, or without versions, alone; otherwise both its
     // versions on one page.
-    bool printSelection() override;
+    bool printSelection(PrintJob &job) override;
 
 protected:
     struct Tab

@@ -174,9 +174,9 @@ void FrmInput::copySelection()
 namespace {
 
 // One chart alone on a page.
-bool PrintAlone(ChartControl *chart, int scaleMode, const QRectF &box)
+bool PrintAlone(PrintJob &job, ChartControl *chart, int scaleMode, const QRectF &box)
 {
-    QPrinter *printer = StartPrintJob();
+    QPrinter *printer = job.printer();
     if (!printer)
         return true;
     QPainter page;
@@ -190,21 +190,23 @@ bool PrintAlone(ChartControl *chart, int scaleMode, const QRectF &box)
 
 } // namespace
 
-bool FrmInput::printSelection()
+bool FrmInput::printSelection(PrintJob &job)
 {
     switch (selectedTab()) {
     case 2:
-        return !m_life->chartCurrent() || PrintAlone(m_life->chart(), 4, {650, 200, 1000, 900});
+        return !m_life->chartCurrent() ||
+               PrintAlone(job, m_life->chart(), 4, {650, 200, 1000, 900});
     case 3:
         if (m_use->chart()->borderType() == ChartControl::BorderMarked && m_use->chartCurrent())
-            return PrintAlone(m_use->chart(), 4, {650, 200, 900, 900});
+            return PrintAlone(job, m_use->chart(), 4, {650, 200, 900, 900});
         if (!m_use->chartCurrent())
             return true;
-        if (QPrinter *printer = StartPrintJob())
+        if (QPrinter *printer = job.printer())
             return printAllGroups(*printer);
         return true;
     case 4:
-        return !m_sales->chartCurrent() || PrintAlone(m_sales->chart(), 4, {650, 200, 1000, 900});
+        return !m_sales->chartCurrent() ||
+               PrintAlone(job, m_sales->chart(), 4, {650, 200, 1000, 900});
     default:
         return true;
     }

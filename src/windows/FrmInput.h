@@ -36,7 +36,7 @@ public:
     void copySelection() override;
     // The chart of the tab shown; on the use tab, unless its chart is marked, the charts of all
     // groups, as many pages as they need.
-    bool printSelection() override;
+    bool printSelection(PrintJob &job) override;
 
 signals:
     // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.

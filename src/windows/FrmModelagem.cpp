@@ -21,8 +21,6 @@
 
 namespace {
 
-QPointer<FrmModelagem> g_instance;
-
 // Fixed outer size, in twips, not scaled with the screen.
 constexpr int WindowWidth = 8880;
 constexpr int WindowHeight = 6360;
@@ -153,43 +151,36 @@ FrmModelagem::~FrmModelagem() = default;
 
 FrmModelagem *FrmModelagem::Instance()
 {
-    return g_instance;
+    return qobject_cast<FrmModelagem *>(FindChildWindow(QLatin1String(Name)));
 }
 
 FrmModelagem *FrmModelagem::Open()
 {
-    if (g_instance) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(g_instance->parentWidget());
-            sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        else
-            g_instance->activateWindow();
-        return g_instance;
-    }
+    return ChildWindow::Open<FrmModelagem>();
+}
 
+void FrmModelagem::addToMainWindow()
+{
     // Cascade down and right of the window that was active when this one opened.
     QPoint topLeft;
     if (QMdiSubWindow *active = SubWindowOf(ActiveChildWindow()))
         topLeft = active->geometry().topLeft() + QPoint(TwipsToPixels(330), TwipsToPixels(330));
 
-    auto *window = new FrmModelagem;
-    g_instance = window;
     // The fixed size is the outer one: inside an MDI frame the controls get what the frame leaves.
     const QSize size(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
     if (QMdiArea *area = MdiArea()) {
-        QMdiSubWindow *sub = area->addSubWindow(window);
+        QMdiSubWindow *sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setMinimumSize(size);
         sub->setGeometry(QRect(topLeft, size));
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
-        window->setMinimumSize(size);
-        window->resize(size);
-        window->move(topLeft);
-        window->show();
+        setMinimumSize(size);
+        resize(size);
+        move(topLeft);
+        show();
     }
-    return window;
 }
 
 bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)

@@ -6,8 +6,6 @@
 
 #include "shell/ChildWindow.h"
 
-#include <QPointer>
-
 #include <array>
 
 class ChartControl;
@@ -41,6 +39,9 @@ signals:
     void parametersAccepted(bool accept);
 
 protected:
+    // Beside the active child window, at its fixed outer size; shown on its own without the main
+    // window.
+    void addToMainWindow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
