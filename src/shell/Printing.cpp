@@ -72,8 +72,11 @@ void SetPdfFileQuestion(std::function<QString()> question)
     g_question = std::move(question);
 }
 
-bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
-                        const std::function<void(int)> &selectVersion)
+namespace {
+
+// One page with the chart framed as marked while it is drawn; the mark is cleared afterwards.
+bool PrintFramedPage(PrintJob &job, ChartControl &chart,
+                     const std::function<void(QPainter &)> &draw)
 {
     QPrinter *printer = job.printer();
     if (!printer)
@@ -81,16 +84,28 @@ bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
     QPainter page;
     if (!page.begin(printer))
         return false;
-    const bool marked = chart.borderType() == 4;
-    chart.setBorderType(4);
-    if (marked || !selectVersion) {
-        chart.drawTo(page, 3, QRectF(200, 200, 900, 900));
-    } else {
+    chart.setBorderType(ChartControl::BorderMarked);
+    draw(page);
+    chart.setBorderType(ChartControl::BorderNone);
+    return page.end();
+}
+
+} // namespace
+
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box)
+{
+    return PrintFramedPage(job, chart, [&](QPainter &page) { chart.drawTo(page, scaleMode, box); });
+}
+
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+                        const std::function<void(int)> &selectVersion)
+{
+    if (chart.borderType() == ChartControl::BorderMarked || !selectVersion)
+        return PrintChartAlone(job, chart, 3, QRectF(200, 200, 900, 900));
+    return PrintFramedPage(job, chart, [&](QPainter &page) {
         for (int version = 0; version < 2; ++version) {
             selectVersion(version);
             chart.drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
         }
-    }
-    chart.setBorderType(0);
-    return page.end();
+    });
 }

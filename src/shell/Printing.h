@@ -10,6 +10,7 @@
 
 class ChartControl;
 class QPrinter;
+class QRectF;
 
 // One print command: it lives as long as the command.
 class PrintJob
@@ -37,6 +38,11 @@ void ReportPrintFailure();
 
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);
+
+// Prints the chart alone on one page, in the box (page units, see ChartControl::drawTo) with the
+// scale mode; the chart is framed while drawn and left unmarked. False when the page could not
+// be made; true also when the user declined the PDF file.
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box);
 
 // Prints an analysis chart in the analysis layout: a marked chart, or one without versions (no
 // selectVersion), alone; otherwise both its versions on one page, selectVersion(v) redrawing

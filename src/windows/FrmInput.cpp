@@ -171,34 +171,15 @@ void FrmInput::copySelection()
         ClipCopy();
 }
 
-namespace {
-
-// One chart alone on a page.
-bool PrintAlone(PrintJob &job, ChartControl *chart, int scaleMode, const QRectF &box)
-{
-    QPrinter *printer = job.printer();
-    if (!printer)
-        return true;
-    QPainter page;
-    if (!page.begin(printer))
-        return false;
-    chart->setBorderType(ChartControl::BorderMarked);
-    chart->drawTo(page, scaleMode, box);
-    chart->setBorderType(ChartControl::BorderNone);
-    return page.end();
-}
-
-} // namespace
-
 bool FrmInput::printSelection(PrintJob &job)
 {
     switch (selectedTab()) {
     case 2:
         return !m_life->chartCurrent() ||
-               PrintAlone(job, m_life->chart(), 4, {650, 200, 1000, 900});
+               PrintChartAlone(job, *m_life->chart(), 4, {650, 200, 1000, 900});
     case 3:
         if (m_use->chart()->borderType() == ChartControl::BorderMarked && m_use->chartCurrent())
-            return PrintAlone(job, m_use->chart(), 4, {650, 200, 900, 900});
+            return PrintChartAlone(job, *m_use->chart(), 4, {650, 200, 900, 900});
         if (!m_use->chartCurrent())
             return true;
         if (QPrinter *printer = job.printer())
@@ -206,7 +187,7 @@ bool FrmInput::printSelection(PrintJob &job)
         return true;
     case 4:
         return !m_sales->chartCurrent() ||
-               PrintAlone(job, m_sales->chart(), 4, {650, 200, 1000, 900});
+               PrintChartAlone(job, *m_sales->chart(), 4, {650, 200, 1000, 900});
     default:
         return true;
     }

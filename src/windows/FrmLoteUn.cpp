@@ -30,21 +30,11 @@ namespace {
 
 using Axis = ChartControl::Axis;
 
-int Px(double twips)
-{
-    return TwipsToPixels(twips);
-}
-
-double Twips(int pixels)
-{
-    return PixelsToTwips(pixels);
-}
-
 // The calculate button's pictures: an arrow from the time to the percentages (pointing right) or
 // back from a percentage to the time (pointing left).
 QPixmap ArrowPicture(bool pointsRight)
 {
-    const int side = Px(480);
+    const int side = TwipsToPixels(480);
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -201,7 +191,7 @@ void FrmLoteUn::buildInferencePanel()
     m_commCalc = new QPushButton(panel);
     m_commCalc->setObjectName(QStringLiteral("CommCalc"));
     SetTwipsGeometry(m_commCalc, 2000, 240, 612, 612);
-    m_commCalc->setIconSize(QSize(Px(480), Px(480)));
+    m_commCalc->setIconSize(QSize(TwipsToPixels(480), TwipsToPixels(480)));
     m_commCalc->setToolTip(QStringLiteral("Calcular"));
     connect(m_commCalc, &QPushButton::clicked, this, &FrmLoteUn::RunInference);
 }
@@ -221,7 +211,7 @@ void FrmLoteUn::load()
     // at the top-left corner of the client area.
     layoutControls();
     if (QMdiSubWindow *sub = SubWindowOf(this))
-        sub->setMinimumSize(Px(5550 * ScaleX), Px(0.75 * 5300 * ScaleY));
+        sub->setMinimumSize(TwipsToPixels(5550 * ScaleX), TwipsToPixels(0.75 * 5300 * ScaleY));
 }
 
 void FrmLoteUn::activated()
@@ -442,11 +432,11 @@ void FrmLoteUn::resizeEvent(QResizeEvent *event)
 
 void FrmLoteUn::layoutControls()
 {
-    const double w = Twips(width());
-    const double h = Twips(height());
-    const double closeWidth = Twips(m_cmdClose->width());
-    const double closeHeight = Twips(m_cmdClose->height());
-    const double infoHeight = Twips(m_frameInfo->height());
+    const double w = PixelsToTwips(width());
+    const double h = PixelsToTwips(height());
+    const double closeWidth = PixelsToTwips(m_cmdClose->width());
+    const double closeHeight = PixelsToTwips(m_cmdClose->height());
+    const double infoHeight = PixelsToTwips(m_frameInfo->height());
 
     if (w - closeWidth - 120 >= 0 && h - closeHeight - 120 >= 0)
         MoveTwips(m_cmdClose, w - closeWidth - 120, h - closeHeight - 120);
@@ -458,20 +448,20 @@ void FrmLoteUn::layoutControls()
 
 void FrmLoteUn::layoutFrame(QWidget *frame)
 {
-    const double fw = Twips(frame->width());
-    const double fh = Twips(frame->height());
+    const double fw = PixelsToTwips(frame->width());
+    const double fh = PixelsToTwips(frame->height());
     const int index = frame == m_frame[0] ? 0 : 1;
     const auto &options = index == 0 ? m_optFalhas : m_optPercent;
-    const double optionHeight = Twips(options[0]->height());
+    const double optionHeight = PixelsToTwips(options[0]->height());
     const double top = fh - optionHeight - 480;
     if (top >= 0) {
         MoveTwips(options[0], 120, top);
-        const double left = fw - Twips(options[1]->width()) - 240;
+        const double left = fw - PixelsToTwips(options[1]->width()) - 240;
         if (left >= 0)
             MoveTwips(options[1], left, top);
     }
     ChartControl *chart = m_chartLote[index];
-    const double left = Twips(chart->x());
-    const double chartTop = Twips(chart->y());
+    const double left = PixelsToTwips(chart->x());
+    const double chartTop = PixelsToTwips(chart->y());
     FitTwipsGeometry(chart, left, chartTop, fw - 3 * left, fh - 3 * chartTop - 240);
 }
