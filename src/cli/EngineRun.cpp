@@ -5,6 +5,7 @@
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
 #include "engine/LotSimulation.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 
 #include <cmath>
@@ -52,11 +53,9 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
 
 int PrintEngineError(std::int16_t code)
 {
-    PrintLine(
-        JsonObject()
-            .add("error_code", code)
-            .add("message", JsonString(QStringLiteral("Impossível proceder os cálculos. "
-                                                      "Favor verifique os dados de entrada.")))
-            .text());
+    PrintLine(JsonObject()
+                  .add("error_code", code)
+                  .add("message", JsonString(Texts::CalculationFailed))
+                  .text());
     return 1;
 }

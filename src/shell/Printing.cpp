@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,7 +65,7 @@ void ReportPrintFailure()
 {
     ShowMessage(QStringLiteral("Não foi possível imprimir. Verifique a impressora ou o arquivo "
                                "escolhido e tente novamente."),
-                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+                Texts::WarningTitle, MessageIcon::Warning);
 }
 
 void SetPdfFileQuestion(std::function<QString()> question)
