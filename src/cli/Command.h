@@ -29,6 +29,8 @@ int RunFit(const QStringList &args);
 extern const char *const FitHelp;
 int RunAnalyse(const QStringList &args);
 extern const char *const AnalyseHelp;
+int RunCompare(const QStringList &args);
+extern const char *const CompareHelp;
 int RunInfer(const QStringList &args);
 extern const char *const InferHelp;
 int RunList(const QStringList &args);

@@ -12,6 +12,8 @@ const std::vector<Command> &Commands()
         {"remove", "remove stored products", RemoveHelp, RunRemove},
         {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
          RunAnalyse},
+        {"compare", "compare warranty lengths: claims, service posts, gain and loss", CompareHelp,
+         RunCompare},
         {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
     };
     return commands;
