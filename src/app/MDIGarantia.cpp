@@ -1,6 +1,7 @@
 #include "MDIGarantia.h"
 
 #include "ProductCommands.h"
+#include "ReportExport.h"
 #include "database/ProductDatabase.h"
 #include "engine/EngineError.h"
 #include "engine/MultiLot.h"
@@ -181,6 +182,8 @@ void MDIGarantia::buildMenus()
     addEntry(file, Indexed("MenuFile", 5), QStringLiteral("Configurar Impressão"), {}, true, false,
              &M::printerSetup);
     addEntry(file, Indexed("MenuFile", 6), "&Imprimir", key("Ctrl+P"), true, false, &M::print);
+    addEntry(file, QStringLiteral("MenuExportReport"),
+             QStringLiteral("Exportar Relatório (PDF)..."), {}, true, false, &M::exportReport);
     addEntry(file, Indexed("MenuFile", 7), {}, {}, true, false, nullptr);
     addEntry(file, Indexed("MenuFile", 8), "Sai&r", {}, true, false, &M::exitProgram);
 
@@ -503,6 +506,11 @@ void MDIGarantia::printerSetup()
 void MDIGarantia::print()
 {
     printSelection();
+}
+
+void MDIGarantia::exportReport()
+{
+    ExportReport(this);
 }
 
 void MDIGarantia::exitProgram()

@@ -59,6 +59,7 @@ public:
     void saveProduct();
     void printerSetup();
     void print();
+    void exportReport();
     void exitProgram();
     // "&Editar"
     void copy();

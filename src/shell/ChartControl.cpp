@@ -842,6 +842,44 @@ void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
     painter.restore();
 }
 
+void ChartControl::drawVector(ChartPagePainter &page, const QRectF &target)
+{
+    QCPPainter &painter = *page.m_painter;
+    const QSize size = target.size().toSize();
+    if (!painter.isActive() || size.width() <= 0 || size.height() <= 0)
+        return;
+    rebuild();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    painter.setMode(QCPPainter::pmVectorized);
+    d->plot->toPainter(&painter, size.width(), size.height());
+    painter.restore();
+}
+
+ChartPagePainter::ChartPagePainter() : m_painter(std::make_unique<QCPPainter>()) {}
+
+ChartPagePainter::~ChartPagePainter()
+{
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+bool ChartPagePainter::begin(QPaintDevice *device)
+{
+    return m_painter->begin(device);
+}
+
+bool ChartPagePainter::end()
+{
+    return m_painter->end();
+}
+
+QPainter &ChartPagePainter::painter()
+{
+    return *m_painter;
+}
+
 QImage ChartControl::toImage(const QSize &size) const
 {
     const_cast<ChartControl *>(this)->rebuild();
