@@ -22,8 +22,8 @@ ProductData Example(benchmark::State &state)
 {
     StoredProduct stored;
     QString error;
-    const QString path = QStringLiteral(VELTRIO_EXAMPLES "/%1.json")
-                             .arg(QLatin1String(Examples[state.range(0)]));
+    const QString path =
+        QStringLiteral(VELTRIO_EXAMPLES "/%1.json").arg(QLatin1String(Examples[state.range(0)]));
     if (!ReadProductFile(path, stored, error))
         state.SkipWithError(qPrintable(error));
     state.SetLabel(Examples[state.range(0)]);
@@ -33,7 +33,7 @@ ProductData Example(benchmark::State &state)
 WarrantyComparisonOptions Amounts()
 {
     WarrantyComparisonOptions options;
-    options.gainPerUnit = Money::fromUnits(450000);  // 45
+    options.gainPerUnit = Money::fromUnits(450000);   // 45
     options.lossPerClaim = Money::fromUnits(1200000); // 120
     return options;
 }
