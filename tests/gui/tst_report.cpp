@@ -296,6 +296,16 @@ private slots:
         SetReportFileQuestion([] { return QString(); });
         entry->trigger();
         QVERIFY(!QFile::exists(pdf));
+
+        // A product the engine refuses: the program's warning, and no file.
+        CurrentProduct.LotSize = 1700;
+        SetReportFileQuestion([&] { return pdf; });
+        entry->trigger();
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(int(messages.messages().size()), 1);
+        QCOMPARE(messages.messages().front().text,
+                 QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de "
+                                "entrada."));
         SetReportFileQuestion({});
         ShutDown();
     }
