@@ -373,8 +373,7 @@ void TestDataEntryFlows::failedSaveStopsTheCommand()
     Press(QStringLiteral("cmdAceitar"));
     QVERIFY(UnsavedChanges);
     m_messages->clear();
-    m_messages->queueAnswer(Answer::Yes); // save? (Novo asks twice)
-    m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // save? (asked once by every command)
     FrmInput *window = Input();
     bool listShown = false;
     ModalHook hook([&](QWidget *dialog) {
