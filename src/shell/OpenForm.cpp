@@ -55,10 +55,9 @@ OpenForm::OpenForm(QWidget *mainWindow, QWidget *parent)
              QRect(2520, 1980, 4560, 360), 11);
     AddLabel(this, QStringLiteral("lblCompany"), QStringLiteral("Análise de prazos de garantia"),
              QRect(2520, 2520, 4560, 300), 9);
-    AddLabel(
-        this, QStringLiteral("lblCopyright"),
-        QStringLiteral("© Os autores do Veltrio 2000. Licença: GNU GPL versão 3 ou posterior."),
-        QRect(480, 3240, 6600, 300), 8);
+    AddLabel(this, QStringLiteral("lblCopyright"),
+             QStringLiteral("© Os autores do Veltrio 2000. GPL versão 3 ou posterior."),
+             QRect(480, 3240, 6600, 300), 8);
     AddLabel(this, QStringLiteral("lblWarning"),
              QStringLiteral("Este programa é protegido por leis de direitos autorais. Os "
                             "resultados são estimativas e devem ser conferidos pelo usuário."),
