@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -125,9 +124,6 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
     buildMenuTable();
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, &MDIGarantia::updatePasteEntry);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &MDIGarantia::updatePasteEntry);
 
     // Design size scaled to the screen, centred.
     resize(TwipsToPixels(8385 * ScaleX), TwipsToPixels(6330 * ScaleY));
@@ -138,8 +134,6 @@ MDIGarantia::~MDIGarantia()
 {
     // The child windows go with the QWidget part of this window, after this class is gone.
     disconnect(m_mdi, nullptr, this, nullptr);
-    disconnect(qApp, nullptr, this, nullptr);
-    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     if (g_main == this) {
         g_main = nullptr;
         SetMainWindowHost(nullptr);
@@ -198,6 +192,8 @@ void MDIGarantia::buildMenus()
     addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
     addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
     addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), false, false, &M::paste);
+    // Worked out as the menu opens: reading the clipboard at every focus change could wait on
+    // another program. Ctrl+V never waits for it (the grids and the boxes take it themselves).
     connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updatePasteEntry);
 
     QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
