@@ -16,14 +16,17 @@
 #include "shell/FrmOptions.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
+#include "shell/TextBoxMenu.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/GridEditor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -191,7 +194,10 @@ void MDIGarantia::buildMenus()
     edit->setObjectName(QStringLiteral("mnuEditar"));
     addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
     addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
-    addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), true, false, nullptr);
+    addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), false, false, &M::paste);
+    // Worked out as the menu opens: reading the clipboard at every focus change could wait on
+    // another program. Ctrl+V never waits for it (the grids and the boxes take it themselves).
+    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updatePasteEntry);
 
     QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
     data->setObjectName(QStringLiteral("mnuDados"));
@@ -412,7 +418,8 @@ void MDIGarantia::showStatus(const QString &text)
 
 void MDIGarantia::setProductPanel(const QString &text)
 {
-    m_panels[5]->setText(text);
+    // One line: the panel never grows with a text that holds line breaks.
+    m_panels[5]->setText(text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0));
 }
 
 QString MDIGarantia::panelText(int panel) const
@@ -441,13 +448,10 @@ FrmInput *MDIGarantia::showInputWindow()
 
 void MDIGarantia::newProduct()
 {
-    if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
-        if (answer != Answer::Yes && answer != Answer::No)
-            return;
-    }
+    // One question: its answer decides, and the close that follows has nothing left to ask.
+    if (!AskToSaveChanges())
+        return;
+    UnsavedChanges = false;
     if (!CloseProduct())
         return;
     ProductLoaded = false;
@@ -467,15 +471,8 @@ void MDIGarantia::openProduct()
     // The save question comes before the chosen product replaces the record, so the edits of the
     // open product are still there to be saved; the list is read after it, so that a product
     // just saved is in it. A save that did not happen stops the command.
-    if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
-        if (answer == Answer::Cancel)
-            return;
-        if (answer == Answer::Yes && !SaveProduct())
-            return;
-    }
+    if (!AskToSaveChanges())
+        return;
     if (!ReadProductList()) {
         ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
         return;
@@ -486,6 +483,7 @@ void MDIGarantia::openProduct()
     if (list.exec() == QDialog::Accepted && ListConfirmed) {
         UnsavedChanges = false; // the question was put above
         CloseProduct();
+        NoteProductOpened();
         showInputWindow();
     }
 }
@@ -497,7 +495,7 @@ void MDIGarantia::saveProduct()
 
 void MDIGarantia::printerSetup()
 {
-    QPrintDialog dialog(&m_printer, this);
+    PrinterSetupDialog dialog(&m_printer, this);
     dialog.setWindowTitle(QStringLiteral("Configurar Impressão"));
     dialog.setObjectName(QStringLiteral("CMDialog"));
     dialog.exec();
@@ -515,12 +513,56 @@ void MDIGarantia::exportReport()
 
 void MDIGarantia::exitProgram()
 {
-    QCoreApplication::exit(0);
+    // Sair leaves as the frame's close does, after the one save question.
+    if (!AskToSaveChanges())
+        return;
+    UnsavedChanges = false;
+    // The frame's close closes the child windows; the program ends with its last window.
+    close();
 }
 
 void MDIGarantia::copy()
 {
     copySelection();
+}
+
+namespace {
+
+// Where "Co&lar" puts the clipboard's text: the focused text box, or a grid of the data entry
+// window (the focused one, else the one of the tab shown while that window is active).
+QLineEdit *PasteBox(const QWidget *main)
+{
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return box && box->window() == main && !box->isReadOnly() ? box : nullptr;
+}
+
+GridEditor *PasteGrid(QMdiArea *mdi)
+{
+    if (GridEditor *focused = GridEditor::of(QApplication::focusWidget()))
+        return focused;
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    auto *input = active ? qobject_cast<FrmInput *>(active->widget()) : nullptr;
+    return input ? input->shownGrid() : nullptr;
+}
+
+} // namespace
+
+void MDIGarantia::paste()
+{
+    if (QLineEdit *box = PasteBox(this))
+        box->paste();
+    else if (GridEditor *grid = PasteGrid(m_mdi); grid && grid->canPaste())
+        grid->paste(ClipboardText());
+}
+
+void MDIGarantia::updatePasteEntry()
+{
+    QAction *entry = action(Indexed("MenuEdit", 2));
+    if (!entry)
+        return;
+    const bool text = !ClipboardText().isEmpty();
+    GridEditor *grid = PasteGrid(m_mdi);
+    entry->setEnabled(text && (PasteBox(this) || (grid && grid->canPaste())));
 }
 
 void MDIGarantia::showDataTab(int tab)
@@ -592,6 +634,7 @@ void MDIGarantia::removeProducts()
         ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
     FrmList list(this);
     list.exec();
+    ReportOpenProductRemoved();
 }
 
 void MDIGarantia::chartFormat()
@@ -681,6 +724,13 @@ bool MDIGarantia::eventFilter(QObject *watched, QEvent *event)
     // never see them. The menu shows Ctrl+A for "&Abrir", so it opens from anywhere; Ctrl+C
     // copies the selected text of a box, and otherwise runs "&Copiar". The boxes' context menus
     // keep their own entries.
+    if (event->type() == QEvent::ContextMenu) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && box->window() == this) {
+            ShowTextBoxMenu(box, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -732,12 +782,17 @@ void MDIGarantia::copySelection()
 void MDIGarantia::printSelection()
 {
     auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data());
-    if (!child)
+    if (!child) {
+        ReportNothingToPrint();
         return;
+    }
     const bool printed = child->printSelection();
+    const bool started = PrintJobStarted();
     EndPrintJob();
     if (!printed)
         ReportPrintFailure();
+    else if (!started)
+        ReportNothingToPrint();
 }
 void MDIGarantia::showOptionsDialog()
 {

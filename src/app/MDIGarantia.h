@@ -63,6 +63,10 @@ public:
     void exitProgram();
     // "&Editar"
     void copy();
+    // "Co&lar": into the text box that has the focus, else into the current cell of the data
+    // entry window's grid shown; enabled only where that can take the clipboard's text.
+    void paste();
+    void updatePasteEntry();
     // "&Dados"
     void showGeneralData() { showDataTab(1); }
     void showLifeTime() { showDataTab(2); }

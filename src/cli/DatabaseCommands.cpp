@@ -21,7 +21,7 @@ const char *const ListHelp =
     "usage: veltrio-cli list [--db PATH]\n"
     "\n"
     "Prints the name of every stored product, one a line.\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const ExportHelp =
     "usage: veltrio-cli export NAME [-o FILE] [--db PATH]\n"
@@ -29,7 +29,7 @@ const char *const ExportHelp =
     "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
     "  -o FILE    the file to write\n"
     "  --         ends the options: the argument after it is the name, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const ImportHelp =
     "usage: veltrio-cli import FILE [--replace] [--db PATH]\n"
@@ -38,7 +38,7 @@ const char *const ImportHelp =
     "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
     "  --replace  overwrite a stored product of the same name\n"
     "  --         ends the options: the argument after it is the file, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const RemoveHelp =
     "usage: veltrio-cli remove NAME... [--db PATH]\n"
@@ -46,7 +46,7 @@ const char *const RemoveHelp =
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
     "  --         ends the options: the arguments after it are names, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 namespace {
 

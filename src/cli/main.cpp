@@ -2,6 +2,8 @@
 
 #include "Command.h"
 
+#include "database/DataFolder.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ void PrintOverview()
     std::printf("usage: veltrio-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const Command &c : Commands())
         std::printf("  %-10s %s\n", c.name, c.summary);
-    std::printf("\nveltrio-cli COMMAND --help describes one command.\n");
+    std::printf("\nveltrio-cli COMMAND --help describes one command.\n\n%s", DatabaseFolderHelp);
 }
 
 bool IsHelp(const QString &arg)

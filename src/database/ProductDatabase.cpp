@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -87,10 +88,23 @@ QSqlDatabase Connection()
     return QSqlDatabase::database(ConnectionName, false);
 }
 
+// SQLite's own text of the last error turned into a reason, kept for the message's detail line.
+QString g_detail;
+
 QString ErrorText(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const QString reason = SqliteReasonText(numeric ? code : -1, text);
+    g_detail = reason == text ? QString() : text;
+    return reason;
+}
+
+// A failure whose reason came from SQLite: its own text goes along as the detail.
+DbResult Failed(const QString &message)
+{
+    return DbResult::failure(message, std::exchange(g_detail, QString()));
 }
 
 // One product name rule for every write and the existence check: trailing blanks never count,
@@ -411,9 +425,8 @@ DbResult CreateProductDatabase(const QString &path, std::chrono::milliseconds bu
     if (!ok) {
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-journal"));
-        return DbResult::failure(
-            QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(path), error));
+        return Failed(QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2.")
+                          .arg(QDir::toNativeSeparators(path), error));
     }
     return DbResult::success();
 }
@@ -463,6 +476,7 @@ DbResult NotOpen()
 
 DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
+    g_detail.clear();
     CloseProductDatabase();
     if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
@@ -502,7 +516,7 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
     }
     if (!ok) {
         DropConnection(ConnectionName);
-        return DbResult::failure(error);
+        return Failed(error);
     }
     return DbResult::success();
 }
@@ -542,14 +556,14 @@ QStringList ReadUnits()
 
 ProductLoad LoadProduct(const QString &name)
 {
+    g_detail.clear();
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return {NotOpen(), std::nullopt};
     const auto failed = [&name](const QSqlQuery &query) {
-        return ProductLoad{
-            DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
-                                  .arg(name, ErrorText(query.lastError()))),
-            std::nullopt};
+        return ProductLoad{Failed(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                      .arg(name, ErrorText(query.lastError()))),
+                           std::nullopt};
     };
     const auto unreadable = [&name](const QString &fault) {
         return ProductLoad{DbResult::failure(QStringLiteral("O produto \"%1\" não pôde ser lido: "
@@ -652,6 +666,7 @@ bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &err
 
 DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, bool replace)
 {
+    g_detail.clear();
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return NotOpen();
@@ -698,9 +713,9 @@ DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, boo
             return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
         });
     if (!ok)
-        return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
-                                                "O banco de dados não foi alterado.")
-                                     .arg(name, error));
+        return Failed(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
+                                     "O banco de dados não foi alterado.")
+                          .arg(name, error));
     return DbResult::success();
 }
 
@@ -724,6 +739,7 @@ QString RemovalBackupPath(const QString &folder, qsizetype nameCount)
 
 DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
 {
+    g_detail.clear();
     if (names.isEmpty())
         return DbResult::success();
     QSqlDatabase db = Connection();
@@ -741,10 +757,37 @@ DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
                         return true;
                     });
     if (!ok)
-        return DbResult::failure(
+        return Failed(
             QStringLiteral("Não foi possível remover %1: %2. Nenhum produto foi removido.")
                 .arg(names.size() == 1 ? QStringLiteral("o produto \"%1\"").arg(names.first())
                                        : QStringLiteral("os produtos"),
                      error));
     return DbResult::success();
+}
+
+QString SqliteReasonText(int resultCode, const QString &rawText)
+{
+    switch (resultCode < 0 ? -1 : resultCode & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("o banco de dados está em uso por outro programa (outra cópia do "
+                              "Veltrio ou o veltrio-cli); tente de novo daqui a pouco");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("o banco de dados só pode ser lido, não gravado (verifique as "
+                              "permissões do arquivo e da pasta)");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("o disco está cheio");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("o arquivo do banco de dados está danificado");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("o arquivo do banco de dados não pôde ser aberto");
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("falta permissão para usar o arquivo do banco de dados");
+    default: // a trigger's or a constraint's own words say more than a general reason
+        return rawText.isEmpty() ? QStringLiteral("erro desconhecido") : rawText;
+    }
 }

@@ -27,11 +27,24 @@ struct DbResult
 {
     bool ok = true;
     QString message; // for the user, in Portuguese, when !ok
+    QString detail;  // the database engine's own text, when it gave one
 
     static DbResult success() { return {}; }
-    static DbResult failure(const QString &message) { return {false, message}; }
+    static DbResult failure(const QString &message, const QString &detail = {})
+    {
+        return {false, message, detail};
+    }
     explicit operator bool() const { return ok; }
+    // The message with the engine's text as a last line of detail.
+    QString userText() const
+    {
+        return detail.isEmpty() ? message : message + QStringLiteral("\n\nDetalhe: ") + detail;
+    }
 };
+
+// Why SQLite refused, in the user's words: locked, read-only, disk full, damaged... The primary
+// result code (the extended code's low byte) decides; rawText stands when no reason is known.
+QString SqliteReasonText(int resultCode, const QString &rawText);
 
 // How long a statement waits for a file another connection has locked before it gives up.
 inline constexpr std::chrono::milliseconds DefaultBusyTimeout{3000};

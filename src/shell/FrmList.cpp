@@ -83,7 +83,7 @@ void FrmList::loadProduct()
     if (!load.result) {
         SetBusyPointer(false);
         ShowStatus(QString());
-        ShowMessage(load.result.message, QStringLiteral("Aviso do Veltrio 2000"),
+        ShowMessage(load.result.userText(), QStringLiteral("Aviso do Veltrio 2000"),
                     MessageIcon::Warning);
         return;
     }
@@ -126,7 +126,8 @@ void FrmList::removeProducts()
     SetBusyPointer(false);
     if (!result) {
         // The removal runs as one transaction: nothing was removed, the list stays.
-        ShowMessage(result.message, QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+        ShowMessage(result.userText(), QStringLiteral("Aviso do Veltrio 2000"),
+                    MessageIcon::Warning);
         return;
     }
     for (int i = int(rows.size()) - 1; i >= 0; --i)

@@ -6,11 +6,13 @@
 #include "model/AppState.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +20,7 @@ std::function<QString()> g_question;
 bool g_asked = false;      // the question has been put during this command
 bool g_fileForJob = false; // the printer was turned to a PDF file for this command only
 bool g_declined = false;
+bool g_started = false; // StartPrintJob was called during this command
 
 QString AskPdfFile()
 {
@@ -36,6 +39,7 @@ QString AskPdfFile()
 
 QPrinter *StartPrintJob()
 {
+    g_started = true;
     QPrinter &printer = SharedPrinter();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (toFile ? !printer.outputFileName().isEmpty()
@@ -61,7 +65,12 @@ void EndPrintJob()
         printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    g_asked = g_fileForJob = g_declined = false;
+    g_asked = g_fileForJob = g_declined = g_started = false;
+}
+
+bool PrintJobStarted()
+{
+    return g_started;
 }
 
 void ReportPrintFailure()
@@ -69,6 +78,23 @@ void ReportPrintFailure()
     ShowMessage(QStringLiteral("Não foi possível imprimir. Verifique a impressora ou o arquivo "
                                "escolhido e tente novamente."),
                 QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+}
+
+void ReportNothingToPrint()
+{
+    ShowMessage(QStringLiteral("Não há gráfico para imprimir na janela ativa. Mostre um gráfico "
+                               "(\"Plotar\" nas abas Tempo de Vida e Tempo de Uso, \"Aceitar\" na "
+                               "aba Vendas, ou uma análise do menu Análise); para imprimir só um "
+                               "gráfico, clique nele para marcá-lo."),
+                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Information);
+}
+
+void PrinterSetupDialog::showEvent(QShowEvent *event)
+{
+    QPrintDialog::showEvent(event);
+    if (auto *buttons = findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
 }
 
 void SetPdfFileQuestion(std::function<QString()> question)

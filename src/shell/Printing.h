@@ -4,6 +4,7 @@
 // Impressão"; a user without any printer installed is asked for a PDF file instead, so that every
 // print command gives paper-ready output or says why not.
 
+#include <QPrintDialog>
 #include <QString>
 
 #include <functional>
@@ -19,8 +20,24 @@ QPrinter *StartPrintJob();
 // Ends the command: a PDF file asked for serves this command only.
 void EndPrintJob();
 
+// Whether the command under way asked for the printer, that is, found something to print.
+bool PrintJobStarted();
+
 // Tells the user that the print could not be made (printer gone, file not writable).
 void ReportPrintFailure();
+// Tells the user that the window in front has nothing to print, and what to show or mark.
+void ReportNothingToPrint();
+
+// "Configurar Impressão": the printer dialog whose main button chooses the printer ("OK"), as it
+// prints nothing by itself.
+class PrinterSetupDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
 
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);

@@ -474,6 +474,11 @@ private slots:
             DbResult r = Insert(Sample("Novo", 1, 1));
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains(QStringLiteral("Novo")), qPrintable(r.message));
+            // Said in Portuguese; SQLite's own words only as the detail line.
+            QVERIFY2(r.message.contains(QStringLiteral("em uso por outro programa")),
+                     qPrintable(r.message));
+            QVERIFY2(r.detail.contains(QStringLiteral("locked")), qPrintable(r.detail));
+            QVERIFY(r.userText().endsWith(QStringLiteral("\n\nDetalhe: ") + r.detail));
             QVERIFY(!Overwrite(Sample("Existente", 1, 1)).ok);
             r = Remove({QStringLiteral("Existente")});
             QVERIFY(!r.ok);
@@ -485,6 +490,27 @@ private slots:
         const auto stored = Load(QStringLiteral("Existente"));
         QVERIFY(stored);
         QCOMPARE(stored->product.GroupCount, 2);
+    }
+
+    void sqliteReasonsInPortuguese_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("busy") << 5 << QStringLiteral("em uso por outro programa");
+        QTest::newRow("busy, extended code")
+            << (5 | (1 << 8)) << QStringLiteral("em uso por outro programa");
+        QTest::newRow("read-only") << 8 << QStringLiteral("só pode ser lido");
+        QTest::newRow("disk full") << 13 << QStringLiteral("o disco está cheio");
+        QTest::newRow("damaged") << 11 << QStringLiteral("danificado");
+        QTest::newRow("not a database") << 26 << QStringLiteral("danificado");
+        QTest::newRow("a trigger's own words") << 19 << QStringLiteral("texto do SQLite");
+    }
+    void sqliteReasonsInPortuguese()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const QString text = SqliteReasonText(code, QStringLiteral("texto do SQLite"));
+        QVERIFY2(text.contains(reason), qPrintable(text));
     }
 
     void failureHalfwayStoresNothing()

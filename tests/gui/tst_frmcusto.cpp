@@ -755,6 +755,11 @@ void TestFrmCusto::copyAndPrintTheChartInFront()
     QCOMPARE(PrintToPdf(folder.filePath("covered.pdf")), -1);
     w->selectTab(4);
     QCOMPARE(PrintToPdf(folder.filePath("table.pdf")), -1);
+    // Each time the user is told that there was nothing to print, and what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    for (const RecordedMessage &nothing : m_messages->messages())
+        QVERIFY(nothing.text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
+    m_messages->clear();
 
     // The posts chart, once plotted, prints alone.
     w->selectTab(3);

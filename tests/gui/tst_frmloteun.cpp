@@ -742,7 +742,10 @@ void TestFrmLoteUn::dataEntryCopyAndPrint()
 
     input->selectTab(4);
     QCOMPARE(PrintToPdf(folder.filePath("sales.pdf")), -1);
-    QVERIFY(m_messages->messages().empty());
+    // Nothing printed: the user is told what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(
+        m_messages->messages()[0].text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
 }
 
 void TestFrmLoteUn::printAllGroups_data()
@@ -774,7 +777,10 @@ void TestFrmLoteUn::printNothingOnTheFirstTab()
     openProduct(HandProduct(360));
     QTemporaryDir folder;
     QCOMPARE(PrintToPdf(folder.filePath("nothing.pdf")), -1);
-    QVERIFY(m_messages->messages().empty());
+    // Nothing printed: the user is told what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(
+        m_messages->messages()[0].text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
 }
 
 void TestFrmLoteUn::printWithoutPrinterAsksForAFile()
