@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -404,7 +405,7 @@ void FrmLoteUn::PlotCumulativeChart(int mode)
     ChartControl *chart = m_chartLote[0];
     chart->setBatched(true);
     chart->setValueLabelsEnabled(Axis::X, true);
-    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias}"));
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     chart->setAxisTitle(Axis::Y, QStringLiteral("Freq. Acumulada [%]"));
     chart->setChartType(1, ChartControl::Type::Bars);
     QVector<double> x;
@@ -504,8 +505,15 @@ void FrmLoteUn::showCalcPicture(const QPixmap &picture)
 
 bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == m_frame[0] || watched == m_frame[1])) {
-        layoutFrame(static_cast<QWidget *>(watched));
+    if (watched == m_frame[0] || watched == m_frame[1]) {
+        if (event->type() == QEvent::Resize)
+            layoutFrame(static_cast<QWidget *>(watched));
+        // A page hidden by a change of tab hands its focus on, maybe to the time box: that is no
+        // choice of the user's and must not turn the inference around.
+        if (event->type() == QEvent::Hide && !m_pageHiding) {
+            m_pageHiding = true;
+            QTimer::singleShot(0, this, [this] { m_pageHiding = false; });
+        }
         return false;
     }
     const int box = watched == m_txtPGar     ? 0
@@ -514,7 +522,7 @@ bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
                                              : -1;
     if (box < 0)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && !m_pageHiding) {
         m_inferenceDirection = static_cast<std::int16_t>(box);
         showCalcPicture(box == 0 ? m_pictExtLeft->pixmap() : m_pictExtRight->pixmap());
     } else if (event->type() == QEvent::KeyPress) {

@@ -101,6 +101,7 @@ private:
     bool m_layoutReady = false;
     bool m_selectingTab = false;
     std::int16_t m_inferenceDirection = 0;
+    bool m_pageHiding = false; // a tab's page is being hidden; Qt moves its focus on
     bool m_loaded = false;
     bool m_active = false; // the active child window, as far as switching between children goes
 };

@@ -145,6 +145,8 @@ private slots:
     void closeUnchecksTheMenu();
     void dataEntryStoresClearSampleReady_data();
     void dataEntryStoresClearSampleReady();
+    void inferenceDirectionSurvivesAChangeOfTab();
+    void chartsPrintAsVectorDrawings();
 
 private:
     FrmInput *openProduct(const ProductData &product);
@@ -390,7 +392,7 @@ void TestFrmLoteUn::barValuesAreTheCurves()
     const ProductData &p = CurrentProduct;
     ChartControl *cumulative = window()->chart(0);
     ChartControl *shares = window()->chart(1);
-    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias}"));
+    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias]"));
     QCOMPARE(cumulative->axisTitle(ChartControl::Axis::Y), QStringLiteral("Freq. Acumulada [%]"));
     QCOMPARE(shares->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias]"));
     QCOMPARE(shares->axisTitle(ChartControl::Axis::Y), QStringLiteral("Percentual [%]"));
@@ -918,6 +920,54 @@ void TestFrmLoteUn::dataEntryStoresClearSampleReady()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
     edit(input);
     QCOMPARE(SampleReady, !cleared);
+}
+
+// A change of tab hands the focus of the page on, past the time box: the arrow and the next
+// calculation still go from the percentage the user typed.
+void TestFrmLoteUn::inferenceDirectionSurvivesAChangeOfTab()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type("TxtFalhas", "10");
+    QCOMPARE(box("TxtPGar")->text(), QStringLiteral("77,96"));
+    const qint64 right = child<QLabel>("PictExtRight")->pixmap().cacheKey();
+    auto *calc = child<QPushButton>("CommCalc");
+
+    for (int tab : {1, 0}) {
+        // The user picks the chart's other version, then the other tab.
+        auto *option = child<QRadioButton>(tab == 1 ? "OptFalhas(1)" : "OptPercent(1)");
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+        QTabBar *tabs = child<QTabWidget>("TabStrip")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(window()->selectedTab(), tab + 1);
+        QCOMPARE(int(window()->inferenceDirection()), 1);
+        QCOMPARE(calc->property("picture").toLongLong(), right);
+
+        box("TxtPGar")->setText(QStringLiteral("500"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        QCOMPARE(box("TxtPGar")->text(), QStringLiteral("77,96"));
+        QCOMPARE(box("TxtFalhas")->text(), QStringLiteral("10"));
+    }
+}
+
+// Each chart of the window reaches the page as drawing, sharp at any printer resolution.
+void TestFrmLoteUn::chartsPrintAsVectorDrawings()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    for (int tab : {1, 2}) {
+        window()->selectTab(tab);
+        const QString file = folder.filePath(QStringLiteral("chart%1.pdf").arg(tab));
+        QCOMPARE(PrintToPdf(file), 1);
+        const PdfGraphics graphics = InspectPdf(file);
+        QVERIFY(graphics.read);
+        QVERIFY2(graphics.paths >= 50, qPrintable(QString::number(graphics.paths)));
+        QVERIFY2(graphics.images == 0 || graphics.lowestImageDpi >= 200,
+                 qPrintable(QString::number(graphics.lowestImageDpi)));
+    }
+    QVERIFY(m_messages->messages().empty());
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmLoteUn)
