@@ -285,6 +285,7 @@ struct ChartControl::Impl
     QCPTextElement *footer = nullptr;
     bool headerInLayout = false;
     bool legendInLayout = false;
+    QCPLayoutGrid *legendRow = nullptr; // the legend with room around its frame
     bool footerInLayout = false;
     QString headerText;
     QString footerText;
@@ -308,7 +309,7 @@ struct ChartControl::Impl
         if (!footerInLayout)
             delete footer;
         if (!legendInLayout)
-            delete plot->legend;
+            delete legendRow;
     }
 
     Group &group(int g) { return groups[std::clamp(g, 1, 2) - 1]; }
@@ -425,7 +426,7 @@ struct ChartControl::Impl
             footerInLayout = false;
         }
         if (legendInLayout) {
-            layout->take(plot->legend);
+            layout->take(legendRow);
             legendInLayout = false;
         }
         layout->simplify();
@@ -441,7 +442,7 @@ struct ChartControl::Impl
         // The legend lies under the plot, in one row, so that it covers no point of any series.
         if (plot->legend->visible()) {
             layout->insertRow(layout->rowCount());
-            layout->addElement(layout->rowCount() - 1, 0, plot->legend);
+            layout->addElement(layout->rowCount() - 1, 0, legendRow);
             layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
             legendInLayout = true;
         }
@@ -471,6 +472,9 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     d->plot->legend->setWrap(0);
     d->plot->legend->setMargins(QMargins(4, 2, 4, 2));
+    d->legendRow = new QCPLayoutGrid;
+    d->legendRow->setMargins(QMargins(6, 2, 6, 4));
+    d->legendRow->addElement(0, 0, d->plot->legend);
     // Bars lie under the lines, so that a line over a bar chart on the other axis stays seen.
     d->plot->addLayer(QStringLiteral("bars"), d->plot->layer(QStringLiteral("main")),
                       QCustomPlot::limBelow);
