@@ -4,8 +4,10 @@
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
+#include "shell/AnalysisRun.h"
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
+#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
 #include "shell/Shell.h"
@@ -257,7 +259,12 @@ FrmLoteUn *FrmLoteUn::ShowResults()
         g_instance = window;
         AddChildWindow(window);
         window->Form_Load();
+    } else if (window->m_generation != FiguresGeneration()) {
+        // Answers of the earlier sample would sit beside the new charts.
+        for (QLineEdit *box : {window->m_txtPGar, window->m_txtFalhas, window->m_txtReclam})
+            box->clear();
     }
+    window->m_generation = FiguresGeneration();
     // Activation runs here, once, whether or not the window was the active child already; the
     // switch below then counts as no change.
     window->m_active = true;
@@ -298,10 +305,25 @@ void FrmLoteUn::subWindowActivated(QMdiSubWindow *sub)
     const bool mine = sub == SubWindowOf(this);
     if (mine && !m_active) {
         m_active = true;
+        if (!SampleReady || m_generation != FiguresGeneration()) {
+            recomputeStale();
+            return;
+        }
         Form_Activate();
     } else if (!mine) {
         m_active = false;
     }
+}
+
+void FrmLoteUn::recomputeStale()
+{
+    // The data changed since the figures were drawn: the window is not shown with them. The run
+    // the menu would make brings it back with the present data, or warns that they cannot be
+    // computed.
+    setUpdatesEnabled(false);
+    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+    QMetaObject::invokeMethod(
+        this, [] { CloseChildWindow(QStringLiteral("frmLoteUn")); }, Qt::QueuedConnection);
 }
 
 void FrmLoteUn::Form_Activate()

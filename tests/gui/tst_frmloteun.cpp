@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/WindowSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +148,8 @@ private slots:
     void dataEntryStoresClearSampleReady();
     void inferenceDirectionSurvivesAChangeOfTab();
     void chartsPrintAsVectorDrawings();
+    void staleWindowRecomputesOnActivation();
+    void closedProductDuringTheProgressWindowShowsNothing();
 
 private:
     FrmInput *openProduct(const ProductData &product);
@@ -967,6 +970,59 @@ void TestFrmLoteUn::chartsPrintAsVectorDrawings()
         QVERIFY2(graphics.images == 0 || graphics.lowestImageDpi >= 200,
                  qPrintable(QString::number(graphics.lowestImageDpi)));
     }
+    QVERIFY(m_messages->messages().empty());
+}
+
+// Left open while the data change, the window is not shown again with the old sample: coming
+// back to it runs the analysis afresh, as the menu would, and the earlier answers go.
+void TestFrmLoteUn::staleWindowRecomputesOnActivation()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type("TxtPGar", "360");
+    const QString before = box("TxtFalhas")->text();
+    const std::vector<double> sample = FailureSample;
+
+    // In the data entry window the life halves; the stored change clears the flag.
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    CurrentProduct.Theta = 500;
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(window()));
+    QVERIFY(FrmMensagem::Instance());
+    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    QVERIFY(QTest::qWaitFor([this] { return window() && window()->isVisible(); }, 5000));
+    QVERIFY(SampleReady);
+    QCOMPARE(FailureSample[1], sample[1] / 2);
+    QCOMPARE(window()->chart(0)->seriesY(1, 1), Percent(CurrentProduct.LotCumFailures, 24));
+    for (const char *name : {"TxtPGar", "TxtFalhas", "TxtReclam"})
+        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
+    type("TxtPGar", "360");
+    QVERIFY(box("TxtFalhas")->text() != before);
+    QVERIFY(m_messages->messages().empty());
+
+    // Figures that cannot be computed any more: the warning, and no window with the old ones.
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    CurrentProduct.LotSize = 50;
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(window()));
+    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    QVERIFY(QTest::qWaitFor([] { return !FindChildWindow(QStringLiteral("frmLoteUn")); }, 5000));
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+}
+
+// The product closed while the progress window waits: the run never starts and no window opens.
+void TestFrmLoteUn::closedProductDuringTheProgressWindowShowsNothing()
+{
+    openProduct(HandProduct(360));
+    UnsavedChanges = false;
+    menu("MenuUnico(0)")->trigger();
+    QVERIFY(FrmMensagem::Instance());
+    menu("MenuFile(1)")->trigger();
+    QVERIFY(!FindChildWindow(QStringLiteral("frmInput")));
+    QVERIFY(!FrmMensagem::Instance() || !FrmMensagem::Instance()->isVisible());
+    QTest::qWait(800);
+    QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
+    QVERIFY(FailureSample.size() <= 1); // no sample drawn for the closed product
     QVERIFY(m_messages->messages().empty());
 }
 
