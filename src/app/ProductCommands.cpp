@@ -5,6 +5,7 @@
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
@@ -89,6 +90,9 @@ bool ReadProductList()
 
 bool CloseProduct()
 {
+    // A run still waiting to start belongs to this product: it must not open its window later,
+    // nor while the question below is on screen.
+    FrmMensagem::Abandon();
     if (UnsavedChanges) {
         const Answer answer =
             Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),

@@ -5,10 +5,23 @@
 #include "engine/LotSimulation.h"
 #include "model/AppState.h"
 
+namespace {
+
+unsigned g_generation = 0;
+
+} // namespace
+
 bool RunLotSimulation()
 {
     SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
+    if (SampleReady)
+        ++g_generation;
     return SampleReady;
+}
+
+unsigned FiguresGeneration()
+{
+    return g_generation;
 }
 
 void ShowCalculationFailed()

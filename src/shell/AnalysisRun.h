@@ -7,5 +7,9 @@
 // last good results stay, but no longer stand for the product). True when the run succeeded.
 bool RunLotSimulation();
 
+// Counts the successful runs: a window that drew the figures of one run compares it on
+// activation to know whether its figures still stand.
+unsigned FiguresGeneration();
+
 // The warning that the engine could not compute the product.
 void ShowCalculationFailed();

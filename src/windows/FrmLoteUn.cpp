@@ -4,8 +4,10 @@
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
+#include "shell/AnalysisRun.h"
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
+#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
 #include "shell/Shell.h"
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -256,7 +259,12 @@ FrmLoteUn *FrmLoteUn::ShowResults()
         g_instance = window;
         AddChildWindow(window);
         window->Form_Load();
+    } else if (window->m_generation != FiguresGeneration()) {
+        // Answers of the earlier sample would sit beside the new charts.
+        for (QLineEdit *box : {window->m_txtPGar, window->m_txtFalhas, window->m_txtReclam})
+            box->clear();
     }
+    window->m_generation = FiguresGeneration();
     // Activation runs here, once, whether or not the window was the active child already; the
     // switch below then counts as no change.
     window->m_active = true;
@@ -297,10 +305,25 @@ void FrmLoteUn::subWindowActivated(QMdiSubWindow *sub)
     const bool mine = sub == SubWindowOf(this);
     if (mine && !m_active) {
         m_active = true;
+        if (!SampleReady || m_generation != FiguresGeneration()) {
+            recomputeStale();
+            return;
+        }
         Form_Activate();
     } else if (!mine) {
         m_active = false;
     }
+}
+
+void FrmLoteUn::recomputeStale()
+{
+    // The data changed since the figures were drawn: the window is not shown with them. The run
+    // the menu would make brings it back with the present data, or warns that they cannot be
+    // computed.
+    setUpdatesEnabled(false);
+    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+    QMetaObject::invokeMethod(
+        this, [] { CloseChildWindow(QStringLiteral("frmLoteUn")); }, Qt::QueuedConnection);
 }
 
 void FrmLoteUn::Form_Activate()
@@ -404,7 +427,7 @@ void FrmLoteUn::PlotCumulativeChart(int mode)
     ChartControl *chart = m_chartLote[0];
     chart->setBatched(true);
     chart->setValueLabelsEnabled(Axis::X, true);
-    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias}"));
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     chart->setAxisTitle(Axis::Y, QStringLiteral("Freq. Acumulada [%]"));
     chart->setChartType(1, ChartControl::Type::Bars);
     QVector<double> x;
@@ -504,8 +527,15 @@ void FrmLoteUn::showCalcPicture(const QPixmap &picture)
 
 bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == m_frame[0] || watched == m_frame[1])) {
-        layoutFrame(static_cast<QWidget *>(watched));
+    if (watched == m_frame[0] || watched == m_frame[1]) {
+        if (event->type() == QEvent::Resize)
+            layoutFrame(static_cast<QWidget *>(watched));
+        // A page hidden by a change of tab hands its focus on, maybe to the time box: that is no
+        // choice of the user's and must not turn the inference around.
+        if (event->type() == QEvent::Hide && !m_pageHiding) {
+            m_pageHiding = true;
+            QTimer::singleShot(0, this, [this] { m_pageHiding = false; });
+        }
         return false;
     }
     const int box = watched == m_txtPGar     ? 0
@@ -514,7 +544,7 @@ bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
                                              : -1;
     if (box < 0)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && !m_pageHiding) {
         m_inferenceDirection = static_cast<std::int16_t>(box);
         showCalcPicture(box == 0 ? m_pictExtLeft->pixmap() : m_pictExtRight->pixmap());
     } else if (event->type() == QEvent::KeyPress) {

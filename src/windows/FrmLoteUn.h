@@ -39,6 +39,7 @@ public:
 
     void Form_Load();
     // Every time the window becomes the active child window (returning from a dialog is not).
+    // A window whose figures no longer stand for the data is run afresh instead (see below).
     void Form_Activate();
 
     void selectTab(int tab); // 1 or 2; the tab rule runs even when the tab is already selected
@@ -55,7 +56,8 @@ public:
     void ChartLote_Click(int index);
     void ChartLote_MouseUp(int index, Qt::MouseButton button);
 
-    // The inference panel: the direction is that of the box that last had the focus.
+    // The inference panel: the direction is that of the box the user last went into; a change
+    // of tab that moves the focus does not turn it.
     void RunInference();
     std::int16_t inferenceDirection() const { return m_inferenceDirection; }
 
@@ -73,6 +75,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void recomputeStale(); // closes the window and runs the analysis again
     void buildInferencePanel();
     void TabStrip_Click();
     void layoutControls(); // the resize rule
@@ -101,6 +104,8 @@ private:
     bool m_layoutReady = false;
     bool m_selectingTab = false;
     std::int16_t m_inferenceDirection = 0;
+    bool m_pageHiding = false; // a tab's page is being hidden; Qt moves its focus on
+    unsigned m_generation = 0; // the run whose figures the window shows
     bool m_loaded = false;
     bool m_active = false; // the active child window, as far as switching between children goes
 };
