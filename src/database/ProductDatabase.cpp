@@ -1,7 +1,7 @@
 #include "ProductDatabase.h"
 
 #include "ProductJson.h"
-#include "engine/EngineError.h"
+#include "model/ProductDomain.h"
 #include "model/ProductName.h"
 
 #include <QDir>
@@ -115,7 +115,8 @@ QString StoredName(const QString &name)
 }
 
 // The stored name that equals the name without regard to case (the product list sorts names so
-// too), if any.
+// too) nor to blanks around it, if any: a name stored with blanks by another tool is the same
+// product as the save's trimmed one.
 std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
 {
     QSqlQuery query(db);
@@ -123,7 +124,7 @@ std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
         return std::nullopt;
     while (query.next()) {
         const QString stored = query.value(0).toString();
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+        if (StoredName(stored).compare(name, Qt::CaseInsensitive) == 0)
             return stored;
     }
     return std::nullopt;
@@ -139,6 +140,14 @@ QString WithMark(const std::string &utf8)
 {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
+// A name to bind where a row is selected by it, as its UTF-8 bytes cast to text in the
+// statement: SQLite drops a leading U+FEFF from a bound UTF-16 text, and the name without it
+// would select another product.
+QByteArray NameBytes(const QString &name)
+{
+    return name.toUtf8();
 }
 
 // Runs a prepared statement; on failure sets error and returns false.
@@ -239,10 +248,17 @@ bool PassesQuickCheck(const QSqlDatabase &db, QString &error)
         error = ErrorText(check.lastError());
         return false;
     }
-    if (check.next() && check.value(0).toString() == QLatin1String("ok") && !check.next())
-        return true;
-    error = QStringLiteral("o arquivo está danificado");
-    return false;
+    // A row that breaks a column's CHECK or NOT NULL (written by another tool) is not damage:
+    // that product alone is unreadable, and the others, its removal too, must stay possible.
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("CHECK constraint")) &&
+            !line.startsWith(QLatin1String("NULL value in"))) {
+            error = QStringLiteral("o arquivo está danificado");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Side files (a new database being built, a backup being written) carry the writer's process id,
@@ -294,8 +310,13 @@ void MakeBackup(const QSqlDatabase &db, const QString &backupPath)
     QSqlQuery query(db);
     query.prepare(QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(QDir::toNativeSeparators(partial));
-    if (!query.exec() || std::rename(QFile::encodeName(partial).constData(),
-                                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    // The copy holds what the database holds: no one may read it who may not read the database.
+    struct stat database;
+    const bool copied =
+        query.exec() && ::stat(QFile::encodeName(db.databaseName()).constData(), &database) == 0 &&
+        ::chmod(QFile::encodeName(partial).constData(), database.st_mode & 07777) == 0;
+    if (!copied || std::rename(QFile::encodeName(partial).constData(),
+                               QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         QFile::remove(partial);
 }
 
@@ -419,6 +440,12 @@ DbResult CreateProductDatabase(const QString &path, std::chrono::milliseconds bu
     }
     QSqlDatabase::removeDatabase(tempConnection);
     if (ok && !QFile::rename(partial, path)) {
+        // Another process created the database meanwhile, whole (it too moves a complete file
+        // into place): that one is opened.
+        if (QFileInfo::exists(path)) {
+            QFile::remove(partial);
+            return DbResult::success();
+        }
         ok = false;
         error = QStringLiteral("o arquivo não pôde ser colocado em seu lugar");
     }
@@ -441,31 +468,130 @@ void DropConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The numbers of a stored product, through the engine's checked conversions: another tool may
-// have written anything into the file. The first fault names its column.
+// The values of a stored product by their kinds: another tool may have written anything into the
+// file (a text or NULL in a number column, 100.7 in a whole-number one), and nothing is changed on
+// the way in. The first fault names its column.
 struct StoredValues
 {
     QString fault;
 
-    void real(const QVariant &value, const char *column, double &out)
+    bool number(const QVariant &value, double &out)
     {
+        const int type = value.metaType().id();
+        if (value.isNull() ||
+            (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int))
+            return false;
         out = value.toDouble();
-        if (fault.isEmpty() && engine_detail::Finite(out) != EngineOk)
-            fault = QString::fromUtf8(column);
+        return true;
     }
-    void single(const QVariant &value, const char *column, float &out)
+    void note(const QString &column)
     {
-        if (engine_detail::StoreSingle(value.toDouble(), out) != EngineOk && fault.isEmpty())
-            fault = QString::fromUtf8(column);
+        if (fault.isEmpty())
+            fault = column;
     }
-    void whole16(const QVariant &value, const char *column, std::int16_t &out,
-                 double least = std::numeric_limits<std::int16_t>::min())
+    void real(const QVariant &value, const QString &column, double &out)
     {
-        const double whole = std::trunc(value.toDouble());
-        if ((whole < least || engine_detail::StoreInt16(whole, out) != EngineOk) && fault.isEmpty())
-            fault = QString::fromUtf8(column);
+        if (!number(value, out))
+            note(column);
+    }
+    void single(const QVariant &value, const QString &column, float &out)
+    {
+        double d = 0;
+        if (!number(value, d) || !ToSingle(d, out))
+            note(column);
+    }
+    void whole16(const QVariant &value, const QString &column, std::int16_t &out)
+    {
+        double d = 0;
+        if (!number(value, d) || d != std::floor(d) ||
+            d < std::numeric_limits<std::int16_t>::min() ||
+            d > std::numeric_limits<std::int16_t>::max()) {
+            note(column);
+            return;
+        }
+        out = static_cast<std::int16_t>(d);
+    }
+    void text(const QVariant &value, const QString &column, QString &out)
+    {
+        if (value.isNull() || value.metaType().id() != QMetaType::QString)
+            note(column);
+        else
+            out = value.toString();
+    }
+    // A name read as its bytes (CAST AS BLOB), so text that is not UTF-8 is seen, not replaced.
+    void bytes(const QVariant &value, const QString &column, std::string &out)
+    {
+        if (value.isNull())
+            note(column);
+        else
+            out = value.toByteArray().toStdString();
     }
 };
+
+// The column that holds a faulty value, as a load names it.
+QString ColumnOf(const ProductFault &fault)
+{
+    const auto group = [&fault](const char *column) {
+        return QStringLiteral("%1 do grupo %2").arg(QLatin1String(column)).arg(fault.row);
+    };
+    const auto month = [&fault](const char *column) {
+        return fault.row == 0
+                   ? QStringLiteral("Tabela_Vendas")
+                   : QStringLiteral("%1 do mês %2").arg(QLatin1String(column)).arg(fault.row);
+    };
+    switch (fault.field) {
+    case ProductField::Name:
+        return QStringLiteral("Produto");
+    case ProductField::Unit:
+        return QStringLiteral("Unidade");
+    case ProductField::WarrantyDays:
+        return QStringLiteral("Prazo de Garantia");
+    case ProductField::LotSize:
+        return QStringLiteral("Tamanho do Lote");
+    case ProductField::GroupCount:
+        return QStringLiteral("N_Grupos");
+    case ProductField::Location:
+        return QStringLiteral("Location");
+    case ProductField::Gamma:
+        return QStringLiteral("Gamma");
+    case ProductField::Theta:
+        return QStringLiteral("Theta");
+    case ProductField::GroupName:
+        return group("Nome_Grupo");
+    case ProductField::Percent:
+        return group("Percentual");
+    case ProductField::AccelFactor:
+        return group("Fator_Acel");
+    case ProductField::ReductionFactor:
+        return group("Fator_Red");
+    case ProductField::UseLocation:
+        return group("Location");
+    case ProductField::UseGamma:
+        return group("Gamma");
+    case ProductField::UseTheta:
+        return group("Theta");
+    case ProductField::SalesYear:
+        return month("Ano");
+    case ProductField::SalesMonth:
+        return month("Mes");
+    case ProductField::SalesVolume:
+        return month("Volume");
+    }
+    return QString();
+}
+
+// A pipe or a device in place of a file SQLite opens beside the database would block it or never
+// end.
+std::optional<QString> SideFileNotPlain(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        struct stat status;
+        if (::stat(QFile::encodeName(side).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return side;
+    }
+    return std::nullopt;
+}
 
 DbResult NotOpen()
 {
@@ -481,6 +607,11 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
     if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
     const QFileInfo info(path);
+    if (const auto side = SideFileNotPlain(path))
+        return DbResult::failure(
+            QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: \"%2\" não é um arquivo "
+                           "comum.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(*side)));
     RemoveLeftovers(info.absoluteDir(), info.fileName());
     if (!info.exists() && !info.isSymLink()) {
         const DbResult created = CreateProductDatabase(path, busyTimeout);
@@ -574,10 +705,10 @@ ProductLoad LoadProduct(const QString &name)
 
     QSqlQuery product(db);
     product.prepare(QStringLiteral(
-        R"(SELECT Produto, Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
+        R"(SELECT CAST(Produto AS BLOB), Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
                   "Tamanho do Lote", Unidade
-           FROM Tabela_Produtos WHERE Produto = ?)"));
-    product.addBindValue(name);
+           FROM Tabela_Produtos WHERE Produto = CAST(? AS TEXT))"));
+    product.addBindValue(NameBytes(name));
     if (!product.exec())
         return failed(product);
     if (!product.next())
@@ -585,35 +716,39 @@ ProductLoad LoadProduct(const QString &name)
     StoredProduct stored;
     ProductData &p = stored.product;
     StoredValues read;
-    p.Name = product.value(0).toString().toStdString();
-    read.real(product.value(1), "Location", p.Location);
-    read.real(product.value(2), "Gamma", p.Gamma);
-    read.real(product.value(3), "Theta", p.Theta);
-    read.whole16(product.value(4), "N_Grupos", p.GroupCount, 0);
-    read.whole16(product.value(5), "Prazo de Garantia", p.WarrantyDays);
-    read.whole16(product.value(6), "Tamanho do Lote", p.LotSize);
-    stored.unit = product.value(7).toString();
+    read.bytes(product.value(0), QStringLiteral("Produto"), p.Name);
+    read.real(product.value(1), QStringLiteral("Location"), p.Location);
+    read.real(product.value(2), QStringLiteral("Gamma"), p.Gamma);
+    read.real(product.value(3), QStringLiteral("Theta"), p.Theta);
+    read.whole16(product.value(4), QStringLiteral("N_Grupos"), p.GroupCount);
+    read.whole16(product.value(5), QStringLiteral("Prazo de Garantia"), p.WarrantyDays);
+    read.whole16(product.value(6), QStringLiteral("Tamanho do Lote"), p.LotSize);
+    read.text(product.value(7), QStringLiteral("Unidade"), stored.unit);
     if (!read.fault.isEmpty())
         return unreadable(read.fault);
+    if (p.GroupCount < 0)
+        return unreadable(QStringLiteral("N_Grupos"));
 
-    // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only.
-    p.Groups.assign(static_cast<std::size_t>(p.GroupCount) + 1, UserGroup{});
+    // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only. Fewer
+    // rows than N_Grupos leave the count unmet, which the product's rule refuses.
+    p.Groups.assign(1, UserGroup{});
     QSqlQuery groups(db);
     groups.prepare(QStringLiteral(
-        R"(SELECT Nome_Grupo, Percentual, Location, Gamma, Theta, Fator_Acel, Fator_Red
-           FROM Tabela_Grupos WHERE Produto = ? ORDER BY rowid)"));
-    groups.addBindValue(QString::fromStdString(p.Name));
+        R"(SELECT CAST(Nome_Grupo AS BLOB), Percentual, Location, Gamma, Theta, Fator_Acel,
+                  Fator_Red
+           FROM Tabela_Grupos WHERE Produto = CAST(? AS TEXT) ORDER BY rowid)"));
+    groups.addBindValue(NameBytes(name));
     if (!groups.exec())
         return failed(groups);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && groups.next(); ++i) {
-        UserGroup &g = p.Groups[i];
-        g.Name = groups.value(0).toString().toStdString();
-        read.real(groups.value(1), "Percentual", g.Percent);
-        read.real(groups.value(2), "Location", g.Location);
-        read.real(groups.value(3), "Gamma", g.Gamma);
-        read.real(groups.value(4), "Theta", g.Theta);
-        read.single(groups.value(5), "Fator_Acel", g.AccelFactor);
-        read.single(groups.value(6), "Fator_Red", g.ReductionFactor);
+        UserGroup &g = p.Groups.emplace_back();
+        read.bytes(groups.value(0), QStringLiteral("Nome_Grupo"), g.Name);
+        read.real(groups.value(1), QStringLiteral("Percentual"), g.Percent);
+        read.real(groups.value(2), QStringLiteral("Location"), g.Location);
+        read.real(groups.value(3), QStringLiteral("Gamma"), g.Gamma);
+        read.real(groups.value(4), QStringLiteral("Theta"), g.Theta);
+        read.single(groups.value(5), QStringLiteral("Fator_Acel"), g.AccelFactor);
+        read.single(groups.value(6), QStringLiteral("Fator_Red"), g.ReductionFactor);
         g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
         if (!read.fault.isEmpty())
             return unreadable(QStringLiteral("%1 do grupo %2").arg(read.fault).arg(i));
@@ -623,22 +758,33 @@ ProductLoad LoadProduct(const QString &name)
     // text ("Jan", "1", "01"), so no sort could give that order back.
     QSqlQuery sales(db);
     sales.prepare(QStringLiteral(
-        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = ? ORDER BY rowid)"));
-    sales.addBindValue(QString::fromStdString(p.Name));
+        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = CAST(? AS TEXT)
+           ORDER BY rowid)"));
+    sales.addBindValue(NameBytes(name));
     if (!sales.exec())
         return failed(sales);
     p.SalesYear.assign(1, std::string());
     p.SalesMonth.assign(1, std::string());
     p.SalesVolume.assign(1, 0.0);
-    while (p.SalesYear.size() <= 32767 && sales.next()) {
-        p.SalesYear.push_back(sales.value(0).toString().toStdString());
-        p.SalesMonth.push_back(sales.value(1).toString().toStdString());
-        read.real(sales.value(2), "Volume", p.SalesVolume.emplace_back());
+    while (sales.next()) {
+        if (p.SalesYear.size() > 32767)
+            return {DbResult::failure(QStringLiteral("O produto \"%1\" não pôde ser lido: tem mais "
+                                                     "de 32767 meses de vendas.")
+                                          .arg(name)),
+                    std::nullopt};
+        QString year, month;
+        read.text(sales.value(0), QStringLiteral("Ano"), year);
+        read.text(sales.value(1), QStringLiteral("Mes"), month);
+        p.SalesYear.push_back(year.toStdString());
+        p.SalesMonth.push_back(month.toStdString());
+        read.real(sales.value(2), QStringLiteral("Volume"), p.SalesVolume.emplace_back());
         if (!read.fault.isEmpty())
             return unreadable(
                 QStringLiteral("%1 do mês %2").arg(read.fault).arg(p.SalesYear.size() - 1));
     }
     p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
+    if (const auto fault = CheckProduct(p, stored.unit))
+        return unreadable(ColumnOf(*fault));
     return {DbResult::success(), std::move(stored)};
 }
 
@@ -651,67 +797,93 @@ namespace {
 
 // Deletes a product with its group and sales rows, inside the caller's transaction. The child rows
 // go explicitly: a copy of the database made by another tool may lack the cascading keys.
-bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error)
+// Returns false with error set on a failing statement; products, when given, receives the number
+// of product rows deleted.
+bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error,
+                       int *products = nullptr)
 {
     for (const char *table : {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Produtos"}) {
         QSqlQuery remove(db);
-        remove.prepare(
-            QStringLiteral("DELETE FROM %1 WHERE Produto = ?").arg(QLatin1String(table)));
-        remove.addBindValue(name);
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = CAST(? AS TEXT)")
+                           .arg(QLatin1String(table)));
+        remove.addBindValue(NameBytes(name));
         if (!Run(remove, error))
             return false;
+        if (products)
+            *products = remove.numRowsAffected();
     }
     return true;
 }
 
-DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, bool replace)
+// The product as a save stores it: the name without blanks around it, GroupRowsOf(p) groups, and
+// the whole series for a new product or SalesMonths months (never more than the series holds) for
+// an overwrite.
+StoredProduct AsStored(const StoredProduct &stored, bool replace)
+{
+    StoredProduct out = stored;
+    ProductData &p = out.product;
+    p.Name = StoredName(WithMark(stored.product.Name)).toStdString();
+    p.Groups.resize(GroupRowsOf(stored.product) + 1);
+    p.GroupCount = static_cast<std::int16_t>(p.Groups.size() - 1);
+    const std::size_t series = SalesSeriesLength(p);
+    const std::size_t months =
+        replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
+    p.SalesYear.resize(months + 1);
+    p.SalesMonth.resize(months + 1);
+    p.SalesVolume.resize(months + 1);
+    p.SalesMonths = static_cast<std::int16_t>(months);
+    return out;
+}
+
+DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool replace)
 {
     g_detail.clear();
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return NotOpen();
+    const StoredProduct stored = AsStored(given, replace);
     const ProductData &p = stored.product;
-    const QString name = StoredName(FromStd(p.Name));
+    const QString name = WithMark(p.Name);
     if (name.isEmpty())
         return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
-    // A name is stored, listed and matched as it is: what SQLite, a list or a terminal would drop
-    // or split is refused, so two names never become one product.
-    std::vector<QString> names{WithMark(p.Name)};
-    for (std::size_t i = 1; i <= GroupRowsOf(p); ++i)
-        names.push_back(WithMark(p.Groups[i].Name));
-    for (const QString &n : names) {
-        if (const auto fault = FindNameFault(n))
+    // What is stored is read back: a value outside the product's rule is refused here as the
+    // load and the product files refuse it. A name is stored, listed and matched as it is: what
+    // SQLite, a list or a terminal would drop or split is refused, so two names never become one.
+    if (const auto fault = CheckProduct(p, stored.unit)) {
+        if (fault->namePosition) {
+            const std::string &faulty =
+                fault->field == ProductField::Name ? p.Name : p.Groups[fault->row].Name;
             return DbResult::failure(
                 QStringLiteral("O nome \"%1\" contém um caractere não permitido na posição %2 "
                                "(%3). O produto não foi salvo.")
-                    .arg(n)
-                    .arg(fault->position)
-                    .arg(fault->codeText()));
+                    .arg(WithMark(faulty))
+                    .arg(*fault->namePosition)
+                    .arg(NameFault{*fault->namePosition, fault->nameCode}.codeText()));
+        }
+        return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": o campo "
+                                                "%2 tem um valor inválido. O banco de dados não "
+                                                "foi alterado.")
+                                     .arg(name, ColumnOf(*fault)));
     }
-
-    // A new product stores its whole series; an overwrite stores SalesMonths rows, never more
-    // than the series holds.
-    const std::size_t series = SalesSeriesLength(p);
-    const std::size_t months =
-        replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
 
     QString error;
     const bool checked = PassesQuickCheck(db, error);
     if (checked)
         MakeBackup(db, backupPath);
-    const bool ok =
-        checked && InTransaction(db, error, [&](QString &err) {
-            const std::optional<QString> existing = MatchingStoredName(db, name);
-            if (replace) {
-                // The stored product may differ in case: it is the one replaced.
-                if (!DeleteProductRows(db, existing.value_or(name), err))
-                    return false;
-            } else if (existing) {
-                err = QStringLiteral("já existe um produto com esse nome");
-                return false;
-            }
-            return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
-        });
+    const bool ok = checked && InTransaction(db, error, [&](QString &err) {
+                        const std::optional<QString> existing = MatchingStoredName(db, name);
+                        if (replace) {
+                            // The stored product may differ in case or blanks: it is the one
+                            // replaced.
+                            if (!DeleteProductRows(db, existing.value_or(name), err))
+                                return false;
+                        } else if (existing) {
+                            err = QStringLiteral("já existe um produto com esse nome");
+                            return false;
+                        }
+                        return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p),
+                                                SalesSeriesLength(p), err);
+                    });
     if (!ok)
         return Failed(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
                                      "O banco de dados não foi alterado.")
@@ -731,10 +903,23 @@ DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPat
     return SaveProduct(product, backupPath, true);
 }
 
-QString RemovalBackupPath(const QString &folder, qsizetype nameCount)
+QString SaveBackupPath(const QString &databasePath)
 {
-    return QDir(folder).absoluteFilePath(nameCount == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
-                                                        : QStringLiteral("Backup_of_Produto.mdb"));
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().absoluteFilePath(QStringLiteral("Backup_of_") +
+                                                   database.fileName());
+}
+
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount, const QString &databaseFile)
+{
+    const QDir dir(folder);
+    if (databaseFile == QLatin1String("Produtos.MDB"))
+        return dir.absoluteFilePath(nameCount == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
+                                                   : QStringLiteral("Backup_of_Produto.mdb"));
+    return dir.absoluteFilePath(QStringLiteral("Backup_of_%1-%2.mdb")
+                                    .arg(databaseFile, nameCount == 1
+                                                           ? QStringLiteral("remocao")
+                                                           : QStringLiteral("remocoes")));
 }
 
 DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
@@ -748,11 +933,18 @@ DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
     QString error;
     const bool checked = PassesQuickCheck(db, error);
     if (checked)
-        MakeBackup(db, RemovalBackupPath(backupFolder, names.size()));
+        MakeBackup(db, RemovalBackupPath(backupFolder, names.size(),
+                                         QFileInfo(db.databaseName()).fileName()));
     const bool ok = checked && InTransaction(db, error, [&](QString &err) {
                         for (const QString &name : names) {
-                            if (!DeleteProductRows(db, name, err))
+                            int removed = 0;
+                            if (!DeleteProductRows(db, name, err, &removed))
                                 return false;
+                            // A name that selects no product removes nothing it was asked for.
+                            if (removed < 1) {
+                                err = QStringLiteral("não há produto com o nome \"%1\"").arg(name);
+                                return false;
+                            }
                         }
                         return true;
                     });

@@ -10,10 +10,10 @@
 // They never show a message: failures come back as a DbResult with a text for the user.
 //
 // Names: leading and trailing blanks never count, nor does case. Saves store the name without the
-// blanks and the existence check ignores blanks and case, so "Furadeira", " Furadeira  " and
-// "furadeira" are one product (an overwrite replaces the stored one under the new spelling);
-// loads and removals use the name exactly as the list shows it. Sales rows load in the order
-// they were saved, which is the series order.
+// blanks and the existence check ignores blanks and case (of the stored names too), so "Furadeira",
+// " Furadeira  " and "furadeira" are one product (an overwrite replaces the stored one under the
+// new spelling); loads and removals use the name exactly as the list shows it. Sales rows load in
+// the order they were saved, which is the series order.
 
 #include "StoredProduct.h"
 
@@ -77,17 +77,25 @@ ProductLoad LoadProduct(const QString &name);
 // True when a product with the name is stored (blanks around it and case not counted).
 bool ProductExists(const QString &name);
 
-// Stores a product: as a new product (refused when the name is stored), or over the stored one
+// Stores a product: values outside the product's rule (model/ProductDomain.h) are refused, naming
+// the column. As a new product (refused when the name is stored), or over the stored one
 // with the same name (the caller has asked the user). First copies the database to backupPath
 // (no copy when it is empty). The insert stores the whole sales series, the overwrite
 // SalesMonths months but never more than the series holds (see FitSalesMonthsToSeries).
 DbResult InsertProduct(const StoredProduct &product, const QString &backupPath);
 DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath);
 
-// The copy a removal makes first: "Backup_of_Produtos.mdb" in folder for one name,
-// "Backup_of_Produto.mdb" for several.
-QString RemovalBackupPath(const QString &folder, qsizetype nameCount);
+// Backups are named after their database, so two databases in one folder never share one; each
+// keeps the mode of its database.
+// The copy a save makes first: "Backup_of_" and the database's file name, beside it.
+QString SaveBackupPath(const QString &databasePath);
+// The copy a removal makes first: for "Produtos.MDB", "Backup_of_Produtos.mdb" in folder for one
+// name and "Backup_of_Produto.mdb" for several; for another database file F,
+// "Backup_of_F-remocao.mdb" and "Backup_of_F-remocoes.mdb".
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount,
+                          const QString &databaseFile = QStringLiteral("Produtos.MDB"));
 
 // Removes products by name, all or none, after copying the database to
-// RemovalBackupPath(backupFolder, names.size()). No names: nothing is done.
+// RemovalBackupPath(backupFolder, names.size(), the open database's file name). A name that
+// selects no stored product fails the whole removal. No names: nothing is done.
 DbResult RemoveProducts(const QStringList &names, const QString &backupFolder);

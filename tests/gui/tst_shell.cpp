@@ -480,6 +480,11 @@ void TestShell::listsSortAlphabetically()
     for (const char *name : {"Zeta", "ábaco", "beta", "Álamo"}) {
         ProductData product;
         product.Name = name;
+        product.GroupCount = 1; // a product has at least one user group
+        UserGroup &group = product.Groups.emplace_back();
+        group.Name = "Grupo 1";
+        group.Percent = 100;
+        group.AccelFactor = group.ReductionFactor = 1;
         QVERIFY(InsertProduct({product, QString()}, BackupPath).ok);
     }
     QStringList listed;
