@@ -13,6 +13,10 @@ const std::vector<Command> &Commands()
         {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
          RunAnalyse},
         {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
+        {"returns", "set field returns against the model, calibrate it and forecast claims",
+         ReturnsHelp, RunReturns},
+        {"draw-returns", "draw a returns table from the product's own model", DrawReturnsHelp,
+         RunDrawReturns, true},
     };
     return commands;
 }

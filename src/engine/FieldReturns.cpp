@@ -29,10 +29,12 @@ double MeanReductionFactorOf(const ProductData &product)
     return weighted / 100;
 }
 
-// The lot's failure curve as the period curves read it: at the end of grid period j, the share up
-// to the first sample position whose time reaches it (the whole lot past the last failure); the
-// warranty cap is the first position beyond the warranty. Between grid points the curve is
-// interpolated, so a stretched sample is read continuously.
+// The lot's failure curve as the period curves read it: at a day t, the share up to the first
+// sample position whose time reaches t (the whole lot past the last failure); the warranty cap is
+// the first position beyond the warranty. Read at every NodeDays days and linear between, the
+// curve moves continuously when the sample is stretched by k, smooth enough for the likelihood
+// to be searched, and gives the period curves' own shares at the ends of 30-day periods for
+// k = 1.
 class ShareReader
 {
 public:
@@ -69,11 +71,13 @@ public:
     }
 
 private:
-    double GridPoint(double j) const
+    static constexpr double NodeDays = 10; // divides the 30-day periods
+
+    double Node(double j) const
     {
         if (j <= 0)
             return 0;
-        const double threshold = GridDays * j;
+        const double threshold = NodeDays * j;
         if (!(threshold <= m_sample[m_n]))
             return 1;
         const auto first = std::lower_bound(m_sample.begin() + 1, m_sample.end(), threshold);
@@ -84,11 +88,11 @@ private:
     {
         if (!(days > 0))
             return 0;
-        const double t = days / GridDays;
+        const double t = days / NodeDays;
         const double j = std::floor(t);
-        const double low = GridPoint(j);
+        const double low = Node(j);
         const double fraction = t - j;
-        return fraction == 0 ? low : low + fraction * (GridPoint(j + 1) - low);
+        return fraction == 0 ? low : low + fraction * (Node(j + 1) - low);
     }
 
     const std::vector<double> &m_sample;
@@ -204,6 +208,8 @@ void Conclude(ReturnLine &line, const ReturnsOptions &options)
 {
     line.Interval = PoissonInterval(line.Observed);
     line.Test = TestCount(line.Observed, line.Expected, options.Caution, options.Critical);
+    line.TestCalibrated =
+        TestCount(line.Observed, line.ExpectedCalibrated, options.Caution, options.Critical);
 }
 
 } // namespace
@@ -300,27 +306,40 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     if (reader.empty() || reader.months() == 0 || !(claims > 0))
         return fit;
 
-    // A coarse scan finds the basin of the least deviance; Brent's method refines it.
+    // The deviance follows the sample's failure times and so has small local dips: a coarse scan
+    // finds the basin of the least deviance, a fine one the dip within it, Brent's method its
+    // bottom.
     const double least = std::log(CalibrationLeast);
     const double most = std::log(CalibrationMost);
-    constexpr int Steps = 160;
-    const double step = (most - least) / Steps;
-    int best = 0;
-    double bestDeviance = std::numeric_limits<double>::infinity();
-    for (int i = 0; i <= Steps; ++i) {
-        const double d = deviance(least + i * step);
-        if (d < bestDeviance) {
-            bestDeviance = d;
-            best = i;
+    double logBest = 0;
+    double devianceBest = std::numeric_limits<double>::infinity();
+    const auto scan = [&](double from, double to, int steps) {
+        const double step = (to - from) / steps;
+        for (int i = 0; i <= steps; ++i) {
+            const double u = from + i * step;
+            if (const double d = deviance(u); d < devianceBest) {
+                devianceBest = d;
+                logBest = u;
+            }
         }
-    }
-    const double lo = least + std::max(best - 1, 0) * step;
-    const double hi = least + std::min(best + 1, Steps) * step;
+        return step;
+    };
+    const double coarse = scan(least, most, 160);
+    const double fine =
+        scan(std::max(least, logBest - coarse), std::min(most, logBest + coarse), 400);
     std::uintmax_t iterations = 200;
     const auto [logK, dMin] = boost::math::tools::brent_find_minima(
-        deviance, lo, hi, std::numeric_limits<double>::digits / 2, iterations);
-    const double logBest = dMin <= bestDeviance ? logK : least + best * step;
-    const double devianceBest = std::min(dMin, bestDeviance);
+        deviance, std::max(least, logBest - fine), std::min(most, logBest + fine),
+        std::numeric_limits<double>::digits / 2, iterations);
+    if (dMin <= devianceBest) {
+        logBest = logK;
+        devianceBest = dMin;
+    }
+    // Where the likelihood is flat, the model stays as given.
+    if (!(devianceBest < fit.DevianceBefore)) {
+        logBest = 0;
+        devianceBest = fit.DevianceBefore;
+    }
 
     fit.Fitted = true;
     fit.K = std::exp(logBest);

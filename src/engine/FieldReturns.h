@@ -59,8 +59,9 @@ CountTest TestCount(double observed, double expected, double caution, double cri
 int WarrantyMonths(const ProductData &product);
 
 // The share of a lot that claims at each age 1..WarrantyMonths (element 0 unused) when every
-// failure time of the sample is stretched by k. The curve of the lot is read on a 30-day grid as
-// the period curves read it and interpolated linearly between grid points, so the shares move
+// failure time of the sample is stretched by k. The sample is read as a continuous curve (linear
+// between neighbouring failure times) at the stretched ends of the 30-day periods, each period end
+// keeping the small difference the period curves' reading has there, so the shares move
 // continuously with k and, for k = 1, are the warranty claim shares of a 30-day analysis step.
 // Claims are failures times the groups' mean reduction factor. Empty (size 1) for an empty sample.
 std::vector<double> MonthlyClaimShares(const ProductData &product,
@@ -88,9 +89,10 @@ struct ReturnLine
     double Observed = 0;
     double Expected = 0;
     double ExpectedCalibrated = 0;
-    double Outside = 0;     // claims found past the warranty
-    CountInterval Interval; // of the observed count
-    CountTest Test;         // observed against expected (model as given)
+    double Outside = 0;       // claims found past the warranty
+    CountInterval Interval;   // of the observed count
+    CountTest Test;           // observed against expected (model as given)
+    CountTest TestCalibrated; // observed against the calibrated model's expected
 };
 
 // The observed cells a calibration is fitted on.
