@@ -15,10 +15,16 @@
 
 namespace {
 
+// Double precision throughout is enough for intervals and flags, and several times faster.
+using Precision = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+using ChiSquared = boost::math::chi_squared_distribution<double, Precision>;
+using Poisson = boost::math::poisson_distribution<double, Precision>;
+
 constexpr double GridDays = 30;
-// Expected claims below this count as this in the likelihood, so a claim where the model
-// expects none costs much but stays finite.
+// A claim where the model expects none costs much but stays finite: volumes count as at least
+// LeastExpected and shares as at least LeastShare.
 constexpr double LeastExpected = 1e-9;
+constexpr double LeastShare = 1e-12;
 
 double MeanReductionFactorOf(const ProductData &product)
 {
@@ -109,16 +115,53 @@ double Volume(const ProductData &product, int row)
                                                                           : 0.0;
 }
 
-double Deviance(const ProductData &product, const std::vector<ObservedCell> &cells,
-                const std::vector<double> &shares)
+// The cells gathered by age: with e = volume * share, the Poisson deviance
+// 2 * sum(o ln(o / e) - (o - e)) is a sum over ages of terms in the age's share alone, so a
+// search over k costs a few logarithms a step whatever the number of cells.
+struct AgeTotals
 {
-    double deviance = 0;
+    double observed = 0;
+    double volume = 0;
+    double constant = 0; // sum of o ln(o / volume)
+};
+
+struct GatheredCells
+{
+    std::vector<AgeTotals> ages;
+    double fixed = 0; // cells past the shares: nothing expected there
+};
+
+GatheredCells Gather(const ProductData &product, const std::vector<ObservedCell> &cells, int months)
+{
+    GatheredCells gathered;
+    gathered.ages.assign(static_cast<std::size_t>(std::max(months, 0)) + 1, AgeTotals{});
     for (const ObservedCell &cell : cells) {
-        const double share =
-            cell.Age >= 1 && cell.Age < static_cast<int>(shares.size()) ? shares[cell.Age] : 0.0;
-        const double expected = std::max(Volume(product, cell.SalesRow) * share, LeastExpected);
         const double o = cell.Observed;
-        deviance += 2 * ((o > 0 ? o * std::log(o / expected) : 0.0) - (o - expected));
+        if (cell.Age < 1 || cell.Age > months) {
+            gathered.fixed +=
+                2 * ((o > 0 ? o * std::log(o / LeastExpected) : 0.0) - (o - LeastExpected));
+            continue;
+        }
+        AgeTotals &age = gathered.ages[cell.Age];
+        const double volume = std::max(Volume(product, cell.SalesRow), LeastExpected);
+        age.observed += o;
+        age.volume += volume;
+        if (o > 0)
+            age.constant += o * std::log(o / volume);
+    }
+    return gathered;
+}
+
+double Deviance(const GatheredCells &cells, const std::vector<double> &shares)
+{
+    double deviance = cells.fixed;
+    for (std::size_t a = 1; a < cells.ages.size(); ++a) {
+        const AgeTotals &age = cells.ages[a];
+        if (age.volume == 0)
+            continue;
+        const double share = std::max(a < shares.size() ? shares[a] : 0.0, LeastShare);
+        deviance +=
+            2 * (age.constant - age.observed * std::log(share) - age.observed + share * age.volume);
     }
     return deviance;
 }
@@ -129,8 +172,7 @@ double UpperTail(double statistic, int dof)
         return std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(statistic))
         return 0;
-    return boost::math::cdf(
-        boost::math::complement(boost::math::chi_squared(dof), std::max(statistic, 0.0)));
+    return boost::math::cdf(boost::math::complement(ChiSquared(dof), std::max(statistic, 0.0)));
 }
 
 int Posts(double claims, int claimsPerPost)
@@ -234,8 +276,8 @@ CountInterval PoissonInterval(double observed, double confidence)
         return interval;
     const double tail = (1 - confidence) / 2;
     if (observed > 0)
-        interval.Low = boost::math::quantile(boost::math::chi_squared(2 * observed), tail) / 2;
-    interval.High = boost::math::quantile(boost::math::chi_squared(2 * observed + 2), 1 - tail) / 2;
+        interval.Low = boost::math::quantile(ChiSquared(2 * observed), tail) / 2;
+    interval.High = boost::math::quantile(ChiSquared(2 * observed + 2), 1 - tail) / 2;
     return interval;
 }
 
@@ -244,7 +286,7 @@ CountInterval PoissonBand(double mean, double confidence)
     if (!(mean > 0) || !std::isfinite(mean))
         return {};
     const double tail = (1 - confidence) / 2;
-    const boost::math::poisson_distribution<double> counts(mean);
+    const Poisson counts(mean);
     return {boost::math::quantile(counts, tail), boost::math::quantile(counts, 1 - tail)};
 }
 
@@ -282,7 +324,8 @@ std::vector<double> MonthlyClaimShares(const ProductData &product,
 double ReturnsDeviance(const ProductData &product, const std::vector<double> &sample,
                        const std::vector<ObservedCell> &cells, double k)
 {
-    return Deviance(product, cells, MonthlyClaimShares(product, sample, k));
+    return Deviance(Gather(product, cells, WarrantyMonths(product)),
+                    MonthlyClaimShares(product, sample, k));
 }
 
 ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<double> &sample,
@@ -293,8 +336,9 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     fit.Cells = static_cast<int>(cells.size());
     fit.DofBefore = fit.Cells;
     fit.Dof = fit.Cells - 1;
+    const GatheredCells gathered = Gather(product, cells, reader.months());
     const auto deviance = [&](double logK) {
-        return Deviance(product, cells, reader.claimShares(std::exp(logK)));
+        return Deviance(gathered, reader.claimShares(std::exp(logK)));
     };
     fit.DevianceBefore = deviance(0);
     fit.DevianceAfter = fit.DevianceBefore;
@@ -347,7 +391,7 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     fit.PAfter = UpperTail(fit.DevianceAfter, fit.Dof);
 
     // The interval: where the deviance has risen by the chi-squared quantile of one degree.
-    const double rise = boost::math::quantile(boost::math::chi_squared(1), 0.95);
+    const double rise = boost::math::quantile(ChiSquared(1), 0.95);
     const auto excess = [&](double logK) { return deviance(logK) - devianceBest - rise; };
     const auto bound = [&](double end, bool &atLimit) {
         if (excess(end) <= 0) {
@@ -384,12 +428,13 @@ std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double
             lots.push_back({i, *month, product.SalesVolume[i]});
     }
     // Rows holding a count of 0 still say their month was watched.
+    const std::map<int, int> salesRows = SalesRowsByMonth(product);
     std::map<std::pair<int, int>, double> observed; // (sales row, claim month)
     std::optional<int> lastClaim;
     for (const ReturnRecord &r : product.Returns) {
         const int sale = *CalendarMonth(r.SaleYear, r.SaleMonth);
         const int claim = *CalendarMonth(r.ClaimYear, r.ClaimMonth);
-        observed[{*SalesRowOfMonth(product, sale), claim}] += r.Count;
+        observed[{salesRows.at(sale), claim}] += r.Count;
         lastClaim = std::max(lastClaim.value_or(claim), claim);
     }
     if (lots.empty()) {

@@ -59,11 +59,11 @@ CountTest TestCount(double observed, double expected, double caution, double cri
 int WarrantyMonths(const ProductData &product);
 
 // The share of a lot that claims at each age 1..WarrantyMonths (element 0 unused) when every
-// failure time of the sample is stretched by k. The sample is read as a continuous curve (linear
-// between neighbouring failure times) at the stretched ends of the 30-day periods, each period end
-// keeping the small difference the period curves' reading has there, so the shares move
-// continuously with k and, for k = 1, are the warranty claim shares of a 30-day analysis step.
-// Claims are failures times the groups' mean reduction factor. Empty (size 1) for an empty sample.
+// failure time of the sample is stretched by k. The lot's failure curve is read from the sample as
+// the period curves read it, every 10 days and linear between, at the stretched ends of the 30-day
+// periods, so the shares move continuously with k and, for k = 1, are the warranty claim shares
+// of a 30-day analysis step. Claims are failures times the groups' mean reduction factor. Only
+// element 0 for an empty sample or a k that is not above 0.
 std::vector<double> MonthlyClaimShares(const ProductData &product,
                                        const std::vector<double> &sample, double k);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -67,8 +68,21 @@ std::optional<int> SalesRowOfMonth(const ProductData &product, int calendarMonth
     return std::nullopt;
 }
 
+std::map<int, int> SalesRowsByMonth(const ProductData &product)
+{
+    std::map<int, int> rows;
+    const int months = static_cast<int>(
+        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product)));
+    for (int i = 1; i <= months; ++i) {
+        if (const auto month = CalendarMonth(product.SalesYear[i], product.SalesMonth[i]))
+            rows.emplace(*month, i);
+    }
+    return rows;
+}
+
 std::optional<ReturnRowFault> FindReturnFault(const ProductData &product)
 {
+    const std::map<int, int> salesRows = SalesRowsByMonth(product);
     std::set<std::pair<int, int>> seen;
     for (std::size_t r = 0; r < product.Returns.size(); ++r) {
         const ReturnRecord &row = product.Returns[r];
@@ -79,7 +93,7 @@ std::optional<ReturnRowFault> FindReturnFault(const ProductData &product)
         if (!sale)
             return fault("sale_month", "expected a year and a month from 1 to 12, got \"" +
                                            row.SaleYear + "\", \"" + row.SaleMonth + "\"");
-        if (!SalesRowOfMonth(product, *sale))
+        if (!salesRows.count(*sale))
             return fault("sale_month", MonthText(*sale) + "/" + YearText(*sale) +
                                            " is not a month of the sales series");
         const auto claim = CalendarMonth(row.ClaimYear, row.ClaimMonth);

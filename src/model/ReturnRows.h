@@ -6,6 +6,7 @@
 #include "ProductData.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ std::string MonthText(int calendarMonth);
 
 // The sales row (1..SalesMonths) sold in a calendar month, the first one when several are.
 std::optional<int> SalesRowOfMonth(const ProductData &product, int calendarMonth);
+// The same for every calendar month of the series at once: month to row.
+std::map<int, int> SalesRowsByMonth(const ProductData &product);
 
 // Why a returns row cannot stand: its index in Returns (from 0), the field at fault as the
 // product file names it ("sale_month", "claim_month", "count") and what is wrong, in one line.

@@ -2,6 +2,7 @@
 
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
+#include "model/ReturnRows.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -267,6 +268,18 @@ private slots:
         QVERIFY(Inspector(file).hasReturnsTable());
         QCOMPARE(Loaded("Furadeira").size(), std::size_t(3));
         QVERIFY(Loaded("Velho").empty());
+    }
+
+    // A new database starts with the example drill and its returns.
+    void newDatabaseHoldsTheExampleReturns()
+    {
+        QVERIFY(OpenProductDatabase(path("Produtos.MDB")).ok);
+        const ProductLoad load = LoadProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+        QVERIFY(load.result.ok && load.product);
+        const ProductData &p = load.product->product;
+        QVERIFY(p.Returns.size() > 100);
+        QCOMPARE(p.Returns.front().SaleMonth, std::string("01"));
+        QVERIFY(!FindReturnFault(p));
     }
 
     // Another tool may have written anything into the count.
