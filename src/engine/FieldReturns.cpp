@@ -4,19 +4,25 @@
 #include "model/ReturnRows.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
 #include <boost/math/tools/minima.hpp>
 #include <boost/math/tools/roots.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <utility>
 
 namespace {
 
 // Double precision throughout is enough for intervals and flags, and several times faster.
-using Precision = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+// Beyond the double range a figure is not finite rather than an exception.
+using Precision = boost::math::policies::policy<
+    boost::math::policies::promote_double<false>,
+    boost::math::policies::overflow_error<boost::math::policies::errno_on_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::errno_on_error>>;
 using ChiSquared = boost::math::chi_squared_distribution<double, Precision>;
 using Poisson = boost::math::poisson_distribution<double, Precision>;
 
@@ -286,6 +292,14 @@ CountInterval PoissonBand(double mean, double confidence)
     if (!(mean > 0) || !std::isfinite(mean))
         return {};
     const double tail = (1 - confidence) / 2;
+    // The discrete search takes ever longer as the mean grows; far beyond any month's claims the
+    // normal limit is exact to much less than a count.
+    if (mean > 1e9) {
+        const double z =
+            boost::math::quantile(boost::math::normal_distribution<double, Precision>(), 1 - tail);
+        return {std::max(0.0, std::floor(mean - z * std::sqrt(mean))),
+                std::ceil(mean + z * std::sqrt(mean))};
+    }
     const Poisson counts(mean);
     return {boost::math::quantile(counts, tail), boost::math::quantile(counts, 1 - tail)};
 }
@@ -409,8 +423,10 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     return fit;
 }
 
-std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double> &sample,
-                            const ReturnsOptions &options, ReturnsAnalysis &analysis)
+namespace {
+
+std::int16_t Analyse(const ProductData &product, const std::vector<double> &sample,
+                     const ReturnsOptions &options, ReturnsAnalysis &analysis)
 {
     if (FindReturnFault(product))
         return EngineIndexOutOfRange;
@@ -535,6 +551,20 @@ std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double
     result.Calibrated = Forecast(lots, shareSets, 0, from, last, options.ClaimsPerPost);
     analysis = std::move(result);
     return EngineOk;
+}
+
+} // namespace
+
+std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double> &sample,
+                            const ReturnsOptions &options, ReturnsAnalysis &analysis)
+{
+    // Figures far beyond any product (a count or a volume near the double range) can make a
+    // search or a quantile give up: the analysis then overflows as the engine's runs do.
+    try {
+        return Analyse(product, sample, options, analysis);
+    } catch (const std::exception &) {
+        return EngineOverflow;
+    }
 }
 
 void ApplyCalibration(ProductData &product, double k)

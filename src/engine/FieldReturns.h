@@ -171,7 +171,8 @@ struct ReturnsAnalysis
 
 // The whole analysis of the product's returns against its sample (the sorted failure sample of
 // GenerateFailureSample). Sales rows whose month is not a calendar month take no part. Returns 0;
-// 9 when a returns row cannot stand in the product (FindReturnFault), 11 for an empty sample.
+// 9 when a returns row cannot stand in the product (FindReturnFault), 11 for an empty sample, 6
+// when a figure leaves the double range. The analysis is written only on success.
 std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double> &sample,
                             const ReturnsOptions &options, ReturnsAnalysis &analysis);
 

@@ -454,6 +454,18 @@ private slots:
         QCOMPARE(a.Given.Total.Central, 0.0);
     }
 
+    // Volumes near the double range give an answer or the overflow code, never an exception.
+    void figuresBeyondAnyProduct()
+    {
+        ProductData p = HandProduct();
+        SetSales(p, 2026, 1, {1e300, 100});
+        p.Returns = {Return(2026, 1, 2026, 1, 2000000000), Return(2026, 2, 2026, 2, 3)};
+        const std::vector<double> sample = Sample(p);
+        ReturnsAnalysis a;
+        const int code = AnalyseReturns(p, sample, {}, a);
+        QVERIFY2(code == EngineOk || code == EngineOverflow, qPrintable(QString::number(code)));
+    }
+
     // Stretching the product's failure times stretches its sample.
     void applyCalibrationStretchesTheSample()
     {
