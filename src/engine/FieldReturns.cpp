@@ -384,7 +384,7 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     };
     const double coarse = scan(least, most, 160);
     const double fine =
-        scan(std::max(least, logBest - coarse), std::min(most, logBest + coarse), 400);
+        scan(std::max(least, logBest - coarse), std::min(most, logBest + coarse), 40);
     std::uintmax_t iterations = 200;
     const auto [logK, dMin] = boost::math::tools::brent_find_minima(
         deviance, std::max(least, logBest - fine), std::min(most, logBest + fine),
