@@ -31,6 +31,21 @@ namespace {
 const QString ConnectionName = QStringLiteral("veltrio_products");
 const QString SqliteDriver = QStringLiteral("QSQLITE");
 
+// Field claims per sale and claim month. A database from before the table gets it at its first
+// write; until then it reads as a database without returns. No foreign key: in a copy made by
+// another tool the product name may not be a key, and a reference to it would fail every delete;
+// the rows go with their product by the explicit deletes.
+const char *const ReturnsTableStatement =
+    R"(CREATE TABLE IF NOT EXISTS Tabela_Retornos (
+        Produto TEXT NOT NULL,
+        Ano_Venda TEXT,
+        Mes_Venda TEXT,
+        Ano_Retorno TEXT,
+        Mes_Retorno TEXT,
+        Quantidade INTEGER))";
+const char *const ReturnsIndexStatement =
+    "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)";
+
 // Foreign keys carry the rule that deleting a product row deletes its group and sales rows.
 // Ano and Mes keep the text as typed; the load orders them by their numeric value first.
 const char *const SchemaStatements[] = {
@@ -59,9 +74,11 @@ const char *const SchemaStatements[] = {
         Ano TEXT,
         Mes TEXT,
         Volume REAL))",
+    ReturnsTableStatement,
     "CREATE TABLE unidades (unidade TEXT)",
     "CREATE INDEX Grupos_Produto ON Tabela_Grupos (Produto)",
     "CREATE INDEX Vendas_Produto ON Tabela_Vendas (Produto)",
+    ReturnsIndexStatement,
 };
 
 const char *const Units[] = {"ciclos", "horas", "km", "minutos", "operações"};
@@ -168,6 +185,37 @@ bool RunText(const QSqlDatabase &db, const QString &sql, QString &error)
     return false;
 }
 
+// Gives a database from before the returns table the table, inside the caller's transaction.
+bool EnsureReturnsTable(const QSqlDatabase &db, QString &error)
+{
+    return RunText(db, QString::fromUtf8(ReturnsTableStatement), error) &&
+           RunText(db, QString::fromUtf8(ReturnsIndexStatement), error);
+}
+
+// The product's returns rows in their order, inside the caller's transaction.
+bool WriteReturnRows(const QSqlDatabase &db, const ProductData &p, const QString &name,
+                     QString &error)
+{
+    if (p.Returns.empty())
+        return true;
+    QSqlQuery row(db);
+    row.prepare(QStringLiteral(
+        R"(INSERT INTO Tabela_Retornos (Produto, Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
+               Quantidade)
+           VALUES (?, ?, ?, ?, ?, ?))"));
+    for (const ReturnRecord &r : p.Returns) {
+        row.addBindValue(name);
+        row.addBindValue(FromStd(r.SaleYear));
+        row.addBindValue(FromStd(r.SaleMonth));
+        row.addBindValue(FromStd(r.ClaimYear));
+        row.addBindValue(FromStd(r.ClaimMonth));
+        row.addBindValue(static_cast<qlonglong>(r.Count));
+        if (!Run(row, error))
+            return false;
+    }
+    return true;
+}
+
 // The rows of one product, written inside the caller's transaction. groups and months are the
 // numbers of rows to write, already bounded by the record's series.
 bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QString &unit,
@@ -219,7 +267,7 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
         if (!Run(sale, error))
             return false;
     }
-    return true;
+    return WriteReturnRows(db, p, name, error);
 }
 
 // Runs body inside one transaction: all of it is stored, or nothing. The transaction takes the
@@ -593,6 +641,49 @@ std::optional<QString> SideFileNotPlain(const QString &path)
     return std::nullopt;
 }
 
+bool HasReturnsTable(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Tabela_Retornos'"));
+    return query.exec() && query.next();
+}
+
+// The product's returns rows in the order they were saved; none when the database has no returns
+// table. False with error set when the query failed, or with fault naming the column of a row
+// that cannot be read.
+bool ReadReturnRows(const QSqlDatabase &db, ProductData &p, QString &error, QString &fault)
+{
+    p.Returns.clear();
+    if (!HasReturnsTable(db))
+        return true;
+    QSqlQuery rows(db);
+    rows.prepare(QStringLiteral(
+        R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade
+           FROM Tabela_Retornos WHERE Produto = ? ORDER BY rowid)"));
+    rows.addBindValue(QString::fromStdString(p.Name));
+    if (!rows.exec()) {
+        error = ErrorText(rows.lastError());
+        return false;
+    }
+    while (rows.next()) {
+        ReturnRecord r;
+        r.SaleYear = rows.value(0).toString().toStdString();
+        r.SaleMonth = rows.value(1).toString().toStdString();
+        r.ClaimYear = rows.value(2).toString().toStdString();
+        r.ClaimMonth = rows.value(3).toString().toStdString();
+        const double count = rows.value(4).toDouble();
+        if (!(count >= 0 && count <= std::numeric_limits<std::int32_t>::max()) ||
+            count != std::floor(count)) {
+            fault = QStringLiteral("Quantidade do retorno %1").arg(p.Returns.size() + 1);
+            return false;
+        }
+        r.Count = static_cast<std::int32_t>(count);
+        p.Returns.push_back(std::move(r));
+    }
+    return true;
+}
+
 DbResult NotOpen()
 {
     return DbResult::failure(QStringLiteral("O banco de dados de produtos não está aberto."));
@@ -783,6 +874,14 @@ ProductLoad LoadProduct(const QString &name)
                 QStringLiteral("%1 do mês %2").arg(read.fault).arg(p.SalesYear.size() - 1));
     }
     p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
+    QString returnsError, returnsFault;
+    if (!ReadReturnRows(db, p, returnsError, returnsFault)) {
+        if (!returnsFault.isEmpty())
+            return unreadable(returnsFault);
+        return {DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                      .arg(name, returnsError)),
+                std::nullopt};
+    }
     if (const auto fault = CheckProduct(p, stored.unit))
         return unreadable(ColumnOf(*fault));
     return {DbResult::success(), std::move(stored)};
@@ -802,7 +901,10 @@ namespace {
 bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error,
                        int *products = nullptr)
 {
-    for (const char *table : {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Produtos"}) {
+    if (!EnsureReturnsTable(db, error))
+        return false;
+    for (const char *table :
+         {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Retornos", "Tabela_Produtos"}) {
         QSqlQuery remove(db);
         remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = CAST(? AS TEXT)")
                            .arg(QLatin1String(table)));
@@ -879,6 +981,8 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
                                 return false;
                         } else if (existing) {
                             err = QStringLiteral("já existe um produto com esse nome");
+                            return false;
+                        } else if (!EnsureReturnsTable(db, err)) {
                             return false;
                         }
                         return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p),

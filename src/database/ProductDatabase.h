@@ -1,7 +1,9 @@
 #pragma once
 
 // The product database: an SQLite file ("Produtos.MDB" beside the program) with the tables
-// Tabela_Produtos, Tabela_Grupos, Tabela_Vendas and unidades. Product names are always bound as
+// Tabela_Produtos, Tabela_Grupos, Tabela_Vendas, Tabela_Retornos and unidades (a database from
+// before Tabela_Retornos opens as it is, reads as without returns and gets the table at its first
+// write). Product names are always bound as
 // parameters. Every write runs in one transaction and is preceded by a backup copy of the whole
 // file made with SQLite's consistent copy.
 //
@@ -12,7 +14,8 @@
 // Names: leading and trailing blanks never count, nor does case. Saves store the name without the
 // blanks and the existence check ignores blanks and case (of the stored names too), so "Furadeira",
 // " Furadeira  " and "furadeira" are one product (an overwrite replaces the stored one under the
-// new spelling); loads and removals use the name exactly as the list shows it. Sales rows load in
+// new spelling); loads and removals use the name exactly as the list shows it. Sales and returns
+// rows load in
 // the order they were saved, which is the series order.
 
 #include "StoredProduct.h"

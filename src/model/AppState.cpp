@@ -80,6 +80,7 @@ void ResetRecordOnClose()
         p.PeriodSales.assign(1, 0.0);
         p.GainCurve.assign(1, 0.0);
         p.SalesMonths = 0;
+        p.Returns.clear();
     }
     FailureSample.assign(1, 0.0);
     ListRemoveMode = false;
