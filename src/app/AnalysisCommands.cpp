@@ -19,6 +19,8 @@
 bool SimulateCurrentProduct()
 {
     SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
+    if (SampleReady)
+        ++SampleGeneration;
     return SampleReady;
 }
 

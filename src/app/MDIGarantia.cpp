@@ -2,6 +2,7 @@
 
 #include "AnalysisCommands.h"
 #include "ProductCommands.h"
+#include "ReportExport.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
@@ -13,15 +14,18 @@
 #include "shell/FrmOptions.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
+#include "shell/TextBoxMenu.h"
 #include "shell/TwipsLayout.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/GridEditor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -101,6 +105,7 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
     g_main = this;
     SetMainWindowHost(this);
+    FrmLoteUn::SetRerun([] { RunSingleLotAnalysis(SingleLotView); });
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 
@@ -175,6 +180,8 @@ void MDIGarantia::buildMenus()
     addEntry(file, Indexed("MenuFile", 5), QStringLiteral("Configurar Impressão"), {}, true, false,
              &M::printerSetup);
     addEntry(file, Indexed("MenuFile", 6), "&Imprimir", key("Ctrl+P"), true, false, &M::print);
+    addEntry(file, QStringLiteral("MenuExportReport"),
+             QStringLiteral("Exportar Relatório (PDF)..."), {}, true, false, &M::exportReport);
     addEntry(file, Indexed("MenuFile", 7), {}, {}, true, false, nullptr);
     addEntry(file, Indexed("MenuFile", 8), "Sai&r", {}, true, false, &M::exitProgram);
 
@@ -182,7 +189,10 @@ void MDIGarantia::buildMenus()
     edit->setObjectName(QStringLiteral("mnuEditar"));
     addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
     addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
-    addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), true, false, nullptr);
+    addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), false, false, &M::paste);
+    // Worked out as the menu opens: reading the clipboard at every focus change could wait on
+    // another program. Ctrl+V never waits for it (the grids and the boxes take it themselves).
+    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updatePasteEntry);
 
     QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
     data->setObjectName(QStringLiteral("mnuDados"));
@@ -408,7 +418,8 @@ void MDIGarantia::showStatus(const QString &text)
 
 void MDIGarantia::setProductPanel(const QString &text)
 {
-    m_panels[5]->setText(text);
+    // One line: the panel never grows with a text that holds line breaks.
+    m_panels[5]->setText(text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0));
 }
 
 QString MDIGarantia::panelText(int panel) const
@@ -430,12 +441,10 @@ FrmInput *MDIGarantia::showInputWindow()
 
 void MDIGarantia::newProduct()
 {
-    if (UnsavedChanges) {
-        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
-                                  MessageIcon::Question, Buttons::YesNoCancel);
-        if (answer != Answer::Yes && answer != Answer::No)
-            return;
-    }
+    // One question: its answer decides, and the close that follows has nothing left to ask.
+    if (!AskToSaveChanges())
+        return;
+    UnsavedChanges = false;
     if (!CloseProduct())
         return;
     ProductLoaded = false;
@@ -455,14 +464,8 @@ void MDIGarantia::openProduct()
     // The save question comes before the chosen product replaces the record, so the edits of the
     // open product are still there to be saved; the list is read after it, so that a product
     // just saved is in it. A save that did not happen stops the command.
-    if (UnsavedChanges) {
-        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
-                                  MessageIcon::Question, Buttons::YesNoCancel);
-        if (answer == Answer::Cancel)
-            return;
-        if (answer == Answer::Yes && !SaveProduct())
-            return;
-    }
+    if (!AskToSaveChanges())
+        return;
     if (!ReadProductList()) {
         ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
         return;
@@ -473,6 +476,7 @@ void MDIGarantia::openProduct()
     if (list.exec() == QDialog::Accepted && ListConfirmed) {
         UnsavedChanges = false; // the question was put above
         CloseProduct();
+        NoteProductOpened();
         showInputWindow();
     }
 }
@@ -484,7 +488,7 @@ void MDIGarantia::saveProduct()
 
 void MDIGarantia::printerSetup()
 {
-    QPrintDialog dialog(&m_printer, this);
+    PrinterSetupDialog dialog(&m_printer, this);
     dialog.setWindowTitle(QStringLiteral("Configurar Impressão"));
     dialog.setObjectName(QStringLiteral("CMDialog"));
     dialog.exec();
@@ -493,26 +497,81 @@ void MDIGarantia::printerSetup()
 void MDIGarantia::print()
 {
     auto *child = qobject_cast<ChildWindow *>(activeChildWindow());
-    if (!child)
+    if (!child) {
+        ReportNothingToPrint();
         return;
+    }
     bool printed = true;
+    bool started = false;
     {
         PrintJob job; // a PDF file asked for serves this command only
         printed = child->printSelection(job);
+        started = job.started();
     }
     if (!printed)
         ReportPrintFailure();
+    else if (!started)
+        ReportNothingToPrint();
+}
+
+void MDIGarantia::exportReport()
+{
+    ExportReport(this);
 }
 
 void MDIGarantia::exitProgram()
 {
-    QCoreApplication::exit(0);
+    // Sair leaves as the frame's close does, after the one save question.
+    if (!AskToSaveChanges())
+        return;
+    UnsavedChanges = false;
+    // The frame's close closes the child windows; the program ends with its last window.
+    close();
 }
 
 void MDIGarantia::copy()
 {
     if (auto *child = qobject_cast<ChildWindow *>(activeChildWindow()))
         child->copySelection();
+}
+
+namespace {
+
+// Where "Co&lar" puts the clipboard's text: the focused text box, or a grid of the data entry
+// window (the focused one, else the one of the tab shown while that window is active).
+QLineEdit *PasteBox(const QWidget *main)
+{
+    auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    return box && box->window() == main && !box->isReadOnly() ? box : nullptr;
+}
+
+GridEditor *PasteGrid(QMdiArea *mdi)
+{
+    if (GridEditor *focused = GridEditor::of(QApplication::focusWidget()))
+        return focused;
+    QMdiSubWindow *active = mdi->activeSubWindow();
+    auto *input = active ? qobject_cast<FrmInput *>(active->widget()) : nullptr;
+    return input ? input->shownGrid() : nullptr;
+}
+
+} // namespace
+
+void MDIGarantia::paste()
+{
+    if (QLineEdit *box = PasteBox(this))
+        box->paste();
+    else if (GridEditor *grid = PasteGrid(m_mdi); grid && grid->canPaste())
+        grid->paste(ClipboardText());
+}
+
+void MDIGarantia::updatePasteEntry()
+{
+    QAction *entry = action(Indexed("MenuEdit", 2));
+    if (!entry)
+        return;
+    const bool text = !ClipboardText().isEmpty();
+    GridEditor *grid = PasteGrid(m_mdi);
+    entry->setEnabled(text && (PasteBox(this) || (grid && grid->canPaste())));
 }
 
 void MDIGarantia::showDataTab(int tab)
@@ -554,6 +613,7 @@ void MDIGarantia::removeProducts()
         ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
     FrmList list(RemoveChosenProducts, this);
     list.exec();
+    ReportOpenProductRemoved();
 }
 
 void MDIGarantia::chartFormat()
@@ -644,6 +704,13 @@ bool MDIGarantia::eventFilter(QObject *watched, QEvent *event)
     // never see them. The menu shows Ctrl+A for "&Abrir", so it opens from anywhere; Ctrl+C
     // copies the selected text of a box, and otherwise runs "&Copiar". The boxes' context menus
     // keep their own entries.
+    if (event->type() == QEvent::ContextMenu) {
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && box->window() == this) {
+            ShowTextBoxMenu(box, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *box = qobject_cast<QLineEdit *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -60,9 +60,14 @@ public:
     void saveProduct();
     void printerSetup();
     void print();
+    void exportReport();
     void exitProgram();
     // "&Editar"
     void copy(); // Copiar and Imprimir go to the active child window
+    // "Co&lar": into the text box that has the focus, else into the current cell of the data
+    // entry window's grid shown; enabled only where that can take the clipboard's text.
+    void paste();
+    void updatePasteEntry();
     // "&Dados"
     void showGeneralData() { showDataTab(1); }
     void showLifeTime() { showDataTab(2); }

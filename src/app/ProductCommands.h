@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user. True when
-// the product was stored (the changes then count as saved); false when the save failed or the
-// user declined the overwrite, so that what asked for the save stops there.
+// Stores CurrentProduct, asking before an overwrite; a failure is shown to the user. What the
+// data entry window shows but "Aceitar" has not yet taken is taken first, with the same checks
+// and messages (a refused value stops the save). True when the product was stored (the changes
+// then count as saved); false when the save failed or the user declined, so that what asked for
+// the save stops there.
 bool SaveProduct();
 // Fills ProductNames (element 0 unused) from the database; false when it holds no product.
 bool ReadProductList();
@@ -22,3 +24,16 @@ bool RemoveChosenProducts(const QStringList &names);
 // Asks to save unsaved changes, closes the product's windows and resets the shared state. False,
 // with everything left as it was, when the user asked for a save that did not happen.
 bool CloseProduct();
+
+// Before a command that leaves the product (Novo, Abrir, Sair): with unsaved changes, asks once
+// whether to save them, with Yes, No and Cancel. False when the command must stop (Cancel, or a
+// save that did not happen). After No the changes still count until the command clears them,
+// so a command that does not go on (a product list cancelled) leaves them to be asked for again.
+bool AskToSaveChanges();
+
+// The product just opened from the database: a save under another name will create a new
+// product beside it, and a save after it was removed asks before storing it again.
+void NoteProductOpened();
+// After a removal: says so when the open product is no longer in the database (its window keeps
+// what it shows).
+void ReportOpenProductRemoved();

@@ -33,7 +33,7 @@ bool StartUp(const QString &appFolder)
     if (!opened) {
         ShowMessage(QStringLiteral("Não foi possível abrir o banco de dados \"%1\".\n%2\n\nO "
                                    "programa será encerrado.")
-                        .arg(QDir::toNativeSeparators(DatabasePath), opened.message),
+                        .arg(QDir::toNativeSeparators(DatabasePath), opened.userText()),
                     Texts::WarningTitle, MessageIcon::Critical);
         return false;
     }

@@ -6,9 +6,6 @@
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 
-#include <cmath>
-#include <limits>
-
 const char *const AnalyseHelp =
     "usage: veltrio-cli analyse PRODUCT.json [--gain G] [--loss L] [--claims-per-post C]\n"
     "\n"
@@ -21,26 +18,6 @@ const char *const AnalyseHelp =
     "\n"
     "Prints one JSON object; series list their entries from the first period on. On a product\n"
     "that cannot be computed it prints only error_code and message, with exit status 1.\n";
-
-namespace {
-
-// Money given on the command line; on a bad value sets error to one line.
-std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
-{
-    const auto value = DecimalArgument(text);
-    if (!value) {
-        error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
-        return std::nullopt;
-    }
-    const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < Money::UnitsLimit)) {
-        error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
-        return std::nullopt;
-    }
-    return Money::fromUnits(static_cast<std::int64_t>(units));
-}
-
-} // namespace
 
 int RunAnalyse(const QStringList &args)
 {
@@ -58,14 +35,10 @@ int RunAnalyse(const QStringList &args)
     }
     std::int16_t claimsPerPost = 30;
     if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
-        bool ok = false;
-        const int c = text->trimmed().toInt(&ok);
-        if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
-            return UsageError(
-                QStringLiteral(
-                    "--claims-per-post: expected a whole number from 1 to 32767, got '%1'")
-                    .arg(*text));
-        claimsPerPost = static_cast<std::int16_t>(c);
+        const auto c = ClaimsPerPostArgument(*text, error);
+        if (!c)
+            return UsageError(error);
+        claimsPerPost = *c;
     }
 
     ProductData product;

@@ -11,17 +11,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char *const ListHelp =
     "usage: veltrio-cli list [--db PATH]\n"
     "\n"
     "Prints the name of every stored product, one a line.\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const ExportHelp =
     "usage: veltrio-cli export NAME [-o FILE] [--db PATH]\n"
@@ -29,7 +36,7 @@ const char *const ExportHelp =
     "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
     "  -o FILE    the file to write\n"
     "  --         ends the options: the argument after it is the name, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const ImportHelp =
     "usage: veltrio-cli import FILE [--replace] [--db PATH]\n"
@@ -38,7 +45,7 @@ const char *const ImportHelp =
     "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
     "  --replace  overwrite a stored product of the same name\n"
     "  --         ends the options: the argument after it is the file, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 const char *const RemoveHelp =
     "usage: veltrio-cli remove NAME... [--db PATH]\n"
@@ -46,7 +53,7 @@ const char *const RemoveHelp =
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
     "  --         ends the options: the arguments after it are names, even '-x'\n"
-    "  --db PATH  the product database (default: Produtos.MDB in the program's folder)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
 
 namespace {
 
@@ -99,10 +106,62 @@ std::optional<int> Open(const Options &options)
     return std::nullopt;
 }
 
-// Backups go beside the database file, named as the program names them.
+// Backups go beside the database file, named after it.
 QString BackupFolder(const Options &options)
 {
     return QFileInfo(DatabaseFile(options)).absolutePath();
+}
+
+// True when both paths name one file (the same file through a link too).
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// Writes data into path whole or not at all: into a new file beside it, flushed to the disk and
+// closed, and only then moved over the old file, whose mode it keeps. On failure sets error and
+// leaves the old file as it was.
+bool WriteWholeFile(const QString &path, const QByteArray &data, QString &error)
+{
+    const QFileInfo target(path);
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray side = QFile::encodeName(target.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.novo")
+            .arg(target.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces))));
+    const int fd = ::open(side.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    struct stat old;
+    if (::stat(targetName.constData(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    const char *at = data.constData();
+    std::size_t left = static_cast<std::size_t>(data.size());
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            at += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int writeError = errno;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(side.constData(), targetName.constData()) == 0;
+    if (!ok) {
+        error = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : writeError));
+        ::unlink(side.constData());
+    }
+    return ok;
 }
 
 } // namespace
@@ -130,6 +189,10 @@ int RunExport(const QStringList &args)
         return *status;
     if (options.positional.size() != 1)
         return UsageError(QStringLiteral("export takes one product name (see export --help)"));
+    if (!options.output.isEmpty() && SameFile(options.output, DatabaseFile(options)))
+        return UsageError(
+            QStringLiteral("%1: is the product database itself; the export would replace it")
+                .arg(options.output));
     if (auto status = Open(options))
         return *status;
     const QString name = options.positional.first();
@@ -142,13 +205,15 @@ int RunExport(const QStringList &args)
 
     const QByteArray json = ProductToJson(load.product->product, load.product->unit);
     if (options.output.isEmpty()) {
+        // main checks that standard output took it whole.
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
         return 0;
     }
-    QSaveFile file(options.output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return Failure(
-            QStringLiteral("%1: cannot be written (%2)").arg(options.output, file.errorString()));
+    QString error;
+    if (!WriteWholeFile(options.output, json, error))
+        return Failure(QStringLiteral("%1: cannot be written (%2); an earlier file is left as it "
+                                      "was")
+                           .arg(options.output, error));
     return 0;
 }
 
@@ -166,21 +231,18 @@ int RunImport(const QStringList &args)
     if (auto status = Open(options))
         return *status;
 
-    const QString backup =
-        QDir(BackupFolder(options)).filePath(QStringLiteral("Backup_of_Produtos.MDB"));
+    const QString backup = SaveBackupPath(DatabaseFile(options));
     const QString name = QString::fromStdString(file.product.Name);
-    DbResult saved;
-    if (ProductExists(name)) {
-        if (!options.replace) {
-            CloseProductDatabase();
-            return Failure(QStringLiteral("a product named '%1' is already stored (--replace "
-                                          "overwrites it)")
-                               .arg(name));
-        }
-        saved = OverwriteProduct(file, backup);
-    } else {
-        saved = InsertProduct(file, backup);
+    if (!options.replace && ProductExists(name)) {
+        CloseProductDatabase();
+        return Failure(QStringLiteral("a product named '%1' is already stored (--replace "
+                                      "overwrites it)")
+                           .arg(name));
     }
+    // The overwrite stores the product whether or not it is stored yet, in one transaction: two
+    // imports of one new product both succeed, the later one last.
+    const DbResult saved =
+        options.replace ? OverwriteProduct(file, backup) : InsertProduct(file, backup);
     CloseProductDatabase();
     return saved ? 0 : Failure(saved.message);
 }

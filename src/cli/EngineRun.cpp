@@ -9,6 +9,7 @@
 #include "model/NumericText.h"
 
 #include <cmath>
+#include <limits>
 
 bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, Arguments &line,
                       QString &error)
@@ -38,6 +39,34 @@ std::optional<double> DecimalArgument(const QString &text)
     return value;
 }
 
+std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
+{
+    const auto value = DecimalArgument(text);
+    if (!value) {
+        error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
+        return std::nullopt;
+    }
+    const double units = std::nearbyint(*value * Money::Scale);
+    if (!(std::fabs(units) < 9.2e18)) {
+        error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
+        return std::nullopt;
+    }
+    return Money::fromUnits(static_cast<std::int64_t>(units));
+}
+
+std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error)
+{
+    bool ok = false;
+    const int c = text.trimmed().toInt(&ok);
+    if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max()) {
+        error = QStringLiteral("--claims-per-post: expected a whole number from 1 to 32767, got "
+                               "'%1'")
+                    .arg(text);
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(c);
+}
+
 std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
                                        std::vector<double> &sample)
 {
@@ -51,11 +80,16 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
     return std::nullopt;
 }
 
+QString EngineErrorMessage()
+{
+    return Texts::CalculationFailed;
+}
+
 int PrintEngineError(std::int16_t code)
 {
     PrintLine(JsonObject()
                   .add("error_code", code)
-                  .add("message", JsonString(Texts::CalculationFailed))
+                  .add("message", JsonString(EngineErrorMessage()))
                   .text());
     return 1;
 }

@@ -23,11 +23,22 @@ bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions
 // A decimal number written with a point or a comma; no value when the text is not one.
 std::optional<double> DecimalArgument(const QString &text);
 
+// Money given on the command line (a point or a comma), rounded to four decimals; on a bad value
+// sets error to one line naming the option.
+std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error);
+
+// The claims a month one service post handles, a whole number from 1 to 32767; on a bad value
+// sets error to one line.
+std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error);
+
 // Reads the product file and runs the failure sample and the period curves. Gives the exit status
 // to stop with when either fails (2 after the file's error line, 1 after the engine's refusal),
 // nothing when both ran.
 std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
                                        std::vector<double> &sample);
+
+// The text that goes with an engine code.
+QString EngineErrorMessage();
 
 // Prints the engine's refusal ({"error_code": code, "message": ...}) and returns exit status 1.
 int PrintEngineError(std::int16_t code);

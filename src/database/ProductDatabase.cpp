@@ -2,6 +2,7 @@
 
 #include "ProductJson.h"
 #include "model/CheckedArithmetic.h"
+#include "model/ProductDomain.h"
 #include "model/ProductName.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,6 +31,21 @@ namespace {
 
 const QString ConnectionName = QStringLiteral("veltrio_products");
 const QString SqliteDriver = QStringLiteral("QSQLITE");
+
+// Field claims per sale and claim month. A database from before the table gets it at its first
+// write; until then it reads as a database without returns. No foreign key: in a copy made by
+// another tool the product name may not be a key, and a reference to it would fail every delete;
+// the rows go with their product by the explicit deletes.
+const char *const ReturnsTableStatement =
+    R"(CREATE TABLE IF NOT EXISTS Tabela_Retornos (
+        Produto TEXT NOT NULL,
+        Ano_Venda TEXT,
+        Mes_Venda TEXT,
+        Ano_Retorno TEXT,
+        Mes_Retorno TEXT,
+        Quantidade INTEGER))";
+const char *const ReturnsIndexStatement =
+    "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)";
 
 // Foreign keys carry the rule that deleting a product row deletes its group and sales rows.
 // Ano and Mes keep the text as typed; the load orders them by their numeric value first.
@@ -58,9 +75,11 @@ const char *const SchemaStatements[] = {
         Ano TEXT,
         Mes TEXT,
         Volume REAL))",
+    ReturnsTableStatement,
     "CREATE TABLE unidades (unidade TEXT)",
     "CREATE INDEX Grupos_Produto ON Tabela_Grupos (Produto)",
     "CREATE INDEX Vendas_Produto ON Tabela_Vendas (Produto)",
+    ReturnsIndexStatement,
 };
 
 const char *const Units[] = {"ciclos", "horas", "km", "minutos", "operações"};
@@ -87,10 +106,23 @@ QSqlDatabase Connection()
     return QSqlDatabase::database(ConnectionName, false);
 }
 
+// SQLite's own text of the last error turned into a reason, kept for the message's detail line.
+QString g_detail;
+
 QString ErrorText(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const QString reason = SqliteReasonText(numeric ? code : -1, text);
+    g_detail = reason == text ? QString() : text;
+    return reason;
+}
+
+// A failure whose reason came from SQLite: its own text goes along as the detail.
+DbResult Failed(const QString &message)
+{
+    return DbResult::failure(message, std::exchange(g_detail, QString()));
 }
 
 // One product name rule for every write and the existence check: trailing blanks never count,
@@ -101,7 +133,8 @@ QString StoredName(const QString &name)
 }
 
 // The stored name that equals the name without regard to case (the product list sorts names so
-// too), if any.
+// too) nor to blanks around it, if any: a name stored with blanks by another tool is the same
+// product as the save's trimmed one.
 std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
 {
     QSqlQuery query(db);
@@ -109,7 +142,7 @@ std::optional<QString> MatchingStoredName(QSqlDatabase db, const QString &name)
         return std::nullopt;
     while (query.next()) {
         const QString stored = query.value(0).toString();
-        if (stored.compare(name, Qt::CaseInsensitive) == 0)
+        if (StoredName(stored).compare(name, Qt::CaseInsensitive) == 0)
             return stored;
     }
     return std::nullopt;
@@ -125,6 +158,14 @@ QString WithMark(const std::string &utf8)
 {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
+// A name to bind where a row is selected by it, as its UTF-8 bytes cast to text in the
+// statement: SQLite drops a leading U+FEFF from a bound UTF-16 text, and the name without it
+// would select another product.
+QByteArray NameBytes(const QString &name)
+{
+    return name.toUtf8();
 }
 
 // Runs a prepared statement; on failure sets error and returns false.
@@ -143,6 +184,37 @@ bool RunText(const QSqlDatabase &db, const QString &sql, QString &error)
         return true;
     error = ErrorText(query.lastError());
     return false;
+}
+
+// Gives a database from before the returns table the table, inside the caller's transaction.
+bool EnsureReturnsTable(const QSqlDatabase &db, QString &error)
+{
+    return RunText(db, QString::fromUtf8(ReturnsTableStatement), error) &&
+           RunText(db, QString::fromUtf8(ReturnsIndexStatement), error);
+}
+
+// The product's returns rows in their order, inside the caller's transaction.
+bool WriteReturnRows(const QSqlDatabase &db, const ProductData &p, const QString &name,
+                     QString &error)
+{
+    if (p.Returns.empty())
+        return true;
+    QSqlQuery row(db);
+    row.prepare(QStringLiteral(
+        R"(INSERT INTO Tabela_Retornos (Produto, Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
+               Quantidade)
+           VALUES (?, ?, ?, ?, ?, ?))"));
+    for (const ReturnRecord &r : p.Returns) {
+        row.addBindValue(name);
+        row.addBindValue(FromStd(r.SaleYear));
+        row.addBindValue(FromStd(r.SaleMonth));
+        row.addBindValue(FromStd(r.ClaimYear));
+        row.addBindValue(FromStd(r.ClaimMonth));
+        row.addBindValue(static_cast<qlonglong>(r.Count));
+        if (!Run(row, error))
+            return false;
+    }
+    return true;
 }
 
 // The rows of one product, written inside the caller's transaction. groups and months are the
@@ -196,7 +268,7 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
         if (!Run(sale, error))
             return false;
     }
-    return true;
+    return WriteReturnRows(db, p, name, error);
 }
 
 // Runs body inside one transaction: all of it is stored, or nothing. The transaction takes the
@@ -225,10 +297,17 @@ bool PassesQuickCheck(const QSqlDatabase &db, QString &error)
         error = ErrorText(check.lastError());
         return false;
     }
-    if (check.next() && check.value(0).toString() == QLatin1String("ok") && !check.next())
-        return true;
-    error = QStringLiteral("o arquivo está danificado");
-    return false;
+    // A row that breaks a column's CHECK or NOT NULL (written by another tool) is not damage:
+    // that product alone is unreadable, and the others, its removal too, must stay possible.
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok") && !line.startsWith(QLatin1String("CHECK constraint")) &&
+            !line.startsWith(QLatin1String("NULL value in"))) {
+            error = QStringLiteral("o arquivo está danificado");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Side files (a new database being built, a backup being written) carry the writer's process id,
@@ -280,8 +359,13 @@ void MakeBackup(const QSqlDatabase &db, const QString &backupPath)
     QSqlQuery query(db);
     query.prepare(QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(QDir::toNativeSeparators(partial));
-    if (!query.exec() || std::rename(QFile::encodeName(partial).constData(),
-                                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    // The copy holds what the database holds: no one may read it who may not read the database.
+    struct stat database;
+    const bool copied =
+        query.exec() && ::stat(QFile::encodeName(db.databaseName()).constData(), &database) == 0 &&
+        ::chmod(QFile::encodeName(partial).constData(), database.st_mode & 07777) == 0;
+    if (!copied || std::rename(QFile::encodeName(partial).constData(),
+                               QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         QFile::remove(partial);
 }
 
@@ -405,15 +489,20 @@ DbResult CreateProductDatabase(const QString &path, std::chrono::milliseconds bu
     }
     QSqlDatabase::removeDatabase(tempConnection);
     if (ok && !QFile::rename(partial, path)) {
+        // Another process created the database meanwhile, whole (it too moves a complete file
+        // into place): that one is opened.
+        if (QFileInfo::exists(path)) {
+            QFile::remove(partial);
+            return DbResult::success();
+        }
         ok = false;
         error = QStringLiteral("o arquivo não pôde ser colocado em seu lugar");
     }
     if (!ok) {
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-journal"));
-        return DbResult::failure(
-            QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2.")
-                .arg(QDir::toNativeSeparators(path), error));
+        return Failed(QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2.")
+                          .arg(QDir::toNativeSeparators(path), error));
     }
     return DbResult::success();
 }
@@ -428,31 +517,173 @@ void DropConnection(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The numbers of a stored product, through the engine's checked conversions: another tool may
-// have written anything into the file. The first fault names its column.
+// The values of a stored product by their kinds: another tool may have written anything into the
+// file (a text or NULL in a number column, 100.7 in a whole-number one), and nothing is changed on
+// the way in. The first fault names its column.
 struct StoredValues
 {
     QString fault;
 
-    void real(const QVariant &value, const char *column, double &out)
+    bool number(const QVariant &value, double &out)
     {
+        const int type = value.metaType().id();
+        if (value.isNull() ||
+            (type != QMetaType::Double && type != QMetaType::LongLong && type != QMetaType::Int))
+            return false;
         out = value.toDouble();
-        if (fault.isEmpty() && checked::Finite(out) != checked::Ok)
-            fault = QString::fromUtf8(column);
+        return true;
     }
-    void single(const QVariant &value, const char *column, float &out)
+    void note(const QString &column)
     {
-        if (checked::StoreSingle(value.toDouble(), out) != checked::Ok && fault.isEmpty())
-            fault = QString::fromUtf8(column);
+        if (fault.isEmpty())
+            fault = column;
     }
-    void whole16(const QVariant &value, const char *column, std::int16_t &out,
-                 double least = std::numeric_limits<std::int16_t>::min())
+    void real(const QVariant &value, const QString &column, double &out)
     {
-        const double whole = std::trunc(value.toDouble());
-        if ((whole < least || checked::StoreInt16(whole, out) != checked::Ok) && fault.isEmpty())
-            fault = QString::fromUtf8(column);
+        if (!number(value, out))
+            note(column);
+    }
+    void single(const QVariant &value, const QString &column, float &out)
+    {
+        double d = 0;
+        if (!number(value, d) || !ToSingle(d, out))
+            note(column);
+    }
+    void whole16(const QVariant &value, const QString &column, std::int16_t &out)
+    {
+        double d = 0;
+        if (!number(value, d) || d != std::floor(d) ||
+            d < std::numeric_limits<std::int16_t>::min() ||
+            d > std::numeric_limits<std::int16_t>::max()) {
+            note(column);
+            return;
+        }
+        out = static_cast<std::int16_t>(d);
+    }
+    void text(const QVariant &value, const QString &column, QString &out)
+    {
+        if (value.isNull() || value.metaType().id() != QMetaType::QString)
+            note(column);
+        else
+            out = value.toString();
+    }
+    // A name read as its bytes (CAST AS BLOB), so text that is not UTF-8 is seen, not replaced.
+    void bytes(const QVariant &value, const QString &column, std::string &out)
+    {
+        if (value.isNull())
+            note(column);
+        else
+            out = value.toByteArray().toStdString();
     }
 };
+
+// The column that holds a faulty value, as a load names it.
+QString ColumnOf(const ProductFault &fault)
+{
+    const auto group = [&fault](const char *column) {
+        return QStringLiteral("%1 do grupo %2").arg(QLatin1String(column)).arg(fault.row);
+    };
+    const auto month = [&fault](const char *column) {
+        return fault.row == 0
+                   ? QStringLiteral("Tabela_Vendas")
+                   : QStringLiteral("%1 do mês %2").arg(QLatin1String(column)).arg(fault.row);
+    };
+    switch (fault.field) {
+    case ProductField::Name:
+        return QStringLiteral("Produto");
+    case ProductField::Unit:
+        return QStringLiteral("Unidade");
+    case ProductField::WarrantyDays:
+        return QStringLiteral("Prazo de Garantia");
+    case ProductField::LotSize:
+        return QStringLiteral("Tamanho do Lote");
+    case ProductField::GroupCount:
+        return QStringLiteral("N_Grupos");
+    case ProductField::Location:
+        return QStringLiteral("Location");
+    case ProductField::Gamma:
+        return QStringLiteral("Gamma");
+    case ProductField::Theta:
+        return QStringLiteral("Theta");
+    case ProductField::GroupName:
+        return group("Nome_Grupo");
+    case ProductField::Percent:
+        return group("Percentual");
+    case ProductField::AccelFactor:
+        return group("Fator_Acel");
+    case ProductField::ReductionFactor:
+        return group("Fator_Red");
+    case ProductField::UseLocation:
+        return group("Location");
+    case ProductField::UseGamma:
+        return group("Gamma");
+    case ProductField::UseTheta:
+        return group("Theta");
+    case ProductField::SalesYear:
+        return month("Ano");
+    case ProductField::SalesMonth:
+        return month("Mes");
+    case ProductField::SalesVolume:
+        return month("Volume");
+    }
+    return QString();
+}
+
+// A pipe or a device in place of a file SQLite opens beside the database would block it or never
+// end.
+std::optional<QString> SideFileNotPlain(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        struct stat status;
+        if (::stat(QFile::encodeName(side).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return side;
+    }
+    return std::nullopt;
+}
+
+bool HasReturnsTable(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Tabela_Retornos'"));
+    return query.exec() && query.next();
+}
+
+// The product's returns rows in the order they were saved; none when the database has no returns
+// table. False with error set when the query failed, or with fault naming the column of a row
+// that cannot be read.
+bool ReadReturnRows(const QSqlDatabase &db, ProductData &p, QString &error, QString &fault)
+{
+    p.Returns.clear();
+    if (!HasReturnsTable(db))
+        return true;
+    QSqlQuery rows(db);
+    rows.prepare(QStringLiteral(
+        R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade
+           FROM Tabela_Retornos WHERE Produto = ? ORDER BY rowid)"));
+    rows.addBindValue(QString::fromStdString(p.Name));
+    if (!rows.exec()) {
+        error = ErrorText(rows.lastError());
+        return false;
+    }
+    while (rows.next()) {
+        ReturnRecord r;
+        r.SaleYear = rows.value(0).toString().toStdString();
+        r.SaleMonth = rows.value(1).toString().toStdString();
+        r.ClaimYear = rows.value(2).toString().toStdString();
+        r.ClaimMonth = rows.value(3).toString().toStdString();
+        const double count = rows.value(4).toDouble();
+        if (!(count >= 0 && count <= std::numeric_limits<std::int32_t>::max()) ||
+            count != std::floor(count)) {
+            fault = QStringLiteral("Quantidade do retorno %1").arg(p.Returns.size() + 1);
+            return false;
+        }
+        r.Count = static_cast<std::int32_t>(count);
+        p.Returns.push_back(std::move(r));
+    }
+    return true;
+}
 
 DbResult NotOpen()
 {
@@ -463,10 +694,16 @@ DbResult NotOpen()
 
 DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
+    g_detail.clear();
     CloseProductDatabase();
     if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
     const QFileInfo info(path);
+    if (const auto side = SideFileNotPlain(path))
+        return DbResult::failure(
+            QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: \"%2\" não é um arquivo "
+                           "comum.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(*side)));
     RemoveLeftovers(info.absoluteDir(), info.fileName());
     if (!info.exists() && !info.isSymLink()) {
         const DbResult created = CreateProductDatabase(path, busyTimeout);
@@ -502,7 +739,7 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
     }
     if (!ok) {
         DropConnection(ConnectionName);
-        return DbResult::failure(error);
+        return Failed(error);
     }
     return DbResult::success();
 }
@@ -542,14 +779,14 @@ QStringList ReadUnits()
 
 ProductLoad LoadProduct(const QString &name)
 {
+    g_detail.clear();
     QSqlDatabase db = Connection();
     if (!db.isOpen())
         return {NotOpen(), std::nullopt};
     const auto failed = [&name](const QSqlQuery &query) {
-        return ProductLoad{
-            DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
-                                  .arg(name, ErrorText(query.lastError()))),
-            std::nullopt};
+        return ProductLoad{Failed(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                      .arg(name, ErrorText(query.lastError()))),
+                           std::nullopt};
     };
     const auto unreadable = [&name](const QString &fault) {
         return ProductLoad{DbResult::failure(QStringLiteral("O produto \"%1\" não pôde ser lido: "
@@ -560,10 +797,10 @@ ProductLoad LoadProduct(const QString &name)
 
     QSqlQuery product(db);
     product.prepare(QStringLiteral(
-        R"(SELECT Produto, Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
+        R"(SELECT CAST(Produto AS BLOB), Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
                   "Tamanho do Lote", Unidade
-           FROM Tabela_Produtos WHERE Produto = ?)"));
-    product.addBindValue(name);
+           FROM Tabela_Produtos WHERE Produto = CAST(? AS TEXT))"));
+    product.addBindValue(NameBytes(name));
     if (!product.exec())
         return failed(product);
     if (!product.next())
@@ -571,35 +808,39 @@ ProductLoad LoadProduct(const QString &name)
     StoredProduct stored;
     ProductData &p = stored.product;
     StoredValues read;
-    p.Name = product.value(0).toString().toStdString();
-    read.real(product.value(1), "Location", p.Location);
-    read.real(product.value(2), "Gamma", p.Gamma);
-    read.real(product.value(3), "Theta", p.Theta);
-    read.whole16(product.value(4), "N_Grupos", p.GroupCount, 0);
-    read.whole16(product.value(5), "Prazo de Garantia", p.WarrantyDays);
-    read.whole16(product.value(6), "Tamanho do Lote", p.LotSize);
-    stored.unit = product.value(7).toString();
+    read.bytes(product.value(0), QStringLiteral("Produto"), p.Name);
+    read.real(product.value(1), QStringLiteral("Location"), p.Location);
+    read.real(product.value(2), QStringLiteral("Gamma"), p.Gamma);
+    read.real(product.value(3), QStringLiteral("Theta"), p.Theta);
+    read.whole16(product.value(4), QStringLiteral("N_Grupos"), p.GroupCount);
+    read.whole16(product.value(5), QStringLiteral("Prazo de Garantia"), p.WarrantyDays);
+    read.whole16(product.value(6), QStringLiteral("Tamanho do Lote"), p.LotSize);
+    read.text(product.value(7), QStringLiteral("Unidade"), stored.unit);
     if (!read.fault.isEmpty())
         return unreadable(read.fault);
+    if (p.GroupCount < 0)
+        return unreadable(QStringLiteral("N_Grupos"));
 
-    // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only.
-    p.Groups.assign(static_cast<std::size_t>(p.GroupCount) + 1, UserGroup{});
+    // Rows beyond N_Grupos are not read: the record has room for N_Grupos groups only. Fewer
+    // rows than N_Grupos leave the count unmet, which the product's rule refuses.
+    p.Groups.assign(1, UserGroup{});
     QSqlQuery groups(db);
     groups.prepare(QStringLiteral(
-        R"(SELECT Nome_Grupo, Percentual, Location, Gamma, Theta, Fator_Acel, Fator_Red
-           FROM Tabela_Grupos WHERE Produto = ? ORDER BY rowid)"));
-    groups.addBindValue(QString::fromStdString(p.Name));
+        R"(SELECT CAST(Nome_Grupo AS BLOB), Percentual, Location, Gamma, Theta, Fator_Acel,
+                  Fator_Red
+           FROM Tabela_Grupos WHERE Produto = CAST(? AS TEXT) ORDER BY rowid)"));
+    groups.addBindValue(NameBytes(name));
     if (!groups.exec())
         return failed(groups);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && groups.next(); ++i) {
-        UserGroup &g = p.Groups[i];
-        g.Name = groups.value(0).toString().toStdString();
-        read.real(groups.value(1), "Percentual", g.Percent);
-        read.real(groups.value(2), "Location", g.Location);
-        read.real(groups.value(3), "Gamma", g.Gamma);
-        read.real(groups.value(4), "Theta", g.Theta);
-        read.single(groups.value(5), "Fator_Acel", g.AccelFactor);
-        read.single(groups.value(6), "Fator_Red", g.ReductionFactor);
+        UserGroup &g = p.Groups.emplace_back();
+        read.bytes(groups.value(0), QStringLiteral("Nome_Grupo"), g.Name);
+        read.real(groups.value(1), QStringLiteral("Percentual"), g.Percent);
+        read.real(groups.value(2), QStringLiteral("Location"), g.Location);
+        read.real(groups.value(3), QStringLiteral("Gamma"), g.Gamma);
+        read.real(groups.value(4), QStringLiteral("Theta"), g.Theta);
+        read.single(groups.value(5), QStringLiteral("Fator_Acel"), g.AccelFactor);
+        read.single(groups.value(6), QStringLiteral("Fator_Red"), g.ReductionFactor);
         g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
         if (!read.fault.isEmpty())
             return unreadable(QStringLiteral("%1 do grupo %2").arg(read.fault).arg(i));
@@ -609,22 +850,41 @@ ProductLoad LoadProduct(const QString &name)
     // text ("Jan", "1", "01"), so no sort could give that order back.
     QSqlQuery sales(db);
     sales.prepare(QStringLiteral(
-        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = ? ORDER BY rowid)"));
-    sales.addBindValue(QString::fromStdString(p.Name));
+        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = CAST(? AS TEXT)
+           ORDER BY rowid)"));
+    sales.addBindValue(NameBytes(name));
     if (!sales.exec())
         return failed(sales);
     p.SalesYear.assign(1, std::string());
     p.SalesMonth.assign(1, std::string());
     p.SalesVolume.assign(1, 0.0);
-    while (p.SalesYear.size() <= 32767 && sales.next()) {
-        p.SalesYear.push_back(sales.value(0).toString().toStdString());
-        p.SalesMonth.push_back(sales.value(1).toString().toStdString());
-        read.real(sales.value(2), "Volume", p.SalesVolume.emplace_back());
+    while (sales.next()) {
+        if (p.SalesYear.size() > 32767)
+            return {DbResult::failure(QStringLiteral("O produto \"%1\" não pôde ser lido: tem mais "
+                                                     "de 32767 meses de vendas.")
+                                          .arg(name)),
+                    std::nullopt};
+        QString year, month;
+        read.text(sales.value(0), QStringLiteral("Ano"), year);
+        read.text(sales.value(1), QStringLiteral("Mes"), month);
+        p.SalesYear.push_back(year.toStdString());
+        p.SalesMonth.push_back(month.toStdString());
+        read.real(sales.value(2), QStringLiteral("Volume"), p.SalesVolume.emplace_back());
         if (!read.fault.isEmpty())
             return unreadable(
                 QStringLiteral("%1 do mês %2").arg(read.fault).arg(p.SalesYear.size() - 1));
     }
     p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
+    QString returnsError, returnsFault;
+    if (!ReadReturnRows(db, p, returnsError, returnsFault)) {
+        if (!returnsFault.isEmpty())
+            return unreadable(returnsFault);
+        return {DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                      .arg(name, returnsError)),
+                std::nullopt};
+    }
+    if (const auto fault = CheckProduct(p, stored.unit))
+        return unreadable(ColumnOf(*fault));
     return {DbResult::success(), std::move(stored)};
 }
 
@@ -637,70 +897,102 @@ namespace {
 
 // Deletes a product with its group and sales rows, inside the caller's transaction. The child rows
 // go explicitly: a copy of the database made by another tool may lack the cascading keys.
-bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error)
+// Returns false with error set on a failing statement; products, when given, receives the number
+// of product rows deleted.
+bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error,
+                       int *products = nullptr)
 {
-    for (const char *table : {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Produtos"}) {
+    if (!EnsureReturnsTable(db, error))
+        return false;
+    for (const char *table :
+         {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Retornos", "Tabela_Produtos"}) {
         QSqlQuery remove(db);
-        remove.prepare(
-            QStringLiteral("DELETE FROM %1 WHERE Produto = ?").arg(QLatin1String(table)));
-        remove.addBindValue(name);
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = CAST(? AS TEXT)")
+                           .arg(QLatin1String(table)));
+        remove.addBindValue(NameBytes(name));
         if (!Run(remove, error))
             return false;
+        if (products)
+            *products = remove.numRowsAffected();
     }
     return true;
 }
 
-DbResult SaveProduct(const StoredProduct &stored, const QString &backupPath, bool replace)
+// The product as a save stores it: the name without blanks around it, GroupRowsOf(p) groups, and
+// the whole series for a new product or SalesMonths months (never more than the series holds) for
+// an overwrite.
+StoredProduct AsStored(const StoredProduct &stored, bool replace)
 {
-    QSqlDatabase db = Connection();
-    if (!db.isOpen())
-        return NotOpen();
-    const ProductData &p = stored.product;
-    const QString name = StoredName(FromStd(p.Name));
-    if (name.isEmpty())
-        return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
-    // A name is stored, listed and matched as it is: what SQLite, a list or a terminal would drop
-    // or split is refused, so two names never become one product.
-    std::vector<QString> names{WithMark(p.Name)};
-    for (std::size_t i = 1; i <= GroupRowsOf(p); ++i)
-        names.push_back(WithMark(p.Groups[i].Name));
-    for (const QString &n : names) {
-        if (const auto fault = FindNameFault(n))
-            return DbResult::failure(
-                QStringLiteral("O nome \"%1\" contém um caractere não permitido na posição %2 "
-                               "(%3). O produto não foi salvo.")
-                    .arg(n)
-                    .arg(fault->position)
-                    .arg(fault->codeText()));
-    }
-
-    // A new product stores its whole series; an overwrite stores SalesMonths rows, never more
-    // than the series holds.
+    StoredProduct out = stored;
+    ProductData &p = out.product;
+    p.Name = StoredName(WithMark(stored.product.Name)).toStdString();
+    p.Groups.resize(GroupRowsOf(stored.product) + 1);
+    p.GroupCount = static_cast<std::int16_t>(p.Groups.size() - 1);
     const std::size_t series = SalesSeriesLength(p);
     const std::size_t months =
         replace ? std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), series) : series;
+    p.SalesYear.resize(months + 1);
+    p.SalesMonth.resize(months + 1);
+    p.SalesVolume.resize(months + 1);
+    p.SalesMonths = static_cast<std::int16_t>(months);
+    return out;
+}
+
+DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool replace)
+{
+    g_detail.clear();
+    QSqlDatabase db = Connection();
+    if (!db.isOpen())
+        return NotOpen();
+    const StoredProduct stored = AsStored(given, replace);
+    const ProductData &p = stored.product;
+    const QString name = WithMark(p.Name);
+    if (name.isEmpty())
+        return DbResult::failure(QStringLiteral("O produto precisa de um nome para ser salvo."));
+    // What is stored is read back: a value outside the product's rule is refused here as the
+    // load and the product files refuse it. A name is stored, listed and matched as it is: what
+    // SQLite, a list or a terminal would drop or split is refused, so two names never become one.
+    if (const auto fault = CheckProduct(p, stored.unit)) {
+        if (fault->namePosition) {
+            const std::string &faulty =
+                fault->field == ProductField::Name ? p.Name : p.Groups[fault->row].Name;
+            return DbResult::failure(
+                QStringLiteral("O nome \"%1\" contém um caractere não permitido na posição %2 "
+                               "(%3). O produto não foi salvo.")
+                    .arg(WithMark(faulty))
+                    .arg(*fault->namePosition)
+                    .arg(NameFault{*fault->namePosition, fault->nameCode}.codeText()));
+        }
+        return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": o campo "
+                                                "%2 tem um valor inválido. O banco de dados não "
+                                                "foi alterado.")
+                                     .arg(name, ColumnOf(*fault)));
+    }
 
     QString error;
     const bool checked = PassesQuickCheck(db, error);
     if (checked)
         MakeBackup(db, backupPath);
-    const bool ok =
-        checked && InTransaction(db, error, [&](QString &err) {
-            const std::optional<QString> existing = MatchingStoredName(db, name);
-            if (replace) {
-                // The stored product may differ in case: it is the one replaced.
-                if (!DeleteProductRows(db, existing.value_or(name), err))
-                    return false;
-            } else if (existing) {
-                err = QStringLiteral("já existe um produto com esse nome");
-                return false;
-            }
-            return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p), months, err);
-        });
+    const bool ok = checked && InTransaction(db, error, [&](QString &err) {
+                        const std::optional<QString> existing = MatchingStoredName(db, name);
+                        if (replace) {
+                            // The stored product may differ in case or blanks: it is the one
+                            // replaced.
+                            if (!DeleteProductRows(db, existing.value_or(name), err))
+                                return false;
+                        } else if (existing) {
+                            err = QStringLiteral("já existe um produto com esse nome");
+                            return false;
+                        } else if (!EnsureReturnsTable(db, err)) {
+                            return false;
+                        }
+                        return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p),
+                                                SalesSeriesLength(p), err);
+                    });
     if (!ok)
-        return DbResult::failure(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
-                                                "O banco de dados não foi alterado.")
-                                     .arg(name, error));
+        return Failed(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
+                                     "O banco de dados não foi alterado.")
+                          .arg(name, error));
     return DbResult::success();
 }
 
@@ -716,14 +1008,28 @@ DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPat
     return SaveProduct(product, backupPath, true);
 }
 
-QString RemovalBackupPath(const QString &folder, qsizetype nameCount)
+QString SaveBackupPath(const QString &databasePath)
 {
-    return QDir(folder).absoluteFilePath(nameCount == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
-                                                        : QStringLiteral("Backup_of_Produto.mdb"));
+    const QFileInfo database(databasePath);
+    return database.absoluteDir().absoluteFilePath(QStringLiteral("Backup_of_") +
+                                                   database.fileName());
+}
+
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount, const QString &databaseFile)
+{
+    const QDir dir(folder);
+    if (databaseFile == QLatin1String("Produtos.MDB"))
+        return dir.absoluteFilePath(nameCount == 1 ? QStringLiteral("Backup_of_Produtos.mdb")
+                                                   : QStringLiteral("Backup_of_Produto.mdb"));
+    return dir.absoluteFilePath(QStringLiteral("Backup_of_%1-%2.mdb")
+                                    .arg(databaseFile, nameCount == 1
+                                                           ? QStringLiteral("remocao")
+                                                           : QStringLiteral("remocoes")));
 }
 
 DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
 {
+    g_detail.clear();
     if (names.isEmpty())
         return DbResult::success();
     QSqlDatabase db = Connection();
@@ -732,19 +1038,53 @@ DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
     QString error;
     const bool checked = PassesQuickCheck(db, error);
     if (checked)
-        MakeBackup(db, RemovalBackupPath(backupFolder, names.size()));
+        MakeBackup(db, RemovalBackupPath(backupFolder, names.size(),
+                                         QFileInfo(db.databaseName()).fileName()));
     const bool ok = checked && InTransaction(db, error, [&](QString &err) {
                         for (const QString &name : names) {
-                            if (!DeleteProductRows(db, name, err))
+                            int removed = 0;
+                            if (!DeleteProductRows(db, name, err, &removed))
                                 return false;
+                            // A name that selects no product removes nothing it was asked for.
+                            if (removed < 1) {
+                                err = QStringLiteral("não há produto com o nome \"%1\"").arg(name);
+                                return false;
+                            }
                         }
                         return true;
                     });
     if (!ok)
-        return DbResult::failure(
+        return Failed(
             QStringLiteral("Não foi possível remover %1: %2. Nenhum produto foi removido.")
                 .arg(names.size() == 1 ? QStringLiteral("o produto \"%1\"").arg(names.first())
                                        : QStringLiteral("os produtos"),
                      error));
     return DbResult::success();
+}
+
+QString SqliteReasonText(int resultCode, const QString &rawText)
+{
+    switch (resultCode < 0 ? -1 : resultCode & 0xff) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("o banco de dados está em uso por outro programa (outra cópia do "
+                              "Veltrio ou o veltrio-cli); tente de novo daqui a pouco");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("o banco de dados só pode ser lido, não gravado (verifique as "
+                              "permissões do arquivo e da pasta)");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("o disco está cheio");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("o arquivo do banco de dados está danificado");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("o arquivo do banco de dados não pôde ser aberto");
+    case 3:  // SQLITE_PERM
+    case 23: // SQLITE_AUTH
+        return QStringLiteral("falta permissão para usar o arquivo do banco de dados");
+    default: // a trigger's or a constraint's own words say more than a general reason
+        return rawText.isEmpty() ? QStringLiteral("erro desconhecido") : rawText;
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // The product database: an SQLite file ("Produtos.MDB" beside the program) with the tables
-// Tabela_Produtos, Tabela_Grupos, Tabela_Vendas and unidades. Product names are always bound as
+// Tabela_Produtos, Tabela_Grupos, Tabela_Vendas, Tabela_Retornos and unidades (a database from
+// before Tabela_Retornos opens as it is, reads as without returns and gets the table at its first
+// write). Product names are always bound as
 // parameters. Every write runs in one transaction and is preceded by a backup copy of the whole
 // file made with SQLite's consistent copy.
 //
@@ -10,10 +12,11 @@
 // They never show a message: failures come back as a DbResult with a text for the user.
 //
 // Names: leading and trailing blanks never count, nor does case. Saves store the name without the
-// blanks and the existence check ignores blanks and case, so "Furadeira", " Furadeira  " and
-// "furadeira" are one product (an overwrite replaces the stored one under the new spelling);
-// loads and removals use the name exactly as the list shows it. Sales rows load in the order
-// they were saved, which is the series order.
+// blanks and the existence check ignores blanks and case (of the stored names too), so "Furadeira",
+// " Furadeira  " and "furadeira" are one product (an overwrite replaces the stored one under the
+// new spelling); loads and removals use the name exactly as the list shows it. Sales and returns
+// rows load in
+// the order they were saved, which is the series order.
 
 #include "StoredProduct.h"
 
@@ -27,11 +30,24 @@ struct DbResult
 {
     bool ok = true;
     QString message; // for the user, in Portuguese, when !ok
+    QString detail;  // the database engine's own text, when it gave one
 
     static DbResult success() { return {}; }
-    static DbResult failure(const QString &message) { return {false, message}; }
+    static DbResult failure(const QString &message, const QString &detail = {})
+    {
+        return {false, message, detail};
+    }
     explicit operator bool() const { return ok; }
+    // The message with the engine's text as a last line of detail.
+    QString userText() const
+    {
+        return detail.isEmpty() ? message : message + QStringLiteral("\n\nDetalhe: ") + detail;
+    }
 };
+
+// Why SQLite refused, in the user's words: locked, read-only, disk full, damaged... The primary
+// result code (the extended code's low byte) decides; rawText stands when no reason is known.
+QString SqliteReasonText(int resultCode, const QString &rawText);
 
 // How long a statement waits for a file another connection has locked before it gives up.
 inline constexpr std::chrono::milliseconds DefaultBusyTimeout{3000};
@@ -64,17 +80,25 @@ ProductLoad LoadProduct(const QString &name);
 // True when a product with the name is stored (blanks around it and case not counted).
 bool ProductExists(const QString &name);
 
-// Stores a product: as a new product (refused when the name is stored), or over the stored one
+// Stores a product: values outside the product's rule (model/ProductDomain.h) are refused, naming
+// the column. As a new product (refused when the name is stored), or over the stored one
 // with the same name (the caller has asked the user). First copies the database to backupPath
 // (no copy when it is empty). The insert stores the whole sales series, the overwrite
 // SalesMonths months but never more than the series holds (see FitSalesMonthsToSeries).
 DbResult InsertProduct(const StoredProduct &product, const QString &backupPath);
 DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath);
 
-// The copy a removal makes first: "Backup_of_Produtos.mdb" in folder for one name,
-// "Backup_of_Produto.mdb" for several.
-QString RemovalBackupPath(const QString &folder, qsizetype nameCount);
+// Backups are named after their database, so two databases in one folder never share one; each
+// keeps the mode of its database.
+// The copy a save makes first: "Backup_of_" and the database's file name, beside it.
+QString SaveBackupPath(const QString &databasePath);
+// The copy a removal makes first: for "Produtos.MDB", "Backup_of_Produtos.mdb" in folder for one
+// name and "Backup_of_Produto.mdb" for several; for another database file F,
+// "Backup_of_F-remocao.mdb" and "Backup_of_F-remocoes.mdb".
+QString RemovalBackupPath(const QString &folder, qsizetype nameCount,
+                          const QString &databaseFile = QStringLiteral("Produtos.MDB"));
 
 // Removes products by name, all or none, after copying the database to
-// RemovalBackupPath(backupFolder, names.size()). No names: nothing is done.
+// RemovalBackupPath(backupFolder, names.size(), the open database's file name). A name that
+// selects no stored product fails the whole removal. No names: nothing is done.
 DbResult RemoveProducts(const QStringList &names, const QString &backupFolder);

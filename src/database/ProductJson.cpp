@@ -1,13 +1,14 @@
 #include "ProductJson.h"
 
 #include "JsonWriter.h"
+#include "model/ProductDomain.h"
 #include "model/ProductName.h"
+#include "model/ReturnRows.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
@@ -60,20 +61,14 @@ double Number(const QJsonObject &o, const char *key, const QString &parent)
     return d;
 }
 
-float SingleNumber(const QJsonObject &o, const char *key, const QString &parent)
-{
-    const double d = Number(o, key, parent);
-    if (std::fabs(d) > std::numeric_limits<float>::max())
-        Fail(Sub(parent, key), QStringLiteral("out of range for a single-precision number"));
-    return static_cast<float>(d);
-}
-
 std::int16_t WholeNumber16(const QJsonObject &o, const char *key, const QString &parent)
 {
     const double d = Number(o, key, parent);
     if (d != std::floor(d))
         Fail(Sub(parent, key), QStringLiteral("expected a whole number"));
-    if (d < 0 || d > std::numeric_limits<std::int16_t>::max())
+    // Below 0 the product's own rule refuses it, with the same words.
+    if (d < std::numeric_limits<std::int16_t>::min() ||
+        d > std::numeric_limits<std::int16_t>::max())
         Fail(Sub(parent, key), QStringLiteral("expected a whole number from 0 to 32767"));
     return static_cast<std::int16_t>(d);
 }
@@ -87,42 +82,13 @@ QString Text(const QJsonObject &o, const char *key, const QString &parent)
     return v.toString();
 }
 
-// A name the database stores and lists as it is: refused with the position of a character that
-// would be lost or would split a listing.
-QString Name(const QJsonObject &o, const char *key, const QString &parent)
+// A number for a single-precision field: one that rounds to a finite single.
+float SingleNumber(const QJsonObject &o, const char *key, const QString &parent)
 {
-    const QString name = Text(o, key, parent);
-    if (const auto fault = FindNameFault(name))
-        Fail(Sub(parent, key), QStringLiteral("character %1 (%2) is not allowed in a name")
-                                   .arg(fault->position)
-                                   .arg(fault->codeText()));
-    return name;
-}
-
-// A number the data entry window could have stored.
-double Positive(const QJsonObject &o, const char *key, const QString &parent)
-{
-    const double d = Number(o, key, parent);
-    if (!(d > 0))
-        Fail(Sub(parent, key), QStringLiteral("expected a number above 0"));
-    return d;
-}
-
-double NotNegative(const QJsonObject &o, const char *key, const QString &parent)
-{
-    const double d = Number(o, key, parent);
-    if (d < 0)
-        Fail(Sub(parent, key), QStringLiteral("expected a number not below 0"));
-    return d;
-}
-
-float SingleBetween(const QJsonObject &o, const char *key, const QString &parent, double least,
-                    double most, const char *range)
-{
-    const float f = SingleNumber(o, key, parent);
-    if (f < least || f > most)
-        Fail(Sub(parent, key), QStringLiteral("expected a number %1").arg(QLatin1String(range)));
-    return f;
+    float out = 0;
+    if (!ToSingle(Number(o, key, parent), out))
+        Fail(Sub(parent, key), QStringLiteral("out of range for a single-precision number"));
+    return out;
 }
 
 QJsonObject Object(const QJsonObject &o, const char *key, const QString &parent)
@@ -151,13 +117,60 @@ QJsonArray Array(const QJsonValue &v, const QString &field)
     return a;
 }
 
+std::int32_t Count(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (d != std::floor(d) || d < 0 || d > std::numeric_limits<std::int32_t>::max())
+        Fail(Sub(parent, key), QStringLiteral("expected a whole number not below 0"));
+    return static_cast<std::int32_t>(d);
+}
+
+// "returns": claims per sale and claim month, read after the sales they refer to. Absent or null
+// means none.
+void ReadReturns(const QJsonObject &root, ProductData &p)
+{
+    const QString returnsField = QStringLiteral("returns");
+    p.Returns.clear();
+    const auto it = root.constFind(returnsField);
+    if (it == root.constEnd() || it->isNull())
+        return;
+    const QJsonArray rows = Array(*it, returnsField);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString field = Item(returnsField, i);
+        const QJsonObject r = ObjectItem(rows.at(i), field);
+        ReturnRecord row;
+        row.SaleYear = Text(r, "sale_year", field).toStdString();
+        row.SaleMonth = Text(r, "sale_month", field).toStdString();
+        row.ClaimYear = Text(r, "claim_year", field).toStdString();
+        row.ClaimMonth = Text(r, "claim_month", field).toStdString();
+        row.Count = Count(r, "count", field);
+        p.Returns.push_back(std::move(row));
+    }
+    if (const auto fault = FindReturnFault(p))
+        Fail(Sub(Item(returnsField, qsizetype(fault->row)), fault->field.c_str()),
+             QString::fromStdString(fault->what));
+}
+
+std::string ReturnsJson(const ProductData &p)
+{
+    std::string out = " \"returns\": [";
+    for (std::size_t i = 0; i < p.Returns.size(); ++i) {
+        const ReturnRecord &r = p.Returns[i];
+        out += i > 0 ? ",\n  " : "\n  ";
+        out += "{\"sale_year\": " + JsonString(r.SaleYear) +
+               ", \"sale_month\": " + JsonString(r.SaleMonth) +
+               ", \"claim_year\": " + JsonString(r.ClaimYear) +
+               ", \"claim_month\": " + JsonString(r.ClaimMonth) +
+               ", \"count\": " + std::to_string(r.Count) + "}";
+    }
+    return out + "\n ]";
+}
+
+// Reads the fields by their kinds; the values are then checked by the product's own rule.
 void ReadProduct(const QJsonObject &root, StoredProduct &out)
 {
     ProductData &p = out.product;
-    const QString name = Name(root, "name", {});
-    if (name.trimmed().isEmpty())
-        Fail(QStringLiteral("name"), QStringLiteral("expected a non-empty text"));
-    p.Name = name.toStdString();
+    p.Name = Text(root, "name", {}).toStdString();
     out.unit = Text(root, "unit", {});
     p.WarrantyDays = WholeNumber16(root, "warranty_days", {});
     p.LotSize = WholeNumber16(root, "lot_size", {});
@@ -165,34 +178,26 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
     const QString lifeField = QStringLiteral("life");
     const QJsonObject life = Object(root, "life", {});
     p.Location = Number(life, "location", lifeField);
-    p.Gamma = NotNegative(life, "gamma", lifeField);
-    p.Theta = Positive(life, "theta", lifeField);
+    p.Gamma = Number(life, "gamma", lifeField);
+    p.Theta = Number(life, "theta", lifeField);
 
     const QString groupsField = QStringLiteral("groups");
     const QJsonArray groups = Array(Required(root, "groups", groupsField), groupsField);
-    if (groups.isEmpty())
-        Fail(groupsField, QStringLiteral("expected at least one group"));
     p.GroupCount = static_cast<std::int16_t>(groups.size());
     p.Groups.assign(groups.size() + 1, UserGroup{});
-    QSet<QString> groupNames;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const QString field = Item(groupsField, i);
         const QJsonObject g = ObjectItem(groups.at(i), field);
         UserGroup &u = p.Groups[i + 1];
-        const QString groupName = Name(g, "name", field);
-        if (groupNames.contains(groupName))
-            Fail(Sub(field, "name"), QStringLiteral("another group has the same name"));
-        groupNames.insert(groupName);
-        u.Name = groupName.toStdString();
+        u.Name = Text(g, "name", field).toStdString();
         u.Percent = Number(g, "percent", field);
-        u.AccelFactor = SingleBetween(g, "accel_factor", field, 1,
-                                      std::numeric_limits<float>::max(), "from 1 up");
-        u.ReductionFactor = SingleBetween(g, "reduction_factor", field, 0, 1, "from 0 to 1");
+        u.AccelFactor = SingleNumber(g, "accel_factor", field);
+        u.ReductionFactor = SingleNumber(g, "reduction_factor", field);
         const QString useField = Sub(field, "use");
         const QJsonObject use = Object(g, "use", field);
         u.Location = Number(use, "location", useField);
-        u.Gamma = NotNegative(use, "gamma", useField);
-        u.Theta = NotNegative(use, "theta", useField); // 0: the same use every day
+        u.Gamma = Number(use, "gamma", useField);
+        u.Theta = Number(use, "theta", useField); // 0: the same use every day
         u.LocationGiven = u.GammaGiven = u.ThetaGiven = true;
     }
 
@@ -210,8 +215,37 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         const QJsonObject s = ObjectItem(sales.at(i), field);
         p.SalesYear[i + 1] = Text(s, "year", field).toStdString();
         p.SalesMonth[i + 1] = Text(s, "month", field).toStdString();
-        p.SalesVolume[i + 1] = NotNegative(s, "volume", field);
+        p.SalesVolume[i + 1] = Number(s, "volume", field);
     }
+    ReadReturns(root, p);
+
+    if (const auto fault = CheckProduct(p, out.unit))
+        throw FieldError{ProductFileField(*fault) + QStringLiteral(": ") + fault->problem};
+}
+
+// The deepest nesting of arrays and objects in the text, counted without parsing it, so a
+// document nested beyond any product file is refused before anything recurses over it.
+std::optional<qsizetype> TooDeepAt(const QByteArray &json)
+{
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxProductFileDepth)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string Model(double location, double gamma, double theta)
@@ -261,10 +295,72 @@ QJsonValue ToQt(const nlohmann::json &value)
 
 } // namespace
 
+QString ProductFileField(const ProductFault &fault)
+{
+    const auto group = [&fault](const char *key) {
+        return QStringLiteral("groups[%1].%2").arg(fault.row - 1).arg(QLatin1String(key));
+    };
+    const auto sale = [&fault](const char *key) {
+        return fault.row == 0
+                   ? QStringLiteral("sales")
+                   : QStringLiteral("sales[%1].%2").arg(fault.row - 1).arg(QLatin1String(key));
+    };
+    switch (fault.field) {
+    case ProductField::Name:
+        return QStringLiteral("name");
+    case ProductField::Unit:
+        return QStringLiteral("unit");
+    case ProductField::WarrantyDays:
+        return QStringLiteral("warranty_days");
+    case ProductField::LotSize:
+        return QStringLiteral("lot_size");
+    case ProductField::GroupCount:
+        return QStringLiteral("groups");
+    case ProductField::Location:
+        return QStringLiteral("life.location");
+    case ProductField::Gamma:
+        return QStringLiteral("life.gamma");
+    case ProductField::Theta:
+        return QStringLiteral("life.theta");
+    case ProductField::GroupName:
+        return group("name");
+    case ProductField::Percent:
+        return group("percent");
+    case ProductField::AccelFactor:
+        return group("accel_factor");
+    case ProductField::ReductionFactor:
+        return group("reduction_factor");
+    case ProductField::UseLocation:
+        return group("use.location");
+    case ProductField::UseGamma:
+        return group("use.gamma");
+    case ProductField::UseTheta:
+        return group("use.theta");
+    case ProductField::SalesYear:
+        return sale("year");
+    case ProductField::SalesMonth:
+        return sale("month");
+    case ProductField::SalesVolume:
+        return sale("volume");
+    }
+    return QString();
+}
+
 bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error)
 {
     // nlohmann's reader is strict where Qt's is lenient (".5", "1.", unknown escapes and raw
     // control characters are refused) and reads 1e-400 as JSON allows, as 0.
+    if (json.size() > MaxProductFileBytes) {
+        error = QStringLiteral("larger than %1 bytes, more than any product file holds")
+                    .arg(MaxProductFileBytes);
+        return false;
+    }
+    if (const auto at = TooDeepAt(json)) {
+        error = QStringLiteral("invalid JSON at offset %1: nested deeper than %2 levels")
+                    .arg(*at)
+                    .arg(MaxProductFileDepth);
+        return false;
+    }
     nlohmann::json parsedJson;
     try {
         parsedJson = nlohmann::json::parse(json.constBegin(), json.constEnd());
@@ -299,7 +395,8 @@ bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
         error = QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString());
         return false;
     }
-    const QByteArray data = f.readAll();
+    // A device or a pipe may never end: no more is read than a product file may hold.
+    const QByteArray data = f.read(MaxProductFileBytes + 1);
     if (f.error() != QFileDevice::NoError) {
         error = QStringLiteral("%1: cannot be read (%2)").arg(path, f.errorString());
         return false;
@@ -339,6 +436,10 @@ QByteArray ProductToJson(const ProductData &product, const QString &unit)
                ", \"month\": " + JsonString(product.SalesMonth[i]) +
                ", \"volume\": " + JsonNumber(product.SalesVolume[i]) + "}";
     }
-    out += months > 0 ? "\n ]}\n" : "]}\n";
+    out += months > 0 ? "\n ]" : "]";
+    // A product without returns is written as it always was.
+    if (!product.Returns.empty())
+        out += ",\n" + ReturnsJson(product);
+    out += "}\n";
     return QByteArray::fromStdString(out);
 }

@@ -5,14 +5,27 @@
 //   "life": {"location": 0, "gamma": 1.5, "theta": 1000},
 //   "groups": [ {"name": "Doméstico", "percent": 70, "accel_factor": 1, "reduction_factor": 0.8,
 //                "use": {"location": 0, "gamma": 2, "theta": 1.5}} ],
-//   "sales": [ {"year": "2000", "month": "01", "volume": 500} ] }
-// "sales" may be absent or empty. At least one group is required, group names are unique,
-// warranty_days and lot_size are whole numbers from 0 to 32767, year and month are texts.
+//   "sales": [ {"year": "2000", "month": "01", "volume": 500} ],
+//   "returns": [ {"sale_year": "2000", "sale_month": "01", "claim_year": "2000",
+//                 "claim_month": "03", "count": 4} ] }
+// "sales" and "returns" may be absent or empty. A returns row names a month of the sales series
+// and a claim month not before it, with a whole count from 0 (see FindReturnFault). At least one
+// group is required, group names are unique, warranty_days and lot_size are whole numbers from 0 to
+// 32767, year and month are texts; the values follow the product's own rule
+// (model/ProductDomain.h). A file is at most MaxProductFileBytes long and nests at most
+// MaxProductFileDepth arrays and objects.
 
 #include "StoredProduct.h"
+#include "model/ProductDomain.h"
 
 #include <QByteArray>
 #include <QString>
+
+inline constexpr qsizetype MaxProductFileBytes = 32 * 1024 * 1024;
+inline constexpr int MaxProductFileDepth = 64;
+
+// The key of the product file that holds the faulty value ("groups[1].accel_factor").
+QString ProductFileField(const ProductFault &fault);
 
 // Parses a product file. On failure returns false and sets error to one line naming the field
 // ("groups[1].percent: expected a number"), and leaves file untouched.

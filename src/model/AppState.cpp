@@ -18,6 +18,7 @@ bool GroupsAccepted = false;
 bool GeneralDataAccepted = false;
 bool ProductLoaded = false;
 bool SampleReady = false;
+std::uint32_t SampleGeneration = 0;
 bool GridSelected = false;
 bool ListRemoveMode = false;
 bool ListConfirmed = false;
@@ -47,6 +48,7 @@ void ResetAppState()
     GeneralDataAccepted = false;
     ProductLoaded = false;
     SampleReady = false;
+    SampleGeneration = 0;
     GridSelected = false;
     ListRemoveMode = false;
     ListConfirmed = false;
@@ -74,6 +76,7 @@ void ResetRecordOnClose()
         p.PeriodSales.assign(1, 0.0);
         p.GainCurve.assign(1, 0.0);
         p.SalesMonths = 0;
+        p.Returns.clear();
     }
     FailureSample.assign(1, 0.0);
     ListRemoveMode = false;

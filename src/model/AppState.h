@@ -31,6 +31,9 @@ extern bool GroupsAccepted;
 extern bool GeneralDataAccepted;
 extern bool ProductLoaded;
 extern bool SampleReady;
+// Counts the successful runs that drew a failure sample: a window showing the figures of one run
+// knows by it whether they still are the record's.
+extern std::uint32_t SampleGeneration;
 extern bool GridSelected;
 extern bool ListRemoveMode;
 extern bool ListConfirmed;

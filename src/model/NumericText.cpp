@@ -72,7 +72,8 @@ QString joinNumber(const Pattern &p, std::string whole, const std::string &fract
     if (static_cast<int>(whole.size()) < p.wholeZeros)
         whole.insert(0, p.wholeZeros - whole.size(), '0');
     QString text = QString::fromStdString(whole);
-    if (p.hasPoint)
+    // A whole number ends without the separator ("910", not "910,").
+    if (p.hasPoint && !fr.empty())
         text += RegionalLocale().decimalPoint() + QString::fromStdString(fr);
     return text;
 }

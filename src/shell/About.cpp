@@ -42,8 +42,7 @@ About::About(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     product->setFont(bold);
     AddLine(this, QStringLiteral("Label2"),
-            QStringLiteral("© Os autores do Veltrio 2000. Todos os direitos reservados."), 1230,
-            300);
+            QStringLiteral("© Os autores do Veltrio 2000. GPL versão 3 ou posterior."), 1230, 300);
     AddLine(this, QStringLiteral("Label3"), QStringLiteral("Desenvolvido em C++ com Qt (LGPL v3)."),
             1560, 300);
     AddLine(this, QStringLiteral("Label4"), QStringLiteral("Gráficos: QCustomPlot (GPL v3)."), 1860,

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QMimeData>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -175,6 +176,17 @@ protected:
     }
 };
 
+// The decimals that write a step exactly (2.5 needs one, 0.25 two), at most six.
+int StepDecimals(double step)
+{
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, scaled))
+            return decimals;
+    }
+    return 6;
+}
+
 // Tick labels of one axis in one number format: fixed decimals when every tick reads well so,
 // the exponent form for every tick otherwise; always the regional decimal separator.
 QVector<QString> AxisTickTexts(const QVector<double> &ticks)
@@ -190,8 +202,7 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
     }
     if (!std::isfinite(step))
         step = largest > 0 ? largest : 1;
-    // The relative size of a tick beside its neighbours: at most this many digits after the point.
-    const int stepPower = int(std::floor(std::log10(step) + 1e-9));
+    // Every tick is written with the decimals its step needs, so that 2.5 is not read as 3.
     const bool exponent = largest >= 1e6 || (largest > 0 && largest < 1e-3);
     QVector<QString> texts;
     texts.reserve(ticks.size());
@@ -200,11 +211,12 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
         if (std::fabs(tick) < step * 1e-9) {
             texts << QStringLiteral("0");
         } else if (exponent) {
-            const int digits =
-                std::clamp(int(std::floor(std::log10(largest) + 1e-9)) - stepPower, 0, 6);
+            // The step read against the tick's own power of ten: 2,5E-05 and 1,25E-04.
+            const int power = int(std::floor(std::log10(std::fabs(tick)) + 1e-9));
+            const int digits = StepDecimals(step / std::pow(10.0, power));
             texts << locale.toString(tick, 'E', digits);
         } else {
-            texts << locale.toString(tick, 'f', std::clamp(-stepPower, 0, 6));
+            texts << locale.toString(tick, 'f', StepDecimals(step));
         }
     }
     return texts;
@@ -272,6 +284,8 @@ struct ChartControl::Impl
     QCPTextElement *header = nullptr;
     QCPTextElement *footer = nullptr;
     bool headerInLayout = false;
+    bool legendInLayout = false;
+    QCPLayoutGrid *legendRow = nullptr; // the legend with room around its frame
     bool footerInLayout = false;
     QString headerText;
     QString footerText;
@@ -294,6 +308,8 @@ struct ChartControl::Impl
             delete header;
         if (!footerInLayout)
             delete footer;
+        if (!legendInLayout)
+            delete legendRow;
     }
 
     Group &group(int g) { return groups[std::clamp(g, 1, 2) - 1]; }
@@ -409,6 +425,10 @@ struct ChartControl::Impl
             layout->take(footer);
             footerInLayout = false;
         }
+        if (legendInLayout) {
+            layout->take(legendRow);
+            legendInLayout = false;
+        }
         layout->simplify();
         header->setText(headerText);
         header->setFont(headerFont);
@@ -418,6 +438,13 @@ struct ChartControl::Impl
             layout->insertRow(0);
             layout->addElement(0, 0, header);
             headerInLayout = true;
+        }
+        // The legend lies under the plot, in one row, so that it covers no point of any series.
+        if (plot->legend->visible()) {
+            layout->insertRow(layout->rowCount());
+            layout->addElement(layout->rowCount() - 1, 0, legendRow);
+            layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
+            legendInLayout = true;
         }
         if (!footerText.isEmpty()) {
             layout->insertRow(layout->rowCount());
@@ -441,6 +468,13 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->header = new QCPTextElement(d->plot, QString(), d->headerFont);
     d->footer = new QCPTextElement(d->plot, QString(), d->footerFont);
     d->axis(Axis::Y2).visible = false;
+    d->plot->axisRect()->insetLayout()->take(d->plot->legend);
+    d->plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    d->plot->legend->setWrap(0);
+    d->plot->legend->setMargins(QMargins(4, 2, 4, 2));
+    d->legendRow = new QCPLayoutGrid;
+    d->legendRow->setMargins(QMargins(6, 2, 6, 4));
+    d->legendRow->addElement(0, 0, d->plot->legend);
     // Bars lie under the lines, so that a line over a bar chart on the other axis stays seen.
     d->plot->addLayer(QStringLiteral("bars"), d->plot->layer(QStringLiteral("main")),
                       QCustomPlot::limBelow);
@@ -825,12 +859,57 @@ void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
         sx = sy = std::min(sx, sy);
         drawn.setSize(QSizeF(logical.width() * sx, logical.height() * sy));
     }
-    // Rendering at the page's resolution keeps lines and text sharp on paper.
-    const QPixmap pixmap = d->plot->toPixmap(logical.width(), logical.height(), std::max(sx, sy));
+    // The chart goes onto the page as drawing commands, not as an image: lines and text stay
+    // sharp at any printer resolution and a PDF holds them as vector paths.
+    QPicture picture;
+    {
+        QCPPainter recorder(&picture);
+        d->plot->toPainter(&recorder, logical.width(), logical.height());
+    }
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(drawn, pixmap, QRectF(pixmap.rect()));
+    painter.translate(drawn.topLeft());
+    painter.scale(sx, sy);
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::IntersectClip);
+    painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();
+}
+
+void ChartControl::drawVector(ChartPagePainter &page, const QRectF &target)
+{
+    QCPPainter &painter = *page.m_painter;
+    const QSize size = target.size().toSize();
+    if (!painter.isActive() || size.width() <= 0 || size.height() <= 0)
+        return;
+    rebuild();
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    painter.setMode(QCPPainter::pmVectorized);
+    d->plot->toPainter(&painter, size.width(), size.height());
+    painter.restore();
+}
+
+ChartPagePainter::ChartPagePainter() : m_painter(std::make_unique<QCPPainter>()) {}
+
+ChartPagePainter::~ChartPagePainter()
+{
+    if (m_painter->isActive())
+        m_painter->end();
+}
+
+bool ChartPagePainter::begin(QPaintDevice *device)
+{
+    return m_painter->begin(device);
+}
+
+bool ChartPagePainter::end()
+{
+    return m_painter->end();
+}
+
+QPainter &ChartPagePainter::painter()
+{
+    return *m_painter;
 }
 
 QImage ChartControl::toImage(const QSize &size) const
@@ -946,8 +1025,14 @@ void ChartControl::rebuild()
                 auto *bars = new Bars3D(plot->xAxis, valueAxis);
                 bars->view = d->view3D;
                 bars->setWidth(slot * 0.8 / std::max<qsizetype>(1, group.series.size()));
-                bars->setBaseValue(d->originInForce(valueId));
-                bars->setData(series.x, series.y);
+                // QCPBars stacks a bar on its base value; the bar of a value reaches that value
+                // on the axis, so it is drawn as its distance from the origin.
+                const double origin = d->originInForce(valueId);
+                QVector<double> lengths = series.y;
+                for (double &v : lengths)
+                    v -= origin;
+                bars->setBaseValue(origin);
+                bars->setData(series.x, lengths);
                 bars->setPen(QPen(c.darker(150)));
                 bars->setBrush(c);
                 if (barsGroup)

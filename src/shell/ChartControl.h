@@ -15,9 +15,31 @@
 #include <memory>
 #include <optional>
 
+class QCPPainter;
 class QCustomPlot;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
+
+// The painter of a page that takes vector charts (a PDF report): a chart drawn with
+// ChartControl::drawVector stays lines and text on it. Everything else on the page is painted
+// through painter().
+class ChartPagePainter
+{
+public:
+    ChartPagePainter();
+    ~ChartPagePainter();
+    ChartPagePainter(const ChartPagePainter &) = delete;
+    ChartPagePainter &operator=(const ChartPagePainter &) = delete;
+
+    bool begin(QPaintDevice *device);
+    bool end();
+    QPainter &painter();
+
+private:
+    friend class ChartControl;
+    std::unique_ptr<QCPPainter> m_painter;
+};
 
 class ChartControl : public QWidget
 {
@@ -117,6 +139,9 @@ public:
     // layout fits on A4 and Letter); scale mode 3 keeps the chart's proportions inside the box, 4
     // fills the box.
     void drawTo(QPainter &painter, int scaleMode, const QRectF &box);
+    // Draws the chart as vector lines and text, laid out for the box target (the page
+    // painter's coordinates, in the screen's logical pixels: 1/96 inch).
+    void drawVector(ChartPagePainter &page, const QRectF &target);
     // The chart rendered as an image of the given size (for tests and the bitmap copy).
     QImage toImage(const QSize &size) const;
 

@@ -76,6 +76,16 @@ FrmMensagem *FrmMensagem::Instance()
     return g_instance;
 }
 
+void FrmMensagem::Abandon()
+{
+    if (!g_instance || g_running)
+        return;
+    g_instance->m_run = {};
+    g_instance->m_finished = {};
+    g_instance->close();
+    g_instance = nullptr;
+}
+
 void FrmMensagem::Timer1_Timer()
 {
     if (g_running)

@@ -22,6 +22,9 @@ public:
     // run returned. While a run is under way nothing opens and null comes back.
     static FrmMensagem *Open(std::function<bool()> run, std::function<void(bool)> finished);
     static FrmMensagem *Instance(); // null when none is open
+    // The product the run was asked for is closing: a window still waiting closes without
+    // running, so that no result of a closed product is shown.
+    static void Abandon();
 
     // The timer's tick: the run and what follows it. Runs at most once.
     void Timer1_Timer();

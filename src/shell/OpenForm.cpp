@@ -56,7 +56,7 @@ OpenForm::OpenForm(QWidget *mainWindow, QWidget *parent)
     AddLabel(this, QStringLiteral("lblCompany"), QStringLiteral("Análise de prazos de garantia"),
              QRect(2520, 2520, 4560, 300), 9);
     AddLabel(this, QStringLiteral("lblCopyright"),
-             QStringLiteral("© Os autores do Veltrio 2000. Todos os direitos reservados."),
+             QStringLiteral("© Os autores do Veltrio 2000. GPL versão 3 ou posterior."),
              QRect(480, 3240, 6600, 300), 8);
     AddLabel(this, QStringLiteral("lblWarning"),
              QStringLiteral("Este programa é protegido por leis de direitos autorais. Os "

@@ -7,11 +7,13 @@
 #include "model/MessageTexts.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace {
 
@@ -34,6 +36,7 @@ QString AskPdfFile()
 
 QPrinter *PrintJob::printer()
 {
+    m_started = true;
     QPrinter &printer = SharedPrinter();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (toFile ? !printer.outputFileName().isEmpty()
@@ -66,6 +69,23 @@ void ReportPrintFailure()
     ShowMessage(QStringLiteral("Não foi possível imprimir. Verifique a impressora ou o arquivo "
                                "escolhido e tente novamente."),
                 Texts::WarningTitle, MessageIcon::Warning);
+}
+
+void ReportNothingToPrint()
+{
+    ShowMessage(QStringLiteral("Não há gráfico para imprimir na janela ativa. Mostre um gráfico "
+                               "(\"Plotar\" nas abas Tempo de Vida e Tempo de Uso, \"Aceitar\" na "
+                               "aba Vendas, ou uma análise do menu Análise); para imprimir só um "
+                               "gráfico, clique nele para marcá-lo."),
+                Texts::WarningTitle, MessageIcon::Information);
+}
+
+void PrinterSetupDialog::showEvent(QShowEvent *event)
+{
+    QPrintDialog::showEvent(event);
+    if (auto *buttons = findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
 }
 
 void SetPdfFileQuestion(std::function<QString()> question)

@@ -4,6 +4,7 @@
 // Impressão"; a user without any printer installed is asked for a PDF file instead, so that every
 // print command gives paper-ready output or says why not.
 
+#include <QPrintDialog>
 #include <QString>
 
 #include <functional>
@@ -26,8 +27,11 @@ public:
     // setup), the first call asks for a PDF file; null when the user declines. Windows call it
     // only once they have something to print.
     QPrinter *printer();
+    // Whether the command asked for the printer, that is, found something to print.
+    bool started() const { return m_started; }
 
 private:
+    bool m_started = false;
     bool m_asked = false;      // the question has been put during this command
     bool m_fileForJob = false; // the printer was turned to a PDF file for this command only
     bool m_declined = false;
@@ -35,6 +39,19 @@ private:
 
 // Tells the user that the print could not be made (printer gone, file not writable).
 void ReportPrintFailure();
+// Tells the user that the window in front has nothing to print, and what to show or mark.
+void ReportNothingToPrint();
+
+// "Configurar Impressão": the printer dialog whose main button chooses the printer ("OK"), as it
+// prints nothing by itself.
+class PrinterSetupDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
 
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);

@@ -161,6 +161,8 @@ void FrmCusto::SetUpTableHeader()
 void FrmCusto::OptGraph_Click(int index)
 {
     PlotFailuresChart(index);
+    // The redraw starts from automatic limits: the scale chosen puts the new line on its axis.
+    ApplyScaleOption(m_chartFalhas, m_optEscala[1]->isChecked() ? 1 : 0);
 }
 
 void FrmCusto::OptEscala_Click(int index)
@@ -323,6 +325,6 @@ QString FrmCusto::tableText() const
 void FrmCusto::CopyTable()
 {
     SetClipboardText(tableText());
-    ShowMessage(QStringLiteral("A tabela foi copiada para a área de tansferência."),
+    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
                 ApplicationTitle, MessageIcon::Information);
 }

@@ -227,6 +227,17 @@ bool FrmInput::printAllGroups(QPrinter &printer)
     return page.end() && ok;
 }
 
+bool FrmInput::acceptShownData()
+{
+    return m_general->acceptShown() && m_sales->acceptShown();
+}
+
+GridEditor *FrmInput::shownGrid() const
+{
+    const int tab = selectedTab();
+    return tab == 1 ? m_general->gridEditor() : tab == 4 ? m_sales->gridEditor() : nullptr;
+}
+
 void FrmInput::ClipCopy()
 {
     const int tab = selectedTab();

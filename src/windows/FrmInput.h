@@ -11,6 +11,7 @@
 #include <QString>
 
 class GeneralDataPage;
+class GridEditor;
 class SalesPage;
 class WeibullModelPanel;
 class QCloseEvent;
@@ -32,7 +33,12 @@ public:
     void AceitarParametros(bool accept);
     // Copies the selected cells of the grid of the tab shown.
     void ClipCopy();
-    // The marked chart of the tab shown (its cover panel hidden), then the grid last clicked.
+    // Takes what the general data and sales tabs show but "Aceitar" has not yet taken, with the
+    // same checks and messages; false when a value was refused (all stays on screen).
+    bool acceptShownData();
+    // The grid of the tab shown (tab 1 or 4), null on the other tabs.
+    GridEditor *shownGrid() const;
+    // The marked chart of the tab shown (its cover panel hidden), or the grid last clicked.
     void copySelection() override;
     // The chart of the tab shown; on the use tab, unless its chart is marked, the charts of all
     // groups, as many pages as they need.

@@ -7,6 +7,7 @@
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
+#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,8 @@
 namespace {
 
 using Axis = ChartControl::Axis;
+
+std::function<void()> g_rerun;
 
 // The calculate button's pictures: an arrow from the time to the percentages (pointing right) or
 // back from a percentage to the time (pointing left).
@@ -216,10 +220,36 @@ void FrmLoteUn::load()
 
 void FrmLoteUn::activated()
 {
+    // Figures of data changed since the run are never shown: the run the menu would make brings
+    // the window back with the present data, or warns that they cannot be computed.
+    if (!SampleReady) {
+        recomputeStale();
+        return;
+    }
+    if (m_generation != SampleGeneration) {
+        // Answers of an earlier sample would sit beside the new charts.
+        for (QLineEdit *box : {m_txtPGar, m_txtFalhas, m_txtReclam})
+            box->clear();
+        m_generation = SampleGeneration;
+    }
     selectTabQuietly(SingleLotView + 1);
     OptFalhas_Select(0);
     OptPercent_Select(0);
     CloseChildWindow(QLatin1String(FrmCusto::Name));
+}
+
+void FrmLoteUn::SetRerun(std::function<void()> rerun)
+{
+    g_rerun = std::move(rerun);
+}
+
+void FrmLoteUn::recomputeStale()
+{
+    setUpdatesEnabled(false);
+    if (g_rerun)
+        g_rerun();
+    QMetaObject::invokeMethod(
+        this, [this] { closeWindow(); }, Qt::QueuedConnection);
 }
 
 void FrmLoteUn::OptFalhas_Select(int index)
@@ -284,7 +314,7 @@ void FrmLoteUn::PlotCumulativeChart(int mode)
     ChartControl *chart = m_chartLote[0];
     chart->setBatched(true);
     chart->setValueLabelsEnabled(Axis::X, true);
-    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias}"));
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     chart->setAxisTitle(Axis::Y, QStringLiteral("Freq. Acumulada [%]"));
     chart->setChartType(1, ChartControl::Type::Bars);
     QVector<double> x;
@@ -365,8 +395,15 @@ void FrmLoteUn::showCalcPicture(const QPixmap &picture)
 
 bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == m_frame[0] || watched == m_frame[1])) {
-        layoutFrame(static_cast<QWidget *>(watched));
+    if (watched == m_frame[0] || watched == m_frame[1]) {
+        if (event->type() == QEvent::Resize)
+            layoutFrame(static_cast<QWidget *>(watched));
+        // A page hidden by a change of tab hands its focus on, maybe to the time box: that is no
+        // choice of the user's and must not turn the inference around.
+        if (event->type() == QEvent::Hide && !m_pageHiding) {
+            m_pageHiding = true;
+            QTimer::singleShot(0, this, [this] { m_pageHiding = false; });
+        }
         return false;
     }
     const int box = watched == m_txtPGar     ? 0
@@ -375,7 +412,7 @@ bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
                                              : -1;
     if (box < 0)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && !m_pageHiding) {
         m_inferenceDirection = static_cast<std::int16_t>(box);
         showCalcPicture(box == 0 ? m_pictExtLeft->pixmap() : m_pictExtRight->pixmap());
     } else if (event->type() == QEvent::KeyPress) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ChartControl;
 class QGroupBox;
@@ -34,6 +35,9 @@ public:
     ~FrmLoteUn() override;
 
     static FrmLoteUn *Instance(); // null when none is open
+    // The single-lot run of the analysis menu, which a window whose figures no longer stand for
+    // the data asks for on its activation.
+    static void SetRerun(std::function<void()> rerun);
 
     // Mode 0: all failures; mode 1: only those within the warranty.
     void PlotCumulativeChart(int mode);
@@ -46,7 +50,8 @@ public:
     void ChartLote_Click(int index);
     void ChartLote_MouseUp(int index, Qt::MouseButton button);
 
-    // The inference panel: the direction is that of the box that last had the focus.
+    // The inference panel: the direction is that of the box the user last went into; a change
+    // of tab that moves the focus does not turn it.
     void RunInference();
     std::int16_t inferenceDirection() const { return m_inferenceDirection; }
 
@@ -67,6 +72,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void recomputeStale(); // closes the window and runs the analysis again
     void buildInferencePanel();
     void layoutControls(); // the resize rule
     void layoutFrame(QWidget *frame);
@@ -89,4 +95,6 @@ private:
     QLabel *m_pictExtRight = nullptr;
 
     std::int16_t m_inferenceDirection = 0;
+    bool m_pageHiding = false;      // a tab's page is being hidden; Qt moves its focus on
+    std::uint32_t m_generation = 0; // the run whose figures the window shows
 };

@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,22 @@ public:
         if (beforePopup)
             beforePopup();
         QComboBox::showPopup();
+    }
+};
+
+// A name is one line: a block pasted into the box keeps its first line.
+class OneLine : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const qsizetype lineBreak = input.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineBreak >= 0) {
+            input.truncate(lineBreak);
+            pos = std::min(pos, int(lineBreak));
+        }
+        return Acceptable;
     }
 };
 
@@ -68,6 +86,7 @@ GeneralDataPage::GeneralDataPage(QWidget *parent) : QGroupBox(parent)
     at.label(QStringLiteral("Label1(0)"), QStringLiteral("Discriminação do Produto"), 240, 270,
              labelWidth);
     m_txtName = at.box(QStringLiteral("TxtName"), 2880, 240, 1455);
+    m_txtName->setValidator(new OneLine(m_txtName));
 
     at.label(QStringLiteral("Label1(1)"), QStringLiteral("Unidade Para Falhas"), 240, 705,
              labelWidth);
@@ -128,6 +147,7 @@ GeneralDataPage::GeneralDataPage(QWidget *parent) : QGroupBox(parent)
 void GeneralDataPage::startNew()
 {
     BuildGroupGrid(3, 3);
+    m_keptGroups = 0;
     m_txtLote->setText(QStringLiteral("100"));
     ComboUnit_DropDown();
     // The second unit of the list; a list of one unit gives that one.
@@ -140,6 +160,7 @@ void GeneralDataPage::startNew()
 void GeneralDataPage::showProduct(const ProductData &p)
 {
     BuildGroupGrid(3, p.GroupCount + 2);
+    m_keptGroups = p.GroupCount;
     for (int r = 1; r <= m_gridUsers->rowCount() - 2; ++r) {
         if (r >= int(p.Groups.size()))
             break;
@@ -221,11 +242,78 @@ void GeneralDataPage::TxtVar1_Enter()
                     WarningTitle, MessageIcon::Warning);
         return;
     }
-    const int groups = static_cast<int>(v);
-    m_txtVar[1]->setText(QString::number(groups));
-    BuildGroupGrid(3, groups + 2);
-    if (groups != CurrentProduct.GroupCount)
+    setGroupRows(static_cast<int>(v));
+}
+
+bool GeneralDataPage::groupRowHoldsData(int row) const
+{
+    if (!CellText(m_gridUsers, row, 1).trimmed().isEmpty() ||
+        !CellText(m_gridUsers, row, 2).trimmed().isEmpty())
+        return true;
+    if (row > m_keptGroups || row >= int(CurrentProduct.Groups.size()))
+        return false;
+    const UserGroup &g = CurrentProduct.Groups[row];
+    return g.LocationGiven || g.GammaGiven || g.ThetaGiven || g.AccelFactor != 1 ||
+           g.ReductionFactor != 1;
+}
+
+bool GeneralDataPage::setGroupRows(int n)
+{
+    if (n < m_groupRows) {
+        int first = 0;
+        int last = 0;
+        for (int r = n + 1; r <= m_groupRows; ++r) {
+            if (groupRowHoldsData(r)) {
+                first = first ? first : r;
+                last = r;
+            }
+        }
+        if (first) {
+            const QString which = first == last
+                                      ? QStringLiteral("do grupo %1").arg(first)
+                                      : QStringLiteral("dos grupos %1 a %2").arg(first).arg(last);
+            const Answer answer =
+                Ask(QStringLiteral("Com %1 grupos, os dados %2 (nome, percentual, fatores e "
+                                   "modelo de uso) serão descartados. Deseja continuar?")
+                        .arg(n)
+                        .arg(which),
+                    QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo);
+            if (answer != Answer::Yes) {
+                m_txtVar[1]->setText(QString::number(m_groupRows));
+                return false;
+            }
+        }
+        m_keptGroups = std::min(m_keptGroups, n);
+    }
+    m_txtVar[1]->setText(QString::number(n));
+    BuildGroupGrid(3, n + 2);
+    if (n != CurrentProduct.GroupCount)
         GroupsAccepted = false;
+    return true;
+}
+
+bool GeneralDataPage::showsRecord() const
+{
+    const ProductData &p = CurrentProduct;
+    if (m_txtVar[0]->text() != QString::number(p.WarrantyDays) ||
+        m_txtLote->text() != QString::number(p.LotSize) ||
+        m_txtVar[1]->text() != QString::number(p.GroupCount) || m_groupRows != p.GroupCount ||
+        int(p.Groups.size()) != p.GroupCount + 1)
+        return false;
+    for (int i = 1; i <= p.GroupCount; ++i) {
+        const UserGroup &g = p.Groups[i];
+        const QString share = CellText(m_gridUsers, i, 2);
+        if (CellText(m_gridUsers, i, 1).trimmed() != QString::fromStdString(g.Name) ||
+            (share != FormatWithSeparator(g.Percent, QStringLiteral("#0.00"), 44) &&
+             share != DefaultNumberText(g.Percent)))
+            return false;
+    }
+    return true;
+}
+
+bool GeneralDataPage::acceptShown()
+{
+    return showsRecord() || accept();
 }
 
 void GeneralDataPage::BuildGroupGrid(int columns, int rows)
@@ -259,6 +347,11 @@ void GeneralDataPage::BuildGroupGrid(int columns, int rows)
 
 void GeneralDataPage::cmdAceitar_Click()
 {
+    accept();
+}
+
+bool GeneralDataPage::accept()
+{
     // What does not fit the record is refused before anything changes. The lot size is read
     // as the other boxes of numbers are ("50,7" as "50.7") and must be whole.
     const auto groups = Whole16(NumericValue(m_txtVar[1]->text()), 1);
@@ -271,20 +364,16 @@ void GeneralDataPage::cmdAceitar_Click()
                                          : QStringLiteral("O tamanho do lote");
         ShowMessage(what + QStringLiteral(" deve ser um número inteiro entre 1 e 32767."),
                     WarningTitle, MessageIcon::Warning);
-        return;
+        return false;
     }
-
-    GeneralDataAccepted = true;
-    emit saveEnabledChanged(true);
 
     const int n = *groups;
     // The grid follows the typed count even when Enter was not pressed in the box.
-    if (m_groupRows != n) {
-        m_txtVar[1]->setText(QString::number(n));
-        BuildGroupGrid(3, n + 2);
-        if (n != CurrentProduct.GroupCount)
-            GroupsAccepted = false;
-    }
+    if (m_groupRows != n && !setGroupRows(n))
+        return false;
+
+    GeneralDataAccepted = true;
+    emit saveEnabledChanged(true);
 
     std::vector<TypedGroup> typed(n + 1);
     for (int i = 1; i <= n; ++i) {
@@ -294,7 +383,11 @@ void GeneralDataPage::cmdAceitar_Click()
         if (!share.trimmed().isEmpty())
             typed[i].share = NumericValue(CommaToPoint(share));
     }
-    AcceptedGroups accepted = AcceptGroups(typed, CurrentProduct.Groups, GroupsAccepted);
+    // Rows that kept their place keep their factors and use model, whatever the count did.
+    std::vector<UserGroup> kept = CurrentProduct.Groups;
+    kept.resize(std::min<std::size_t>(kept.size(), std::size_t(m_keptGroups) + 1));
+    AcceptedGroups accepted = AcceptGroups(typed, kept, true);
+    m_keptGroups = n;
 
     ProductData &p = CurrentProduct;
     SampleReady = false;
@@ -326,4 +419,5 @@ void GeneralDataPage::cmdAceitar_Click()
                                    "percentuais / 100 passa de 32767 (no máximo 1638 unidades a "
                                    "100%). Reduza o tamanho do lote para fazer as análises."),
                     WarningTitle, MessageIcon::Warning);
+    return true;
 }

@@ -29,6 +29,12 @@ public:
     void BuildGroupGrid(int columns, int rows);
     void ComboUnit_DropDown(); // reloads the unit list
     void cmdAceitar_Click();
+    // Aceitar: false when a value was refused or the user kept groups a smaller count would drop.
+    bool accept();
+    // Whether the boxes and the group grid show what the record holds.
+    bool showsRecord() const;
+    // Takes what the tab shows when it is not what the record holds, as Aceitar does.
+    bool acceptShown();
 
     GridEditor *gridEditor() const { return m_usersEditor; }
 
@@ -48,6 +54,10 @@ private:
     void ComboUnit_Change(const QString &text);
     void TxtVar0_Change(const QString &text);
     void TxtVar1_Enter();
+    // The grid to n group rows; asks before dropping rows that hold data, and keeps the grid
+    // and the count as they were when the user says no.
+    bool setGroupRows(int n);
+    bool groupRowHoldsData(int row) const;
 
     QLineEdit *m_txtName = nullptr;
     QComboBox *m_comboUnit = nullptr;
@@ -58,4 +68,7 @@ private:
     QPushButton *m_cmdAceitar = nullptr;
     GridEditor *m_usersEditor = nullptr;
     int m_groupRows = 0; // groups shown in the group grid
+    // The leading rows that kept their place since the record's groups were last taken: they keep
+    // their factors and use model at the next Aceitar, the rows after them start afresh.
+    int m_keptGroups = 0;
 };

@@ -9,9 +9,12 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,46 @@ constexpr QChar Escape(27);
 // Error numbers of a failed key-down, as the message shows them.
 constexpr int ErrorOutOfMemory = 7;
 constexpr int ErrorOther = 5;
+
+const char *const EditorProperty = "veltrioGridEditor";
+
+// A pasted text as rows of cells. A trailing line break (spreadsheets end with one) makes no
+// row; this grid's own copy, a line of Tabs and then rows led by a Tab, comes back as its cells.
+QList<QStringList> PastedRows(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const auto onlyTabs = [](const QString &line) {
+        return std::all_of(line.begin(), line.end(), [](QChar c) { return c == u'\t'; });
+    };
+    if (lines.size() > 1 && onlyTabs(lines.first()) &&
+        std::all_of(lines.begin() + 1, lines.end(),
+                    [](const QString &line) { return line.startsWith(u'\t'); })) {
+        lines.removeFirst();
+        for (QString &line : lines)
+            line.remove(0, 1);
+    }
+    QList<QStringList> rows;
+    for (const QString &line : lines)
+        rows << line.split(u'\t');
+    return rows;
+}
+
+// A number cell takes digits and one decimal separator (a comma is read as a point), as typing
+// does; what it would read otherwise (1.234,5) is refused rather than read as another number.
+std::optional<QString> NumberCell(const QString &pasted)
+{
+    QString text = pasted.trimmed();
+    text.replace(u',', u'.');
+    if (text.size() > 21 || text.count(u'.') > 1)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c != u'.' && (c < u'0' || c > u'9'))
+            return std::nullopt;
+    return text;
+}
 
 // The selection as the old grid saw it: the anchor cell (where the selection started, which the
 // old grid called the current cell) and the cell at its other end, which Qt makes current.
@@ -63,6 +106,7 @@ GridEditor::GridEditor(QTableWidget *grid, Kind kind, QObject *parent)
     grid->setTabKeyNavigation(false);
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
+    grid->setProperty(EditorProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { enterCell(); });
 }
 
@@ -89,7 +133,8 @@ bool GridEditor::eventFilter(QObject *watched, QEvent *event)
         const int row = m_grid->currentRow();
         const bool handled =
             m_kind == Kind::Sales || (row != lastRow() && m_grid->currentColumn() != 0);
-        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier && handled) {
+        if ((key->key() == Qt::Key_C || key->key() == Qt::Key_V) &&
+            key->modifiers() == Qt::ControlModifier && handled) {
             event->accept();
             return true;
         }
@@ -187,6 +232,11 @@ void GridEditor::keyDown(int key, Qt::KeyboardModifiers modifiers)
             freshEdit();
     } else if (key == Qt::Key_C && mods == Qt::ControlModifier) {
         ClipCopy();
+    } else if (key == Qt::Key_V && mods == Qt::ControlModifier) {
+        if (canPaste())
+            paste(ClipboardText());
+        else
+            Beep();
     } else if (m_kind == Kind::Users && key >= Qt::Key_A && key <= Qt::Key_Z) {
         if (!titleRow)
             freshEdit();
@@ -437,5 +487,90 @@ bool GridEditor::isEditableCell(int row, int column) const
         return false;
     if (m_kind == Kind::Users)
         return column >= 1 && row < lastRow();
+    return true;
+}
+
+GridEditor *GridEditor::of(const QObject *grid)
+{
+    return grid ? qobject_cast<GridEditor *>(grid->property(EditorProperty).value<QObject *>())
+                : nullptr;
+}
+
+bool GridEditor::canPaste() const
+{
+    return !m_grid.isNull() && isEditableCell(m_grid->currentRow(), m_grid->currentColumn());
+}
+
+bool GridEditor::paste(const QString &text)
+{
+    if (!canPaste())
+        return false;
+    const QList<QStringList> rows = PastedRows(text);
+    if (rows.isEmpty())
+        return false;
+    const int top = m_grid->currentRow();
+    const int left = m_grid->currentColumn();
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    const int bottom = top + int(rows.size()) - 1;
+    const int right = left + int(width) - 1;
+    const QStringList titles =
+        m_kind == Kind::Users
+            ? QStringList{QString(), QStringLiteral("Grupos"), QStringLiteral("Percentual")}
+            : QStringList{QStringLiteral("Mês"), QStringLiteral("Ano"), QStringLiteral("Vendas")};
+    const QString title = QStringLiteral("Aviso do Veltrio 2000");
+    const auto refuse = [&title](const QString &why) {
+        ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why), title,
+                    MessageIcon::Warning);
+        return false;
+    };
+
+    if (right > 2)
+        return refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir da coluna "
+                                     "\"%2\" a tabela tem só %3.")
+                          .arg(width)
+                          .arg(titles[left])
+                          .arg(3 - left));
+    const int lastDataRow = m_kind == Kind::Users ? lastRow() - 1 : lastRow();
+    if (bottom > lastDataRow && (m_kind == Kind::Users || bottom > 32767))
+        return refuse(m_kind == Kind::Users
+                          ? QStringLiteral("o bloco copiado tem %1 linhas e não cabe nos grupos a "
+                                           "partir da linha %2. Aumente o número de grupos e "
+                                           "cole de novo.")
+                                .arg(rows.size())
+                                .arg(top)
+                          : QStringLiteral("o bloco copiado passa de 32767 meses."));
+
+    // Every cell checked before any is written.
+    std::vector<std::vector<QString>> cells(rows.size());
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(rows[r].size()); ++c) {
+            const int column = left + c;
+            const bool number = m_kind == Kind::Users ? column == 2 : column >= 1;
+            const QString pasted = rows[r][c];
+            if (!number) {
+                cells[r].push_back(pasted.trimmed());
+                continue;
+            }
+            const std::optional<QString> value = NumberCell(pasted);
+            if (!value)
+                return refuse(QStringLiteral("a célula da linha %1, coluna \"%2\", aceita só "
+                                             "números, e o texto copiado para ela é \"%3\".")
+                                  .arg(top + r)
+                                  .arg(titles[column])
+                                  .arg(pasted.left(40)));
+            cells[r].push_back(*value);
+        }
+    }
+    if (bottom > lastDataRow && !(m_growRows && m_growRows(bottom)))
+        return false;
+
+    for (int r = 0; r < int(cells.size()); ++r)
+        for (int c = 0; c < int(cells[r].size()); ++c)
+            setText(top + r, left + c, cells[r][c]);
+    UnsavedChanges = true;
+    m_grid->setCurrentCell(top, left);
+    m_grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
     return true;
 }

@@ -53,6 +53,22 @@ public:
     // The error message of a failed key-down: "Um erro ocorreu: " and the number after a blank.
     static void ShowKeyDownError(int errorNumber);
 
+    // Pastes a block of tab-separated lines (a spreadsheet's copy, or this grid's own) from the
+    // current cell: every cell through its column's checks, a number cell's comma read as a
+    // point. The first bad cell, or a block that does not fit, is refused with a message naming
+    // it, and nothing is pasted. Ctrl+V in the grid and "Editar > Colar" come here.
+    bool paste(const QString &text);
+    // Whether the current cell takes a paste.
+    bool canPaste() const;
+    // The sales grid grows to take a longer block: called with the data rows it needs; false
+    // when it cannot have them. Without it the grid never grows.
+    void setGrowRows(std::function<bool(int dataRows)> growRows)
+    {
+        m_growRows = std::move(growRows);
+    }
+    // The editor of a grid, null for another widget.
+    static GridEditor *of(const QObject *grid);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -81,6 +97,7 @@ private:
     QPointer<QTableWidget> m_grid;
     Kind m_kind;
     std::function<bool()> m_unmarkCharts;
+    std::function<bool(int)> m_growRows;
 
     // The edit buffer: the text to give back on Esc, the fresh flag (the next digit replaces
     // the text) and the keys counted since the cell was entered.

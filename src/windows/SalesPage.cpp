@@ -86,8 +86,16 @@ SalesPage::SalesPage(QWidget *parent) : QGroupBox(parent)
             EditChartScale(*m_chartVendas);
     });
     m_txtNMeses->installEventFilter(this);
+    // A count typed and not yet confirmed is a change too: closing asks before it goes.
+    connect(m_txtNMeses, &QLineEdit::textEdited, this, [] { UnsavedChanges = true; });
     SelectAllOnFocus(m_txtNMeses);
     m_salesEditor = new GridEditor(m_gridVendas, GridEditor::Kind::Sales, this);
+    // A pasted block longer than the grid adds the months it needs.
+    m_salesEditor->setGrowRows([this](int months) {
+        BuildSalesGrid(3, months + 1);
+        m_txtNMeses->setText(QString::number(months));
+        return true;
+    });
 }
 
 void SalesPage::startNew()
@@ -162,9 +170,43 @@ void SalesPage::TxtNMeses_Enter()
     int months = MonthCount(m_txtNMeses->text());
     if (months == 0)
         months = 1;
+    if (!setMonthRows(months))
+        return;
     m_txtNMeses->setText(QString::number(months));
     StoreEngineInput(CurrentProduct.SalesMonths, static_cast<std::int16_t>(months));
+}
+
+bool SalesPage::setMonthRows(int months)
+{
+    const int shown = m_gridVendas->rowCount() - 1;
+    const int kept = std::max(months, 1);
+    int first = 0;
+    int last = 0;
+    for (int r = kept + 1; r <= shown; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (!CellText(m_gridVendas, r, c).trimmed().isEmpty()) {
+                first = first ? first : r;
+                last = r;
+                break;
+            }
+        }
+    }
+    if (first) {
+        const QString which = first == last
+                                  ? QStringLiteral("do mês %1").arg(first)
+                                  : QStringLiteral("dos meses %1 a %2").arg(first).arg(last);
+        const Answer answer =
+            Ask(QStringLiteral("Com %1 meses, as vendas %2 serão descartadas. Deseja continuar?")
+                    .arg(months)
+                    .arg(which),
+                QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo);
+        if (answer != Answer::Yes) {
+            m_txtNMeses->setText(QString::number(shown));
+            return false;
+        }
+    }
     BuildSalesGrid(3, months + 1);
+    return true;
 }
 
 void SalesPage::BuildSalesGrid(int columns, int rows)
@@ -182,14 +224,47 @@ void SalesPage::BuildSalesGrid(int columns, int rows)
 
 void SalesPage::cmdVendas_Click()
 {
-    if (GeneralDataAccepted)
-        emit saveEnabledChanged(true);
+    accept();
+}
 
+bool SalesPage::showsRecord() const
+{
+    const ProductData &p = CurrentProduct;
+    const int series = p.SalesYear.empty() ? 0 : int(p.SalesYear.size()) - 1;
+    bool empty = true;
+    for (int r = 1; r < m_gridVendas->rowCount() && empty; ++r)
+        for (int c = 0; c < 3 && empty; ++c)
+            empty = CellText(m_gridVendas, r, c).trimmed().isEmpty();
+    if (empty && series == 0)
+        return true;
+    const int months = p.SalesMonths;
+    if (m_txtNMeses->text() != QString::number(months) || series != months ||
+        m_gridVendas->rowCount() != std::max(months + 1, 2) ||
+        int(p.SalesMonth.size()) != months + 1 || int(p.SalesVolume.size()) != months + 1)
+        return false;
+    for (int i = 1; i <= months; ++i) {
+        if (CellText(m_gridVendas, i, 0) != QString::fromStdString(p.SalesMonth[i]) ||
+            CellText(m_gridVendas, i, 1) != QString::fromStdString(p.SalesYear[i]) ||
+            CellText(m_gridVendas, i, 2) != DefaultNumberText(p.SalesVolume[i]))
+            return false;
+    }
+    return true;
+}
+
+bool SalesPage::acceptShown()
+{
+    return showsRecord() || accept();
+}
+
+bool SalesPage::accept()
+{
     const int months = MonthCount(m_txtNMeses->text());
     // A count typed without Enter may differ from the rows shown: give the grid its rows first,
     // so that what is stored is what the grid and the chart show.
-    if (m_gridVendas->rowCount() != std::max(months + 1, 2))
-        BuildSalesGrid(3, months + 1);
+    if (m_gridVendas->rowCount() != std::max(months + 1, 2) && !setMonthRows(months))
+        return false;
+    if (GeneralDataAccepted)
+        emit saveEnabledChanged(true);
     UnsavedChanges = true;
 
     ProductData &p = CurrentProduct;
@@ -228,6 +303,7 @@ void SalesPage::cmdVendas_Click()
     OptType_Click(0);
     m_chartVendas->show();
     m_pictGraph->hide();
+    return true;
 }
 
 void SalesPage::OptType_Click(int index)

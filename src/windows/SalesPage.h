@@ -30,6 +30,13 @@ public:
 
     void BuildSalesGrid(int columns, int rows);
     void cmdVendas_Click();
+    // Aceitar: false when the user kept rows the month count would drop.
+    bool accept();
+    // Whether the month box and the grid show the record's series (an empty grid stands for no
+    // series).
+    bool showsRecord() const;
+    // Takes what the tab shows when it is not what the record holds, as Aceitar does.
+    bool acceptShown();
     void OptType_Click(int index);
 
     ChartControl *chart() const { return m_chartVendas; }
@@ -45,6 +52,9 @@ protected:
 
 private:
     void TxtNMeses_Enter();
+    // The grid to hold the months (at least one row); asks before dropping rows that hold data,
+    // and keeps the grid and the box as they were when the user says no.
+    bool setMonthRows(int months);
     void ChartVendas_Click();
 
     QLineEdit *m_txtNMeses = nullptr;

@@ -84,6 +84,9 @@ private slots:
         CliRun r = RunCli({"--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains("fit"));
+        // Where the database lives when --db is not given.
+        QVERIFY(r.out.contains("$XDG_DATA_HOME/Veltrio"));
+        QVERIFY(r.out.contains("build tree"));
         r = RunCli({"fit", "--help"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith("usage: veltrio-cli fit"));

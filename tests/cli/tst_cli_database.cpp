@@ -205,17 +205,14 @@ private slots:
         QTest::newRow("group name")
             << QByteArray(Product).replace("\"Profissional\"", "\"Pro\\u0007\"")
             << QByteArray("groups[1].name: character 4 (U+0007)");
-        QTest::newRow("zero scale")
-            << QByteArray(Product).replace("\"theta\": 1000", "\"theta\": 0")
-            << QByteArray("life.theta");
         QTest::newRow("negative scale")
             << QByteArray(Product).replace("\"theta\": 1000", "\"theta\": -1000")
             << QByteArray("life.theta");
         QTest::newRow("negative shape")
             << QByteArray(Product).replace("\"gamma\": 2.5", "\"gamma\": -2.5")
             << QByteArray("groups[1].use.gamma");
-        QTest::newRow("acceleration below 1")
-            << QByteArray(Product).replace("\"accel_factor\": 1.25", "\"accel_factor\": 0.5")
+        QTest::newRow("acceleration not above 0")
+            << QByteArray(Product).replace("\"accel_factor\": 1.25", "\"accel_factor\": 0")
             << QByteArray("groups[1].accel_factor");
         QTest::newRow("reduction above 1")
             << QByteArray(Product).replace("\"reduction_factor\": 0.9", "\"reduction_factor\": 1.5")

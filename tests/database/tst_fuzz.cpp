@@ -54,7 +54,14 @@ QByteArray Mutate(QByteArray data, QRandomGenerator &random)
     const int steps = 1 + random.bounded(4);
     for (int s = 0; s < steps; ++s) {
         const int at = data.isEmpty() ? 0 : random.bounded(int(data.size()));
-        switch (random.bounded(5)) {
+        switch (random.bounded(6)) {
+        case 5: {
+            // Nesting, now and then far deeper than any product file.
+            const int depth = random.bounded(8) == 0 ? random.bounded(100000) : random.bounded(80);
+            data.insert(at, QByteArray(depth, random.bounded(2) ? '[' : '{') +
+                                QByteArray(random.bounded(depth + 1), ']'));
+            break;
+        }
         case 0:
             if (!data.isEmpty())
                 data[at] = char(random.bounded(256));
@@ -140,6 +147,33 @@ private slots:
             RoundToSignificant(value, 1 + random.bounded(15));
         }
         qInfo("seed %u: %lld inputs in %d s, %lld accepted", seed, inputs, seconds, accepted);
+    }
+
+    // Deep nesting under a key the reader does not know, and a file beyond the size any product
+    // file has, each read to one refusal line.
+    void nestedAndOversizedProductFiles()
+    {
+        const QList<QByteArray> seeds = Seeds();
+        QVERIFY(!seeds.isEmpty());
+        QList<QByteArray> inputs;
+        for (const int depth : {65, 1000, 30000, 200000}) {
+            for (const char open : {'[', '{'}) {
+                const QByteArray nest =
+                    QByteArray(depth, open) + QByteArray(depth, open == '[' ? ']' : '}');
+                inputs << QByteArray(seeds.first())
+                              .replace("\"unit\"", "\"x\": " + nest + ", \"unit\"")
+                       << nest << QByteArray(depth, open);
+            }
+        }
+        QByteArray large = seeds.first();
+        large.append(MaxProductFileBytes + 1 - large.size(), ' ');
+        inputs << large;
+        for (const QByteArray &input : inputs) {
+            StoredProduct file;
+            QString error;
+            QVERIFY(!ParseProductJson(input, file, error));
+            QVERIFY(!error.isEmpty() && !error.contains(QLatin1Char('\n')));
+        }
     }
 };
 

@@ -412,6 +412,66 @@ private slots:
         QVERIFY(!Inspector(m_dir->filePath(backup)).has("D"));
     }
 
+    // A name that selects no product fails the removal, which then removes nothing.
+    void removalOfAnUnknownNameRemovesNothing()
+    {
+        QVERIFY(Insert(Sample("A", 1, 1)).ok);
+        const DbResult r = Remove({QStringLiteral("A"), QStringLiteral("Não existe")});
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("Não existe")), qPrintable(r.message));
+        QVERIFY(Load(QStringLiteral("A")));
+    }
+
+    // A save follows the product's rule as the load does: what it refuses names the column;
+    // what the engine computes with is stored as it is.
+    void saveFollowsTheProductRule_data()
+    {
+        QTest::addColumn<float>("accel");
+        QTest::addColumn<float>("reduction");
+        QTest::addColumn<QString>("column"); // empty: stored
+        QTest::newRow("acceleration 0.5") << 0.5f << 0.7f << QString();
+        QTest::newRow("acceleration 0") << 0.0f << 0.7f << QStringLiteral("Fator_Acel do grupo 2");
+        QTest::newRow("reduction 1.2") << 1.0f << 1.2f << QStringLiteral("Fator_Red do grupo 2");
+    }
+    void saveFollowsTheProductRule()
+    {
+        QFETCH(float, accel);
+        QFETCH(float, reduction);
+        QFETCH(QString, column);
+        ProductData p = Sample("Regra", 2, 1);
+        p.Groups[2].AccelFactor = accel;
+        p.Groups[2].ReductionFactor = reduction;
+        const DbResult r = Insert(p);
+        QCOMPARE(r.ok, column.isEmpty());
+        if (!column.isEmpty()) {
+            QVERIFY2(r.message.contains(column), qPrintable(r.message));
+            QVERIFY(!ProductExists(QStringLiteral("Regra")));
+            return;
+        }
+        QCOMPARE(Load(QStringLiteral("Regra"))->product.Groups[2].AccelFactor, accel);
+    }
+
+    // A row that breaks a column's check (another tool's) is no damage of the file: the other
+    // products are written, and the bad one is removed.
+    void rowBreakingAColumnCheckSpoilsOneProduct()
+    {
+        QVERIFY(Insert(Sample("Ruim", 1, 1)).ok);
+        {
+            const Inspector other(m_database);
+            QSqlQuery q(other.db());
+            QVERIFY(q.exec("PRAGMA ignore_check_constraints = ON"));
+            QVERIFY(q.exec("UPDATE Tabela_Produtos SET N_Grupos = 'um' WHERE Produto = 'Ruim'"));
+        }
+        const ProductLoad load = LoadProduct(QStringLiteral("Ruim"));
+        QVERIFY(!load.result.ok);
+        QVERIFY2(load.result.message.contains(QStringLiteral("N_Grupos")),
+                 qPrintable(load.result.message));
+        QVERIFY(Insert(Sample("Bom", 1, 1)).ok);
+        QVERIFY(Remove({QStringLiteral("Ruim")}).ok);
+        QVERIFY(!ProductExists(QStringLiteral("Ruim")));
+        QVERIFY(Load(QStringLiteral("Bom")));
+    }
+
     void removingNothingTouchesNothing()
     {
         const QByteArray before = Bytes(m_database);
@@ -474,6 +534,11 @@ private slots:
             DbResult r = Insert(Sample("Novo", 1, 1));
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains(QStringLiteral("Novo")), qPrintable(r.message));
+            // Said in Portuguese; SQLite's own words only as the detail line.
+            QVERIFY2(r.message.contains(QStringLiteral("em uso por outro programa")),
+                     qPrintable(r.message));
+            QVERIFY2(r.detail.contains(QStringLiteral("locked")), qPrintable(r.detail));
+            QVERIFY(r.userText().endsWith(QStringLiteral("\n\nDetalhe: ") + r.detail));
             QVERIFY(!Overwrite(Sample("Existente", 1, 1)).ok);
             r = Remove({QStringLiteral("Existente")});
             QVERIFY(!r.ok);
@@ -485,6 +550,27 @@ private slots:
         const auto stored = Load(QStringLiteral("Existente"));
         QVERIFY(stored);
         QCOMPARE(stored->product.GroupCount, 2);
+    }
+
+    void sqliteReasonsInPortuguese_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("busy") << 5 << QStringLiteral("em uso por outro programa");
+        QTest::newRow("busy, extended code")
+            << (5 | (1 << 8)) << QStringLiteral("em uso por outro programa");
+        QTest::newRow("read-only") << 8 << QStringLiteral("só pode ser lido");
+        QTest::newRow("disk full") << 13 << QStringLiteral("o disco está cheio");
+        QTest::newRow("damaged") << 11 << QStringLiteral("danificado");
+        QTest::newRow("not a database") << 26 << QStringLiteral("danificado");
+        QTest::newRow("a trigger's own words") << 19 << QStringLiteral("texto do SQLite");
+    }
+    void sqliteReasonsInPortuguese()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        const QString text = SqliteReasonText(code, QStringLiteral("texto do SQLite"));
+        QVERIFY2(text.contains(reason), qPrintable(text));
     }
 
     void failureHalfwayStoresNothing()

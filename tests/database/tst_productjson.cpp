@@ -198,6 +198,53 @@ private slots:
         QCOMPARE(again.product.SalesMonths, 2);
     }
 
+    // A value the engine can compute with is read, and written back in a form read the same.
+    void computableValuesReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("acceleration 0.5")
+            << QByteArray("\"accel_factor\": 1,") << QByteArray("\"accel_factor\": 0.5,");
+        QTest::newRow("largest single") << QByteArray("\"accel_factor\": 1,")
+                                        << QByteArray("\"accel_factor\": 3.4028234663852886e38,");
+        QTest::newRow("life scale not entered")
+            << QByteArray("\"theta\": 1000") << QByteArray("\"theta\": 0");
+    }
+    void computableValuesReadBack()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        StoredProduct file, again;
+        QString error;
+        QVERIFY2(ParseProductJson(Changed(from, to), file, error), qPrintable(error));
+        const QByteArray json = ProductToJson(file.product, file.unit);
+        QVERIFY2(ParseProductJson(json, again, error), qPrintable(error + json));
+        QCOMPARE(ProductToJson(again.product, again.unit), json);
+    }
+
+    // Nesting beyond a product file's, and a file without end, are refused before any reading
+    // recurses or grows without bound.
+    void nestingAndSizeAreBounded()
+    {
+        const auto nested = [](int depth) {
+            return Changed("\"unit\"", "\"extra\": " + QByteArray(depth, '[') +
+                                           QByteArray(depth, ']') + ", \"unit\"");
+        };
+        StoredProduct file;
+        QString error;
+        QVERIFY2(ParseProductJson(nested(MaxProductFileDepth - 1), file, error), qPrintable(error));
+        for (const int depth : {MaxProductFileDepth, 30000}) {
+            QVERIFY(!ParseProductJson(nested(depth), file, error));
+            QVERIFY2(error.contains(QStringLiteral("nested deeper than 64")), qPrintable(error));
+        }
+        QByteArray padded = Furadeira;
+        padded.append(MaxProductFileBytes + 1 - padded.size(), ' ');
+        QVERIFY(!ParseProductJson(padded, file, error));
+        QVERIFY2(error.contains(QStringLiteral("larger than")), qPrintable(error));
+        QVERIFY(!ReadProductFile(QStringLiteral("/dev/zero"), file, error));
+        QVERIFY2(error.contains(QStringLiteral("larger than")), qPrintable(error));
+    }
+
     void readsAFile()
     {
         QTemporaryDir dir;

@@ -11,13 +11,16 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <memory>
 
 ModalHook::ModalHook(std::function<void(QWidget *)> action) : m_timer(new QTimer)
@@ -146,4 +149,35 @@ int PrintToPdf(const QString &file)
         return -1;
     const QString text = QString::fromLatin1(pdf.readAll());
     return int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+PdfGraphics InspectPdf(const QString &file)
+{
+    PdfGraphics graphics;
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    if (!list.waitForFinished(30000) || list.exitCode() != 0)
+        return graphics;
+    // Two heading lines, then one line per image; x-ppi and y-ppi are the 13th and 14th columns.
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].simplified().split(u' ');
+        if (columns.size() < 14)
+            continue;
+        const double dpi = std::min(columns[12].toDouble(), columns[13].toDouble());
+        graphics.lowestImageDpi =
+            graphics.images == 0 ? dpi : std::min(graphics.lowestImageDpi, dpi);
+        ++graphics.images;
+    }
+    QTemporaryDir folder;
+    const QString svg = folder.filePath(QStringLiteral("page.svg"));
+    QProcess convert;
+    convert.start(QStringLiteral("pdftocairo"), {QStringLiteral("-svg"), file, svg});
+    QFile drawn(svg);
+    if (!convert.waitForFinished(30000) || convert.exitCode() != 0 ||
+        !drawn.open(QIODevice::ReadOnly))
+        return graphics;
+    graphics.paths = int(drawn.readAll().count("<path"));
+    graphics.read = true;
+    return graphics;
 }

@@ -78,3 +78,14 @@ void ClickChart(ChartControl *chart, Qt::MouseButton button = Qt::LeftButton);
 // "&Imprimir" into a PDF file through the shared printer; the number of pages written, -1 when no
 // file was written.
 int PrintToPdf(const QString &file);
+
+// What a PDF file draws with, read by poppler's tools: the vector paths of its pages and the
+// images it holds with the lowest resolution among them (0 when it holds none).
+struct PdfGraphics
+{
+    bool read = false; // the tools ran on the file
+    int paths = 0;
+    int images = 0;
+    double lowestImageDpi = 0;
+};
+PdfGraphics InspectPdf(const QString &file);

@@ -35,6 +35,11 @@ private slots:
     void copyAsBitmapAndVector();
     void drawToFillsTheBoxOnly();
     void clickAndMouseUp();
+    void barTopsAtTheirValuesWithAnOrigin_data();
+    void barTopsAtTheirValuesWithAnOrigin();
+    void tickTextsHaveTheStepsDecimals_data();
+    void tickTextsHaveTheStepsDecimals();
+    void legendLiesOutsideThePlot();
 };
 
 void TestChartControl::seriesAndLabelsReadBack()
@@ -384,6 +389,120 @@ void TestChartControl::clickAndMouseUp()
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(ups.count(), 2);
     QCOMPARE(ups.last().at(0).value<Qt::MouseButton>(), Qt::RightButton);
+}
+
+void TestChartControl::barTopsAtTheirValuesWithAnOrigin_data()
+{
+    QTest::addColumn<bool>("typedOrigin"); // typed in, or pulled up by a fixed minimum
+    QTest::newRow("typed origin") << true;
+    QTest::newRow("origin at the minimum") << false;
+}
+
+// Each bar runs from the origin to its value: its top (or foot, below the origin) is read on the
+// axis at the value, whatever the origin.
+void TestChartControl::barTopsAtTheirValuesWithAnOrigin()
+{
+    QFETCH(bool, typedOrigin);
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setChartType(1, ChartControl::Type::Bars);
+    const QVector<double> values{2.0, 3.5, 1.5};
+    chart.setSeriesData(1, 1, {1, 2, 3}, values);
+    chart.setAxisMax(ChartControl::Axis::Y, 4);
+    if (typedOrigin) {
+        chart.setAxisMin(ChartControl::Axis::Y, 0);
+        chart.setAxisOrigin(ChartControl::Axis::Y, 1);
+    } else {
+        chart.setAxisMin(ChartControl::Axis::Y, 1);
+    }
+    QCOMPARE(chart.axisOrigin(ChartControl::Axis::Y), 1.0);
+    QCustomPlot *plot = chart.plot();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QImage image = plot->toPixmap().toImage();
+    const QColor fill(0, 0, 200);
+    for (int i = 0; i < values.size(); ++i) {
+        // Beside the tick mark, which the axis draws over the bar's foot.
+        const int x = int(std::lround(plot->xAxis->coordToPixel(i + 1))) + 4;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) == fill) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        QVERIFY2(top >= 0, qPrintable(QString::number(i)));
+        const double valuePixel = plot->yAxis->coordToPixel(values[i]);
+        const double originPixel = plot->yAxis->coordToPixel(1.0);
+        const double upper = std::min(valuePixel, originPixel);
+        const double lower = std::max(valuePixel, originPixel);
+        QVERIFY2(std::fabs(top - upper) <= 2 && std::fabs(bottom - lower) <= 2,
+                 qPrintable(QStringLiteral("bar %1: %2..%3 drawn, %4..%5 expected")
+                                .arg(i)
+                                .arg(top)
+                                .arg(bottom)
+                                .arg(upper)
+                                .arg(lower)));
+    }
+    QCOMPARE(chart.seriesY(1, 1), values); // read back as given
+}
+
+void TestChartControl::tickTextsHaveTheStepsDecimals_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("step 2.5") << 12.5 << QStringList{"0", "2,5", "5,0", "7,5", "10,0", "12,5"};
+    QTest::newRow("step 0.25") << 1.25 << QStringList{"0", "0,25", "0,50", "0,75", "1,00", "1,25"};
+    QTest::newRow("step 25") << 125.0 << QStringList{"0", "25", "50", "75", "100", "125"};
+    QTest::newRow("step 2") << 10.0 << QStringList{"0", "2", "4", "6", "8", "10"};
+}
+
+// Ticks are written with as many decimals as their step needs: 2,5 never reads 3.
+void TestChartControl::tickTextsHaveTheStepsDecimals()
+{
+    QFETCH(double, max);
+    QFETCH(QStringList, texts);
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.setSeriesData(1, 1, {0, 1}, {0, max});
+    chart.setAxisMin(ChartControl::Axis::Y, 0);
+    chart.setAxisMax(ChartControl::Axis::Y, max);
+    QCOMPARE(chart.tickTexts(ChartControl::Axis::Y), texts);
+}
+
+// The legend takes a row of its own under the plot: no point of any series lies under it.
+void TestChartControl::legendLiesOutsideThePlot()
+{
+    ChartControl chart;
+    chart.resize(400, 300);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setHeader(QStringLiteral("Vendas"));
+    chart.setFooter(QStringLiteral("rodapé"));
+    chart.setSeriesData(1, 1, {1, 2, 3}, {1, 2, 10});
+    chart.setSeriesData(2, 1, {1, 2, 3}, {3, 2, 10});
+    chart.addSeriesLabel(1, QStringLiteral("Vendas"));
+    chart.addSeriesLabel(2, QStringLiteral("Reclamações"));
+    QCustomPlot *plot = chart.plot();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    QVERIFY(plot->legend->visible());
+    QCOMPARE(plot->legend->itemCount(), 2);
+    const QRect legend = plot->legend->outerRect();
+    const QRect area = plot->axisRect()->outerRect();
+    QVERIFY(legend.height() > 0);
+    QVERIFY(legend.top() >= area.bottom());
+    QVERIFY(legend.bottom() < plot->height());
+    // Header above, footer below the legend.
+    QVERIFY(plot->plotLayout()->rowCount() == 4);
+
+    chart.setLegendVisible(false);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    QVERIFY(!plot->legend->visible());
+    QCOMPARE(plot->plotLayout()->rowCount(), 3); // the plot takes the room back
+    chart.setLegendVisible(true);
+    QCOMPARE(plot->plotLayout()->rowCount(), 4);
 }
 
 VELTRIO_GUI_TEST_MAIN(TestChartControl)

@@ -223,18 +223,20 @@ void TestDataEntryFlows::flows_data()
                QCOMPARE(stored->product.SalesVolume, (std::vector<double>{0, 10, 20, 30, 40, 50}));
            });
     QTest::newRow("a smaller month count accepted without Enter shrinks the grid")
-        << Flow([](auto &) {
+        << Flow([](auto &m) {
                OpenProduct(Example);
                Input()->selectTab(4);
                Type("TxtNMeses", QStringLiteral("3"));
+               m.queueAnswer(Answer::Yes); // the months dropped hold data: go on?
                Press(QStringLiteral("cmdVendas"));
                QCOMPARE(CurrentProduct.SalesMonths, std::int16_t(3));
                QCOMPARE(Control<QTableWidget>(QStringLiteral("GridVendas"))->rowCount(), 4);
            });
     QTest::newRow("a smaller group count accepted without Enter shrinks the grid")
-        << Flow([](auto &) {
+        << Flow([](auto &m) {
                OpenProduct(Example);
                Type("TxtVar(1)", QStringLiteral("2"));
+               m.queueAnswer(Answer::Yes); // the group dropped holds data: go on?
                Press(QStringLiteral("cmdAceitar"));
                QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
                QCOMPARE(Control<QTableWidget>(QStringLiteral("GridUsers"))->rowCount(), 4);
@@ -373,8 +375,7 @@ void TestDataEntryFlows::failedSaveStopsTheCommand()
     Press(QStringLiteral("cmdAceitar"));
     QVERIFY(UnsavedChanges);
     m_messages->clear();
-    m_messages->queueAnswer(Answer::Yes); // save? (Novo asks twice)
-    m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // save? (asked once by every command)
     FrmInput *window = Input();
     bool listShown = false;
     ModalHook hook([&](QWidget *dialog) {

@@ -164,7 +164,7 @@ void TestEscalaForm::okChecks()
     QVERIFY(!m_chart->isBatched());
 }
 
-// Whole numbers show with a trailing separator ("24,"): read back they are the same limits.
+// Whole numbers show without a separator ("24"): read back they are the same limits.
 void TestEscalaForm::okWithTheShownValuesKeepsThem()
 {
     m_chart->setAxisMin(Axis::X, 0);
@@ -177,6 +177,7 @@ void TestEscalaForm::okWithTheShownValuesKeepsThem()
         Press(dialog, "OkCmnd");
     });
     EditChartScale(*m_chart);
+    QCOMPARE(shown, QStringLiteral("24"));
     QVERIFY2(m_messages->messages().empty(), qPrintable(shown));
     QCOMPARE(m_chart->axisMax(Axis::X), 24.0);
     QCOMPARE(m_chart->axisMax(Axis::Y), 2.5e7);

@@ -96,6 +96,10 @@ private slots:
     void closedFromOutside_data();
     void closedFromOutside();
     void keepsItsMinimumSize();
+    void claimsLineOnTheVisibleAxis_data();
+    void claimsLineOnTheVisibleAxis();
+    void servicePostClaimsArePerMonth();
+    void chartsPrintAsVectorDrawings();
 
 private:
     void startProgram();
@@ -569,12 +573,12 @@ void TestFrmCusto::tableCopiedByCtrlC()
     const QString expected =
         QStringLiteral("Tempo\tVendas\tVendas\tFalhas\tFalhas\tReclamações\tReclamações\t\r\n"
                        "Tempo\tPeríodo\tAcumulado\tPeríodo\tAcumulado\tPeríodo\tAcumulado\t\r\n"
-                       "30\t1000,\t1000,\t200,\t200,\t100,\t100,\t\r\n"
-                       "60\t1000,\t2000,\t200,\t400,\t100,\t200,\t\r\n");
+                       "30\t1000\t1000\t200\t200\t100\t100\t\r\n"
+                       "60\t1000\t2000\t200\t400\t100\t200\t\r\n");
     QCOMPARE(ClipboardText(), expected);
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     const RecordedMessage &m = m_messages->messages()[0];
-    QCOMPARE(m.text, QStringLiteral("A tabela foi copiada para a área de tansferência."));
+    QCOMPARE(m.text, QStringLiteral("A tabela foi copiada para a área de transferência."));
     QCOMPARE(m.title, QStringLiteral("Veltrio 2000"));
     QCOMPARE(m.icon, MessageIcon::Information);
 
@@ -752,6 +756,11 @@ void TestFrmCusto::copyAndPrintTheChartInFront()
     QCOMPARE(PrintToPdf(folder.filePath("covered.pdf")), -1);
     w->selectTab(4);
     QCOMPARE(PrintToPdf(folder.filePath("table.pdf")), -1);
+    // Each time the user is told that there was nothing to print, and what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    for (const RecordedMessage &nothing : m_messages->messages())
+        QVERIFY(nothing.text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
+    m_messages->clear();
 
     // The posts chart, once plotted, prints alone.
     w->selectTab(3);
@@ -813,6 +822,121 @@ void TestFrmCusto::keepsItsMinimumSize()
     auto *frames = child<QGroupBox>("Frame(0)");
     QWidget *panel = child<QWidget>("FrameBounds(0)");
     QVERIFY(near(panel->height() - frames->geometry().bottom() - 1, 480));
+}
+
+void TestFrmCusto::claimsLineOnTheVisibleAxis_data()
+{
+    QTest::addColumn<QString>("product");
+    for (const char *name : {"Furadeira de Impacto 650 W", "Lavadora de Roupas 8 kg",
+                             "Motor de Partida MP-12", "Relé Térmico RT-20"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+// Either view, either scale, in any order of clicks: the second line is drawn against the axis
+// the user sees (the common one, or its own shown on the right), at the engine's figures, and the
+// legend lies outside the plot.
+void TestFrmCusto::claimsLineOnTheVisibleAxis()
+{
+    QFETCH(QString, product);
+    openExample(product);
+    runMenu(0);
+    auto *chart = child<ChartControl>("ChartFalhas");
+    std::vector<MultiLotRow> rows;
+    QCOMPARE(BuildMultiLotTable(CurrentProduct, rows), std::int16_t(0));
+    const int periods = int(rows.size()) - 1;
+    QVERIFY(periods > 0);
+
+    const auto check = [&](int view, int scale) {
+        QCOMPARE(chart->axisTitle(Axis::Y2),
+                 view == 0 ? QStringLiteral("Falhas") : QStringLiteral("Reclamações"));
+        QCOMPARE(chart->isAxisVisible(Axis::Y2), scale == 1);
+        QCustomPlot *plot = chart->plot();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QVector<double> second = chart->seriesY(2, 1);
+        QCOMPARE(second.size(), periods);
+        for (int i = 1; i <= periods; ++i)
+            QCOMPARE(second[i - 1], rows[i][view == 0 ? 4 : 6]);
+        if (scale == 0) {
+            // One scale: the hidden right axis spans what the left one shows.
+            QCOMPARE(plot->yAxis2->range(), plot->yAxis->range());
+            for (double y : second)
+                QVERIFY(y >= plot->yAxis->range().lower && y <= plot->yAxis->range().upper);
+        } else {
+            QVERIFY(plot->yAxis2->visible());
+            QVERIFY(chart->isAxisMaxAuto(Axis::Y2));
+            QCOMPARE(chart->axisMin(Axis::Y), chart->axisMin(Axis::Y2));
+        }
+        QVERIFY(plot->legend->visible());
+        QVERIFY(!plot->legend->outerRect().intersects(plot->axisRect()->rect()));
+    };
+    // On the button's circle: the box of a short caption is wider than what a click hits.
+    const auto pick = [&](const char *name) {
+        auto *option = child<QRadioButton>(QString::fromLatin1(name));
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+    };
+    check(0, 0);
+    pick("OptGraph(1)");
+    check(1, 0);
+    pick("OptGraph(0)");
+    check(0, 0);
+    pick("OptEscala(1)");
+    check(0, 1);
+    pick("OptGraph(1)");
+    check(1, 1);
+    pick("OptEscala(0)");
+    check(1, 0);
+
+    // Printing both versions draws each under the scale chosen, and leaves the claims shown.
+    QTemporaryDir folder;
+    QCOMPARE(PrintToPdf(folder.filePath(QStringLiteral("versions.pdf"))), 1);
+    check(1, 0);
+    QVERIFY(m_messages->messages().empty());
+}
+
+// The claims line of the posts chart is per month, as the posts are sized, also when a period
+// holds three months.
+void TestFrmCusto::servicePostClaimsArePerMonth()
+{
+    handProduct(12, 1000, 90); // 300 claims in the first 90-day period of each lot
+    FrmCusto *w = runMenu(2);
+    QVERIFY(w);
+    child<QLineEdit>("TxtPedidos")->setText(QStringLiteral("30"));
+    QTest::mouseClick(child<QPushButton>("cmdPlot(1)"), Qt::LeftButton);
+    auto *chart = child<ChartControl>("ChartPostos");
+    QVERIFY(chart->isVisible());
+    QCOMPARE(chart->seriesY(1, 1), QVector<double>(4, 100.0));
+    QCOMPARE(chart->seriesY(2, 1), QVector<double>(4, 4.0)); // 300 claims, 90 a post
+    std::vector<MultiLotRow> rows;
+    QCOMPARE(BuildMultiLotTable(CurrentProduct, rows), std::int16_t(0));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(chart->seriesY(1, 1)[i - 1], rows[i][6]); // the table's claims per month
+}
+
+// Each chart of the window reaches the page as drawing, sharp at any printer resolution.
+void TestFrmCusto::chartsPrintAsVectorDrawings()
+{
+    openExample(QStringLiteral("Lavadora de Roupas 8 kg"));
+    FrmCusto *w = runMenu(0);
+    QVERIFY(w);
+    QTemporaryDir folder;
+    const auto printed = [&](const QString &name) {
+        const QString file = folder.filePath(name);
+        QCOMPARE(PrintToPdf(file), 1);
+        const PdfGraphics graphics = InspectPdf(file);
+        QVERIFY2(graphics.read, qPrintable(name));
+        QVERIFY2(graphics.paths >= 50, qPrintable(QString::number(graphics.paths)));
+        QVERIFY2(graphics.images == 0 || graphics.lowestImageDpi >= 200,
+                 qPrintable(QString::number(graphics.lowestImageDpi)));
+    };
+    printed(QStringLiteral("failures.pdf"));
+    w->selectTab(2);
+    plotGain(QStringLiteral("45"), QStringLiteral("120"));
+    printed(QStringLiteral("gain.pdf"));
+    w->selectTab(3);
+    QTest::mouseClick(child<QPushButton>("cmdPlot(1)"), Qt::LeftButton);
+    printed(QStringLiteral("posts.pdf"));
+    QVERIFY(m_messages->messages().empty());
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmCusto)

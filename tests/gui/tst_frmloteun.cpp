@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/WindowSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,10 @@ private slots:
     void closeUnchecksTheMenu();
     void dataEntryStoresClearSampleReady_data();
     void dataEntryStoresClearSampleReady();
+    void inferenceDirectionSurvivesAChangeOfTab();
+    void chartsPrintAsVectorDrawings();
+    void staleWindowRecomputesOnActivation();
+    void closedProductDuringTheProgressWindowShowsNothing();
 
 private:
     FrmInput *openProduct(const ProductData &product);
@@ -387,7 +392,7 @@ void TestFrmLoteUn::barValuesAreTheCurves()
     const ProductData &p = CurrentProduct;
     ChartControl *cumulative = window()->chart(0);
     ChartControl *shares = window()->chart(1);
-    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias}"));
+    QCOMPARE(cumulative->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias]"));
     QCOMPARE(cumulative->axisTitle(ChartControl::Axis::Y), QStringLiteral("Freq. Acumulada [%]"));
     QCOMPARE(shares->axisTitle(ChartControl::Axis::X), QStringLiteral("Tempo [Dias]"));
     QCOMPARE(shares->axisTitle(ChartControl::Axis::Y), QStringLiteral("Percentual [%]"));
@@ -734,7 +739,10 @@ void TestFrmLoteUn::dataEntryCopyAndPrint()
 
     input->selectTab(4);
     QCOMPARE(PrintToPdf(folder.filePath("sales.pdf")), -1);
-    QVERIFY(m_messages->messages().empty());
+    // Nothing printed: the user is told what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(
+        m_messages->messages()[0].text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
 }
 
 void TestFrmLoteUn::printAllGroups_data()
@@ -766,7 +774,10 @@ void TestFrmLoteUn::printNothingOnTheFirstTab()
     openProduct(HandProduct(360));
     QTemporaryDir folder;
     QCOMPARE(PrintToPdf(folder.filePath("nothing.pdf")), -1);
-    QVERIFY(m_messages->messages().empty());
+    // Nothing printed: the user is told what to show.
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY(
+        m_messages->messages()[0].text.startsWith(QStringLiteral("Não há gráfico para imprimir")));
 }
 
 void TestFrmLoteUn::printWithoutPrinterAsksForAFile()
@@ -910,6 +921,107 @@ void TestFrmLoteUn::dataEntryStoresClearSampleReady()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
     edit(input);
     QCOMPARE(SampleReady, !cleared);
+}
+
+// A change of tab hands the focus of the page on, past the time box: the arrow and the next
+// calculation still go from the percentage the user typed.
+void TestFrmLoteUn::inferenceDirectionSurvivesAChangeOfTab()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type("TxtFalhas", "10");
+    QCOMPARE(box("TxtPGar")->text(), QStringLiteral("77,96"));
+    const qint64 right = child<QLabel>("PictExtRight")->pixmap().cacheKey();
+    auto *calc = child<QPushButton>("CommCalc");
+
+    for (int tab : {1, 0}) {
+        // The user picks the chart's other version, then the other tab.
+        auto *option = child<QRadioButton>(tab == 1 ? "OptFalhas(1)" : "OptPercent(1)");
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(5, option->height() / 2));
+        QVERIFY(option->isChecked());
+        QTabBar *tabs = child<QTabWidget>("TabStrip")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(window()->selectedTab(), tab + 1);
+        QCOMPARE(int(window()->inferenceDirection()), 1);
+        QCOMPARE(calc->property("picture").toLongLong(), right);
+
+        box("TxtPGar")->setText(QStringLiteral("500"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        QCOMPARE(box("TxtPGar")->text(), QStringLiteral("77,96"));
+        QCOMPARE(box("TxtFalhas")->text(), QStringLiteral("10"));
+    }
+}
+
+// Each chart of the window reaches the page as drawing, sharp at any printer resolution.
+void TestFrmLoteUn::chartsPrintAsVectorDrawings()
+{
+    openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    QTemporaryDir folder;
+    for (int tab : {1, 2}) {
+        window()->selectTab(tab);
+        const QString file = folder.filePath(QStringLiteral("chart%1.pdf").arg(tab));
+        QCOMPARE(PrintToPdf(file), 1);
+        const PdfGraphics graphics = InspectPdf(file);
+        QVERIFY(graphics.read);
+        QVERIFY2(graphics.paths >= 50, qPrintable(QString::number(graphics.paths)));
+        QVERIFY2(graphics.images == 0 || graphics.lowestImageDpi >= 200,
+                 qPrintable(QString::number(graphics.lowestImageDpi)));
+    }
+    QVERIFY(m_messages->messages().empty());
+}
+
+// Left open while the data change, the window is not shown again with the old sample: coming
+// back to it runs the analysis afresh, as the menu would, and the earlier answers go.
+void TestFrmLoteUn::staleWindowRecomputesOnActivation()
+{
+    FrmInput *input = openProduct(HandProduct(360));
+    QVERIFY(runSingleLot(0));
+    type("TxtPGar", "360");
+    const QString before = box("TxtFalhas")->text();
+    const std::vector<double> sample = FailureSample;
+
+    // In the data entry window the life halves; the stored change clears the flag.
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    CurrentProduct.Theta = 500;
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(window()));
+    QVERIFY(FrmMensagem::Instance());
+    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    QVERIFY(QTest::qWaitFor([this] { return window() && window()->isVisible(); }, 5000));
+    QVERIFY(SampleReady);
+    QCOMPARE(FailureSample[1], sample[1] / 2);
+    QCOMPARE(window()->chart(0)->seriesY(1, 1), Percent(CurrentProduct.LotCumFailures, 24));
+    for (const char *name : {"TxtPGar", "TxtFalhas", "TxtReclam"})
+        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
+    type("TxtPGar", "360");
+    QVERIFY(box("TxtFalhas")->text() != before);
+    QVERIFY(m_messages->messages().empty());
+
+    // Figures that cannot be computed any more: the warning, and no window with the old ones.
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    CurrentProduct.LotSize = 50;
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(window()));
+    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    QVERIFY(QTest::qWaitFor([] { return !FindChildWindow(QStringLiteral("frmLoteUn")); }, 5000));
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+}
+
+// The product closed while the progress window waits: the run never starts and no window opens.
+void TestFrmLoteUn::closedProductDuringTheProgressWindowShowsNothing()
+{
+    openProduct(HandProduct(360));
+    UnsavedChanges = false;
+    menu("MenuUnico(0)")->trigger();
+    QVERIFY(FrmMensagem::Instance());
+    menu("MenuFile(1)")->trigger();
+    QVERIFY(!FindChildWindow(QStringLiteral("frmInput")));
+    QVERIFY(!FrmMensagem::Instance() || !FrmMensagem::Instance()->isVisible());
+    QTest::qWait(800);
+    QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
+    QVERIFY(FailureSample.size() <= 1); // no sample drawn for the closed product
+    QVERIFY(m_messages->messages().empty());
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmLoteUn)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,7 +72,7 @@ private slots:
     void warrantyNormalisation_data();
     void warrantyNormalisation();
     void groupCountEnter();
-    void loadedProductWithNewGroupCountStartsAfresh();
+    void loadedProductWithNewGroupCountKeepsTheGroupsThatStay();
     void windowKeepsItsMinimumSize();
     void unitChoiceRewritesCaptions();
     void aboutBox();
@@ -235,7 +236,7 @@ void TestShell::menusAtStart_data()
         {"MenuFile(8)", "Sai&r", "", true},
         {"MenuEdit(0)", "&Recortar", "Ctrl+X", true},
         {"MenuEdit(1)", "&Copiar", "Ctrl+C", true},
-        {"MenuEdit(2)", "Co&lar", "Ctrl+V", true},
+        {"MenuEdit(2)", "Co&lar", "Ctrl+V", false}, // nothing to paste into yet
         {"MenuParameters(0)", "Dados &Iniciais", "", false},
         {"MenuParameters(1)", "Tempo de &vida", "", false},
         {"MenuParameters(2)", "Tempo de &uso", "", false},
@@ -482,6 +483,11 @@ void TestShell::listsSortAlphabetically()
     for (const char *name : {"Zeta", "ábaco", "beta", "Álamo"}) {
         ProductData product;
         product.Name = name;
+        product.GroupCount = 1; // a product has at least one user group
+        UserGroup &group = product.Groups.emplace_back();
+        group.Name = "Grupo 1";
+        group.Percent = 100;
+        group.AccelFactor = group.ReductionFactor = 1;
         QVERIFY(InsertProduct({product, QString()}, BackupPath).ok);
     }
     QStringList listed;
@@ -643,14 +649,12 @@ void TestShell::novoCancelChangesNothing()
     QCOMPARE(input(), first);
     QVERIFY(UnsavedChanges);
 
-    // Yes or No: the close procedure asks again, and that answer decides.
+    // Yes or No: that one answer decides; the close that follows asks nothing more.
     m_messages->clear();
     m_messages->queueAnswer(Answer::No);
-    m_messages->queueAnswer(Answer::No);
     menu("MenuFile(0)")->trigger();
-    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNoCancel);
-    QCOMPARE(m_messages->messages()[1].buttons, Buttons::YesNo);
     QTRY_VERIFY(input() && input() != first);
     QCOMPARE(child<QLineEdit>("TxtName")->text(), QString());
     QVERIFY(CurrentProduct.Name.empty()); // a new product starts from an emptied record
@@ -824,7 +828,7 @@ void TestShell::groupCountEnter()
     QCOMPARE(grid->rowCount(), 5);
 }
 
-void TestShell::loadedProductWithNewGroupCountStartsAfresh()
+void TestShell::loadedProductWithNewGroupCountKeepsTheGroupsThatStay()
 {
     startProgram();
     OpenProduct(QStringLiteral("Motor de Partida MP-12"));
@@ -835,18 +839,29 @@ void TestShell::loadedProductWithNewGroupCountStartsAfresh()
     VERIFY_APPROX(CurrentProduct.Groups[2].Location, 20.0, 1e-12);
     QVERIFY(CurrentProduct.Groups[2].GammaGiven);
 
+    // A different count: the groups that keep their row keep their factors and use model.
+    const ProductData before = CurrentProduct;
     auto *count = child<QLineEdit>("TxtVar(1)");
     count->clear();
     QTest::keyClicks(count, QStringLiteral("2"));
+    m_messages->queueAnswer(Answer::Yes); // group 3 holds data: drop it?
     QTest::keyClick(count, Qt::Key_Return);
     QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
     QCOMPARE(CurrentProduct.GroupCount, std::int16_t(2));
     for (int g = 1; g <= 2; ++g) {
-        QCOMPARE(CurrentProduct.Groups[g].AccelFactor, 1.0f);
-        QCOMPARE(CurrentProduct.Groups[g].ReductionFactor, 1.0f);
-        QVERIFY(!CurrentProduct.Groups[g].GammaGiven);
-        QCOMPARE(CurrentProduct.Groups[g].Theta, 0.0);
+        QCOMPARE(CurrentProduct.Groups[g].AccelFactor, before.Groups[g].AccelFactor);
+        QCOMPARE(CurrentProduct.Groups[g].ReductionFactor, before.Groups[g].ReductionFactor);
+        QVERIFY(CurrentProduct.Groups[g].GammaGiven);
+        QCOMPARE(CurrentProduct.Groups[g].Theta, before.Groups[g].Theta);
     }
+    // Back to 3: the new third group starts empty.
+    count->clear();
+    QTest::keyClicks(count, QStringLiteral("3"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTest::mouseClick(child<QPushButton>("cmdAceitar"), Qt::LeftButton);
+    QCOMPARE(CurrentProduct.Groups[3].AccelFactor, 1.0f);
+    QVERIFY(!CurrentProduct.Groups[3].GammaGiven);
+    QCOMPARE(CurrentProduct.Groups[3].Theta, 0.0);
 }
 
 void TestShell::windowKeepsItsMinimumSize()
@@ -889,26 +904,35 @@ void TestShell::aboutBox()
     startProgram();
     QString title;
     QString contact;
+    QString rights;
     WhenModal([&](QWidget *dialog) {
         title = dialog->windowTitle();
         contact = dialog->findChild<QLabel *>("Label10(1)")->text();
+        rights = dialog->findChild<QLabel *>("Label2")->text();
         QTest::mouseClick(dialog->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     });
     menu("MenuHelp(5)")->trigger();
     QCOMPARE(title, QStringLiteral("Sobre o Veltrio"));
     QCOMPARE(contact.count(QStringLiteral("\r\n")), 2);
+    // The program links QCustomPlot (GPL-3.0) and is distributed under GPL-3.0-or-later.
+    QVERIFY2(rights.contains(QStringLiteral("GPL versão 3 ou posterior")), qPrintable(rights));
 }
 
 void TestShell::printerSetup()
 {
     startProgram();
     QString title;
+    QString ok;
     WhenModal([&](QWidget *dialog) {
         title = dialog->windowTitle();
+        // The setup chooses a printer and prints nothing: its button does not say "Imprimir".
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+            ok = buttons->button(QDialogButtonBox::Ok)->text();
         static_cast<QDialog *>(dialog)->reject();
     });
     menu("MenuFile(5)")->trigger();
     QCOMPARE(title, QStringLiteral("Configurar Impressão"));
+    QCOMPARE(ok, QStringLiteral("OK"));
 }
 
 void TestShell::windowMenuArranges()

@@ -61,6 +61,8 @@ private slots:
     void desktopToolsAcceptTheFiles();
     void unwritableProgramFolderKeepsTheDatabaseInTheDataFolder_data();
     void unwritableProgramFolderKeepsTheDatabaseInTheDataFolder();
+    void writableProgramFolderToo_data();
+    void writableProgramFolderToo();
 
 private:
     QTemporaryDir m_root;
@@ -160,6 +162,54 @@ void TestInstall::unwritableProgramFolderKeepsTheDatabaseInTheDataFolder()
     }
     QVERIFY2(QFile::exists(database), qPrintable(database));
     QVERIFY(!QFile::exists(m_prefix + QStringLiteral("/bin/Produtos.MDB")));
+}
+
+void TestInstall::writableProgramFolderToo_data()
+{
+    QTest::addColumn<bool>("databaseBeside");
+    QTest::newRow("nothing beside the program: the data folder") << false;
+    QTest::newRow("a Produtos.MDB beside the program: that one") << true;
+}
+
+// Installed with a prefix the user may write (~/.local, as the README shows): the products still
+// live in the data folder, so that moving between copies of the program finds them; a database
+// that already stands beside the program stays in use.
+void TestInstall::writableProgramFolderToo()
+{
+    QFETCH(bool, databaseBeside);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString prefix = home.filePath(QStringLiteral(".local"));
+    const Run install = RunProgram(QStringLiteral(VELTRIO_CMAKE_COMMAND),
+                                   {QStringLiteral("--install"), QStringLiteral(VELTRIO_BUILD_DIR),
+                                    QStringLiteral("--prefix"), prefix});
+    QVERIFY2(install.status == 0, install.out.constData());
+    const QString bin = prefix + QStringLiteral("/bin");
+    const QString dataHome = home.filePath(QStringLiteral(".local/share"));
+    const QString inData = dataHome + QStringLiteral("/Veltrio/Produtos.MDB");
+    const QString beside = bin + QStringLiteral("/Produtos.MDB");
+
+    QProcessEnvironment env = m_env;
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    if (databaseBeside) {
+        // A database made there on purpose, holding one product of its own.
+        const Run made = RunProgram(bin + QStringLiteral("/veltrio-cli"),
+                                    {QStringLiteral("list"), QStringLiteral("--db"), beside}, env);
+        QVERIFY2(made.status == 0, made.out.constData());
+        const Run removed =
+            RunProgram(bin + QStringLiteral("/veltrio-cli"),
+                       {QStringLiteral("remove"), QStringLiteral("--db"), beside,
+                        QStringLiteral("--"), QStringLiteral("Furadeira de Impacto 650 W")},
+                       env);
+        QVERIFY2(removed.status == 0, removed.out.constData());
+    }
+    const Run list =
+        RunProgram(bin + QStringLiteral("/veltrio-cli"), {QStringLiteral("list")}, env);
+    QVERIFY2(list.status == 0, list.out.constData());
+    QCOMPARE(list.out.contains("Furadeira de Impacto 650 W"), !databaseBeside);
+    QCOMPARE(QFile::exists(inData), !databaseBeside);
+    QCOMPARE(QFile::exists(beside), databaseBeside);
 }
 
 VELTRIO_TEST_MAIN(TestInstall)

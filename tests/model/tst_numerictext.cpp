@@ -151,8 +151,8 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
-        QTest::newRow("separator ends text") << 10.0 << "#0.####"
-                                             << "10,";
+        QTest::newRow("whole number, no separator") << 10.0 << "#0.####"
+                                                    << "10";
         QTest::newRow("hash fraction") << 12.34567 << "#0.####"
                                        << "12,3457";
         QTest::newRow("fixed two") << 3.0 << "#0.00"
@@ -168,9 +168,9 @@ private slots:
         QTest::newRow("integer hash") << 123456.7891 << "###0.###"
                                       << "123456,789";
         QTest::newRow("carry") << 9.99996 << "0.####"
-                               << "10,";
+                               << "10";
         QTest::newRow("negative") << -250.0 << "##0.####"
-                                  << "-250,";
+                                  << "-250";
         QTest::newRow("negative to zero") << -0.001 << "#0.00"
                                           << "0,00";
         QTest::newRow("whole only") << 2.5 << "0"
@@ -188,9 +188,9 @@ private slots:
         QTest::newRow("exp hash") << 1234567.0 << "0.####E+00"
                                   << "1,2346E+06";
         QTest::newRow("exp hash round") << 1000000.0 << "0.####E+00"
-                                        << "1,E+06";
+                                        << "1E+06";
         QTest::newRow("exp negative") << -0.0005 << "0.####E+00"
-                                      << "-5,E-04";
+                                      << "-5E-04";
         QTest::newRow("literals") << 7.0 << "[0]"
                                   << "[7]";
     }
@@ -216,14 +216,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << " 0 ";
         QTest::newRow("1e306") << 1e306 << "";
-        QTest::newRow("tiny is exponent") << 0.0005 << "5,E-04";
+        QTest::newRow("tiny is exponent") << 0.0005 << "5E-04";
         QTest::newRow("0.001 fixed") << 0.001 << "0,001";
         QTest::newRow("below ten") << 9.87654 << "9,8765";
-        QTest::newRow("ten") << 10.0 << "10,";
-        QTest::newRow("hundreds negative") << -250.0 << "-250,";
+        QTest::newRow("ten") << 10.0 << "10";
+        QTest::newRow("hundreds negative") << -250.0 << "-250";
         QTest::newRow("thousands") << 1234.5678 << "1234,568";
         QTest::newRow("just below a million") << 999999.5 << "999999,5";
-        QTest::newRow("a million") << 1000000.0 << "1,E+06";
+        QTest::newRow("a million") << 1000000.0 << "1E+06";
     }
     void formatByMagnitude()
     {

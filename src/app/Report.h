@@ -1,0 +1,118 @@
+#pragma once
+
+// The PDF report of the current analysis: an A4 document in Portuguese that each analysis fills
+// with its own section. A section says whether it has something to show for the product and
+// writes itself through ReportDocument; an analysis added later adds a section class and one line
+// in StandardReportSections, without touching the others.
+
+#include "engine/WarrantyComparison.h"
+#include "model/ProductData.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ChartControl;
+class ChartPagePainter;
+class QPagedPaintDevice;
+
+// What a report shows: the product with the results of its analyses, computed on a copy.
+struct ReportContext
+{
+    ProductData product; // the inputs, then the single- and multi-lot results
+    QString unit;        // the unit of use of the life and use models
+    std::vector<double> sample;
+    std::int16_t claimsPerPost = 30;
+    bool hasSales = false; // the multi-lot figures are in product
+    bool hasMoney = false; // the gain series and losses too (both amounts nonzero)
+    std::int32_t moneyScale = 1;
+    std::vector<double> monthlyLoss; // 1..periods
+    // The warranty comparison, when one was calculated.
+    std::vector<WarrantyComparisonRow> comparison;
+    WarrantyComparisonOptions comparisonOptions;
+    QDateTime created;
+};
+
+// Runs the analyses of the report on context.product (a copy: the caller's state is not
+// touched): the single-lot run and, with sales, the projection, the service posts and, with
+// both amounts, the gain and the losses. Returns 0 or the engine's code of the step that failed.
+std::int16_t ComputeReportAnalyses(ReportContext &context);
+
+// The pages as a section writes them: a cursor runs down the page, a block that does not fit
+// starts a new one. Coordinates are in points of 1/96 inch (the charts' own unit).
+class ReportDocument
+{
+public:
+    ReportDocument(ChartPagePainter &page, QPagedPaintDevice &device, const QString &footer,
+                   int totalPages);
+
+    void title(const QString &text);
+    void heading(const QString &text); // a section's title
+    // A part of a section, kept on one page with the keep points that follow it.
+    void subheading(const QString &text, double keep = 80);
+    void paragraph(const QString &text);
+    // Label and value pairs in two columns.
+    void facts(const std::vector<std::pair<QString, QString>> &pairs);
+    // A table with a header row; columns after the first are right aligned. Rows that do not fit
+    // continue on the next page under a repeated header.
+    void table(const QStringList &header, const std::vector<QStringList> &rows);
+    // The chart as vector drawing, the full text width and the given height.
+    void chart(ChartControl &chart, double height = 300);
+    void newPage();
+    void finish(); // the last page's number
+
+    int pageCount() const { return m_page; }
+    double width() const { return m_width; }
+
+private:
+    void ensureSpace(double height);
+    void pageFooter();
+    double textHeight(const QFont &font, const QString &text, double width) const;
+    void block(const QFont &font, const QString &text, double spaceAfter);
+
+    ChartPagePainter &m_pagePainter;
+    QPagedPaintDevice &m_device;
+    QString m_footer;
+    int m_totalPages = 0;
+    int m_page = 1;
+    double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0;
+    double m_y = 0;
+};
+
+// One section of the report.
+class ReportSection
+{
+public:
+    virtual ~ReportSection() = default;
+    virtual QString title() const = 0;
+    // False when the analysis has nothing to show for this product; the section is left out.
+    virtual bool applies(const ReportContext &context) const = 0;
+    virtual void write(ReportDocument &document, const ReportContext &context) const = 0;
+};
+
+// The sections in report order: product data, single lot, several lots, gain versus loss,
+// warranty comparison.
+std::vector<std::unique_ptr<ReportSection>> StandardReportSections();
+
+// Called before each section is written, with its title, the sections done and their number.
+using ReportProgress = std::function<void(const QString &section, int done, int total)>;
+
+// Writes the report as an A4 PDF file. False with error set to one line when the file cannot be
+// written.
+bool WriteReport(const QString &path, const ReportContext &context,
+                 const std::vector<std::unique_ptr<ReportSection>> &sections, QString &error,
+                 const ReportProgress &progress = {});
+
+// The headless report: "veltrio --report PRODUCT.json -o FILE.pdf [--gain G --loss L]
+// [--claims-per-post C] [--days D,D,...]". Prints one line on stderr and returns 1 on any
+// error; 0 when the file was written.
+int RunReportCommand(const QStringList &arguments);
+
+// True when the program's arguments ask for the headless report.
+bool IsReportCommand(int argc, char *argv[]);

@@ -1,0 +1,146 @@
+// veltrio --report: the report of a product file written without any window.
+
+#include "Report.h"
+
+#include "database/ProductJson.h"
+#include "engine/EngineError.h"
+#include "model/NumericText.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace {
+
+int Fail(const QString &message)
+{
+    std::fprintf(stderr, "veltrio: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+std::optional<double> Decimal(const QString &text)
+{
+    bool ok = false;
+    const double value = CommaToPoint(text.trimmed()).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Money> MoneyValue(const QString &text)
+{
+    const auto value = Decimal(text);
+    if (!value)
+        return std::nullopt;
+    const double units = std::nearbyint(*value * Money::Scale);
+    if (!(std::fabs(units) < 9.2e18))
+        return std::nullopt;
+    return Money::fromUnits(static_cast<std::int64_t>(units));
+}
+
+} // namespace
+
+bool IsReportCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--report" || arg.startsWith("--report="))
+            return true;
+    }
+    return false;
+}
+
+int RunReportCommand(const QStringList &arguments)
+{
+    static const QStringList names{"--report",          "-o",    "--gain", "--loss",
+                                   "--claims-per-post", "--days"};
+    std::map<QString, QString> options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString name = arguments[i];
+        QString value;
+        bool inline_ = false;
+        if (const qsizetype equals = name.indexOf(QLatin1Char('=')); equals > 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+            inline_ = true;
+        }
+        if (!names.contains(name))
+            return Fail(QStringLiteral("unexpected argument '%1' (usage: veltrio --report "
+                                       "PRODUCT.json -o FILE.pdf [--gain G --loss L])")
+                            .arg(arguments[i]));
+        if (options.count(name))
+            return Fail(QStringLiteral("%1 given twice").arg(name));
+        if (!inline_) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--")))
+                return Fail(QStringLiteral("%1 needs a value").arg(name));
+            value = arguments[++i];
+        }
+        if (value.isEmpty())
+            return Fail(QStringLiteral("%1 needs a value").arg(name));
+        options[name] = value;
+    }
+    if (!options.count(QStringLiteral("-o")))
+        return Fail(QStringLiteral("no output file given (-o FILE.pdf)"));
+
+    StoredProduct file;
+    QString error;
+    if (!ReadProductFile(options[QStringLiteral("--report")], file, error))
+        return Fail(error);
+
+    ReportContext context;
+    context.product = file.product;
+    context.unit = file.unit;
+    context.created = QDateTime::currentDateTime();
+    for (const auto &[option, amount] :
+         {std::pair{QStringLiteral("--gain"), &context.product.GainPerUnit},
+          std::pair{QStringLiteral("--loss"), &context.product.LossPerClaim}}) {
+        if (!options.count(option))
+            continue;
+        const auto money = MoneyValue(options[option]);
+        if (!money)
+            return Fail(QStringLiteral("%1: expected a decimal number, got '%2'")
+                            .arg(option, options[option]));
+        *amount = *money;
+    }
+    if (options.count(QStringLiteral("--claims-per-post"))) {
+        bool ok = false;
+        const int c = options[QStringLiteral("--claims-per-post")].trimmed().toInt(&ok);
+        if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
+            return Fail(QStringLiteral("--claims-per-post: expected a whole number from 1 to "
+                                       "32767, got '%1'")
+                            .arg(options[QStringLiteral("--claims-per-post")]));
+        context.claimsPerPost = static_cast<std::int16_t>(c);
+    }
+    std::vector<std::int16_t> lengths;
+    if (options.count(QStringLiteral("--days"))) {
+        for (const QString &part : options[QStringLiteral("--days")].split(QLatin1Char(','))) {
+            bool ok = false;
+            const int days = part.trimmed().toInt(&ok);
+            if (!ok || days < 0 || days > std::numeric_limits<std::int16_t>::max())
+                return Fail(QStringLiteral("--days: expected whole numbers of days from 0 to "
+                                           "32767, got '%1'")
+                                .arg(part));
+            lengths.push_back(static_cast<std::int16_t>(days));
+        }
+    }
+
+    const ProductData input = context.product;
+    if (const auto code = ComputeReportAnalyses(context))
+        return Fail(QStringLiteral("the engine cannot compute the product (error code %1): "
+                                   "Impossível proceder os cálculos. Favor verifique os dados "
+                                   "de entrada.")
+                        .arg(code));
+    if (!lengths.empty()) {
+        context.comparisonOptions.claimsPerPost = context.claimsPerPost;
+        context.comparisonOptions.gainPerUnit = input.GainPerUnit;
+        context.comparisonOptions.lossPerClaim = input.LossPerClaim;
+        context.comparison = CompareWarrantyLengths(input, lengths, context.comparisonOptions);
+    }
+    if (!WriteReport(options[QStringLiteral("-o")], context, StandardReportSections(), error))
+        return Fail(error);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "ReportExport.h"
+
+#include "Report.h"
+#include "engine/EngineError.h"
+#include "model/AppState.h"
+#include "AnalysisCommands.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+std::function<QString()> g_question;
+bool g_busy = false;
+
+const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
+
+QString AskFile(QWidget *parent)
+{
+    if (g_question)
+        return g_question();
+    const QString suggested = QString::fromStdString(CurrentProduct.Name) + QStringLiteral(".pdf");
+    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar Relatório (PDF)"),
+                                                QDir::home().filePath(suggested),
+                                                QStringLiteral("Documentos PDF (*.pdf)"));
+    if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    return name;
+}
+
+// Runs the report's analyses in a worker while the window keeps answering.
+std::int16_t ComputeInWorker(ReportContext &context)
+{
+    std::int16_t code = EngineOk;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&context, &code] { code = ComputeReportAnalyses(context); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return code;
+}
+
+} // namespace
+
+void SetReportFileQuestion(std::function<QString()> question)
+{
+    g_question = std::move(question);
+}
+
+void ExportReport(QWidget *parent)
+{
+    if (g_busy)
+        return;
+    if (!GroupsAccepted) {
+        ShowMessage(QStringLiteral("Para exportar o relatório, forneça os dados do produto e "
+                                   "aceite os grupos de usuários."),
+                    WarningTitle, MessageIcon::Warning);
+        return;
+    }
+    const QString path = AskFile(parent);
+    if (path.isEmpty())
+        return;
+    g_busy = true;
+
+    // A copy of the product as it stands: what the report shows is what was asked for, even if
+    // the data change while it is being written.
+    ReportContext context;
+    context.product = CurrentProduct;
+    context.unit = FailureUnit;
+    context.created = QDateTime::currentDateTime();
+    ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
+    if (ComputeInWorker(context) != EngineOk) {
+        ShowStatus(QString());
+        g_busy = false;
+        ShowCalculationFailed();
+        return;
+    }
+    QString error;
+    const bool written =
+        WriteReport(path, context, StandardReportSections(), error,
+                    [](const QString &section, int done, int total) {
+                        if (!section.isEmpty())
+                            ShowStatus(QStringLiteral("Relatório: %1 (%2 %)")
+                                           .arg(section)
+                                           .arg(total > 0 ? 100 * done / total : 100));
+                    });
+    ShowStatus(written
+                   ? QStringLiteral("Relatório gravado em %1").arg(QDir::toNativeSeparators(path))
+                   : QString());
+    g_busy = false;
+    if (!written)
+        ShowMessage(QStringLiteral("Não foi possível gravar o relatório. Verifique o arquivo "
+                                   "escolhido e tente novamente."),
+                    WarningTitle, MessageIcon::Warning);
+}

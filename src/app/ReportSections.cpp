@@ -1,0 +1,470 @@
+// The sections of the report, one class an analysis. A new analysis adds its class here (or in
+// a file of its own) and one line in StandardReportSections.
+
+#include "Report.h"
+
+#include "engine/MultiLot.h"
+#include "engine/PeriodCurves.h"
+#include "model/NumericText.h"
+#include "model/Rounding.h"
+#include "shell/ChartControl.h"
+#include "weibull/Weibull.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Axis = ChartControl::Axis;
+
+QString Number(double value, int decimals)
+{
+    return RegionalLocale().toString(value, 'f', decimals);
+}
+
+QString Whole(double value)
+{
+    return RegionalLocale().toString(static_cast<qlonglong>(std::llround(value)));
+}
+
+QString Percent(double share)
+{
+    return Number(share * 100, 2) + QStringLiteral(" %");
+}
+
+QString Significant(std::optional<double> value)
+{
+    if (!value || !std::isfinite(*value))
+        return QStringLiteral("–");
+    return DefaultNumberText(RoundToSignificant(*value, 4));
+}
+
+// A single-precision factor with its float digits only, as it was typed.
+QString Factor(float value)
+{
+    return RegionalLocale().toString(double(value), 'g', 7);
+}
+
+QString Amount(double value)
+{
+    return Number(value, 2);
+}
+
+// A chart of the report: laid out by the page, fonts of print size.
+struct ReportChart
+{
+    ChartControl chart;
+    ReportChart()
+    {
+        chart.setBatched(true);
+        chart.setLegendFont(QStringLiteral("DejaVu Sans"), 8);
+    }
+    ChartControl *operator->() { return &chart; }
+    ChartControl &get()
+    {
+        chart.setBatched(false);
+        return chart;
+    }
+};
+
+void Series(ChartControl *chart, int group, ChartControl::Type type, const QString &label,
+            const QVector<double> &x, const QVector<double> &y)
+{
+    chart->setChartType(group, type);
+    chart->setSeriesCount(group, 1);
+    chart->setSeriesData(group, 1, x, y);
+    chart->clearSeriesLabels(group);
+    chart->addSeriesLabel(group, label);
+}
+
+// The day count at period boundaries, every `every` periods, and the end of the warranty marked.
+void PeriodLabels(ChartControl *chart, int count, int every, int stepDays, double marker)
+{
+    chart->setValueLabelsEnabled(Axis::X, true);
+    chart->clearValueLabels(Axis::X);
+    for (int i = 0; i <= count; i += every)
+        chart->addValueLabel(Axis::X, i, DefaultNumberText(double(stepDays) * i));
+    if (marker >= 0)
+        chart->setXMarker(marker);
+}
+
+class ProductDataSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Dados do produto"); }
+    bool applies(const ReportContext &) const override { return true; }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        const ProductData &p = context.product;
+        doc.subheading(QStringLiteral("Dados gerais"));
+        doc.facts({
+            {QStringLiteral("Produto"), QString::fromStdString(p.Name)},
+            {QStringLiteral("Unidade de uso"), context.unit},
+            {QStringLiteral("Prazo de garantia"), Whole(p.WarrantyDays) + QStringLiteral(" dias")},
+            {QStringLiteral("Tamanho do lote"), Whole(p.LotSize) + QStringLiteral(" unidades")},
+            {QStringLiteral("Grupos de usuários"), Whole(double(GroupRowsOf(p)))},
+            {QStringLiteral("Meses de vendas"), Whole(p.SalesMonths)},
+        });
+
+        doc.subheading(QStringLiteral("X1: Tempo de vida do produto (") + context.unit +
+                       QStringLiteral(")"));
+        doc.facts(ModelFacts(p.Location, p.Gamma, p.Theta));
+
+        doc.subheading(QStringLiteral("Grupos de usuários"));
+        std::vector<QStringList> rows;
+        for (std::size_t g = 1; g <= GroupRowsOf(p); ++g) {
+            const UserGroup &u = p.Groups[g];
+            rows.push_back(
+                {QString::fromStdString(u.Name), Number(u.Percent, 2), Factor(u.AccelFactor),
+                 Factor(u.ReductionFactor), DefaultNumberText(u.Location),
+                 DefaultNumberText(u.Gamma), DefaultNumberText(u.Theta),
+                 Significant(WeibullTimeAtReliability(0.5, u.Location, u.Gamma, u.Theta)),
+                 Significant(WeibullMean(u.Location, u.Gamma, u.Theta))});
+        }
+        doc.table({QStringLiteral("Grupo"), QStringLiteral("Participação [%]"),
+                   QStringLiteral("Fator de aceleração"), QStringLiteral("Fator de reclamação"),
+                   QStringLiteral("Uso: Localização (L)"), QStringLiteral("Uso: Forma (Gamma)"),
+                   QStringLiteral("Uso: Escala (Theta)"), QStringLiteral("Uso: t_0.50"),
+                   QStringLiteral("Uso: média")},
+                  rows);
+        doc.paragraph(QStringLiteral("O uso de cada grupo é dado em ") + context.unit +
+                      QStringLiteral(" por dia."));
+
+        const int months = std::min<int>(p.SalesMonths, int(SalesSeriesLength(p)));
+        if (months <= 0)
+            return;
+        doc.subheading(QStringLiteral("Vendas mensais"));
+        // Three months a line keep the series short on paper.
+        std::vector<QStringList> sales;
+        for (int i = 1; i <= months; i += 3) {
+            QStringList line;
+            for (int k = i; k < i + 3; ++k) {
+                if (k > months) {
+                    line << QString() << QString();
+                    continue;
+                }
+                line << QString::fromStdString(p.SalesMonth[k]) + u'/' +
+                            QString::fromStdString(p.SalesYear[k])
+                     << Whole(p.SalesVolume[k]);
+            }
+            sales.push_back(line);
+        }
+        doc.table({QStringLiteral("Mês/Ano"), QStringLiteral("Vendas"), QStringLiteral("Mês/Ano"),
+                   QStringLiteral("Vendas"), QStringLiteral("Mês/Ano"), QStringLiteral("Vendas")},
+                  sales);
+    }
+
+private:
+    static std::vector<std::pair<QString, QString>> ModelFacts(double location, double gamma,
+                                                               double theta)
+    {
+        return {
+            {QStringLiteral("Localização (L)"), DefaultNumberText(location)},
+            {QStringLiteral("Forma (Gamma)"), DefaultNumberText(gamma)},
+            {QStringLiteral("Escala (Theta)"), DefaultNumberText(theta)},
+            {QStringLiteral("t_0.10"),
+             Significant(WeibullTimeAtReliability(0.9, location, gamma, theta))},
+            {QStringLiteral("t_0.50"),
+             Significant(WeibullTimeAtReliability(0.5, location, gamma, theta))},
+            {QStringLiteral("MTBF"), Significant(WeibullMean(location, gamma, theta))},
+            {QStringLiteral("t_0.90"),
+             Significant(WeibullTimeAtReliability(0.1, location, gamma, theta))},
+        };
+    }
+};
+
+class SingleLotSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Análise: Lote Único"); }
+    bool applies(const ReportContext &context) const override
+    {
+        return context.product.StepDays > 0;
+    }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        const ProductData &p = context.product;
+        const int ages = AgeCount(p);
+        const double failing = ages > 0 ? p.WarrantyCumFailures[ages] : 0.0;
+        doc.facts({
+            {QStringLiteral("Falhas dentro da garantia"),
+             Percent(failing) + QStringLiteral(" do lote")},
+            {QStringLiteral("Reclamações dentro da garantia"),
+             Percent(failing * p.MeanReductionFactor) + QStringLiteral(" do lote")},
+            {QStringLiteral("Horizonte da análise"),
+             Whole(p.HorizonDays) + QStringLiteral(" dias")},
+            {QStringLiteral("Período de análise"), Whole(p.StepDays) + QStringLiteral(" dias")},
+            {QStringLiteral("Tempos de falha simulados"),
+             Whole(double(std::max<std::size_t>(context.sample.size(), 1) - 1))},
+        });
+        const double warrantyEnd = double(p.WarrantyDays) / p.StepDays;
+
+        doc.subheading(QStringLiteral("Falhas acumuladas"), 270);
+        ReportChart cumulative;
+        QVector<double> x, y;
+        for (int i = 1; i <= p.PeriodCount && i < int(p.LotCumFailures.size()); ++i) {
+            x << i - 0.5;
+            y << p.LotCumFailures[i] * 100;
+        }
+        cumulative->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
+        cumulative->setAxisTitle(Axis::Y, QStringLiteral("Freq. Acumulada [%]"));
+        Series(&cumulative.chart, 1, ChartControl::Type::Bars, QStringLiteral("Falhas"), x, y);
+        PeriodLabels(&cumulative.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
+        doc.chart(cumulative.get(), 260);
+
+        doc.subheading(QStringLiteral("Percentual de falhas e reclamações por período"), 270);
+        ReportChart shares;
+        QVector<double> failures, claims;
+        for (int i = 1; i <= p.PeriodCount && i < int(p.LotPeriodShares.size()); ++i) {
+            failures << double(p.LotPeriodShares[i][1]) * 100;
+            claims << double(p.LotPeriodShares[i][2]) * 100;
+        }
+        shares->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
+        shares->setAxisTitle(Axis::Y, QStringLiteral("Percentual [%]"));
+        shares->setLegendVisible(true);
+        shares->setChartType(1, ChartControl::Type::Bars);
+        shares->setSeriesCount(1, 2);
+        shares->setSeriesData(1, 1, x, failures);
+        shares->setSeriesData(1, 2, x, claims);
+        shares->clearSeriesLabels(1);
+        shares->addSeriesLabel(1, QStringLiteral("Falhas"));
+        shares->addSeriesLabel(1, QStringLiteral("Reclamações"));
+        PeriodLabels(&shares.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
+        doc.chart(shares.get(), 260);
+        doc.paragraph(QStringLiteral("A linha vertical marca o fim do prazo de garantia (%1 dias).")
+                          .arg(p.WarrantyDays));
+    }
+};
+
+// The period axis of the multi-lot charts: the day count at every second period.
+void SalesAxis(ChartControl *chart, const ProductData &p)
+{
+    const int months = MonthsPerPeriod(p);
+    const double end = months > 0 ? double(p.SalesMonths) / months : 0;
+    chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
+    PeriodLabels(chart, int(end), 2, p.StepDays, -1);
+    chart->setAxisMin(Axis::X, 0);
+    chart->setAxisMax(Axis::X, end);
+}
+
+QVector<double> PeriodX(int periods)
+{
+    QVector<double> x;
+    for (int i = 1; i <= periods; ++i)
+        x << i;
+    return x;
+}
+
+class MultiLotSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
+    bool applies(const ReportContext &context) const override { return context.hasSales; }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        const ProductData &p = context.product;
+        std::vector<MultiLotRow> table;
+        BuildMultiLotTable(p, table);
+        const int periods = std::max(0, int(table.size()) - 1);
+        const int months = MonthsPerPeriod(p);
+        double failures = 0, claims = 0;
+        int peak = 0;
+        for (int i = 1; i <= periods; ++i) {
+            failures += p.FailuresPerPeriod[i];
+            claims += p.ClaimsPerPeriod[i];
+            peak = std::max<int>(peak, p.PostsPerPeriod[i]);
+        }
+        doc.facts({
+            {QStringLiteral("Períodos completos de vendas"),
+             QStringLiteral("%1 períodos de %2 meses").arg(periods).arg(months)},
+            {QStringLiteral("Falhas na garantia"), Whole(failures)},
+            {QStringLiteral("Reclamações na garantia"), Whole(claims)},
+            {QStringLiteral("Postos de assistência (pico)"),
+             QStringLiteral("%1, atendendo %2 reclamações por mês cada")
+                 .arg(peak)
+                 .arg(context.claimsPerPost)},
+        });
+
+        const QVector<double> x = PeriodX(periods);
+        QVector<double> sales, perMonth[2], postClaims, posts;
+        for (int i = 1; i <= periods; ++i) {
+            sales << table[i][2];
+            perMonth[0] << table[i][4];
+            perMonth[1] << table[i][6];
+            postClaims << double(p.ClaimsPerPeriod[i]) / months;
+            posts << p.PostsPerPeriod[i];
+        }
+        const QString names[] = {QStringLiteral("Falhas"), QStringLiteral("Reclamações")};
+        for (int view = 0; view < 2; ++view) {
+            doc.subheading(QStringLiteral("Vendas e ") + names[view].toLower() +
+                               QStringLiteral(" por mês"),
+                           250);
+            ReportChart chart;
+            SalesAxis(&chart.chart, p);
+            chart->setLegendVisible(true);
+            Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Vendas"), x, sales);
+            Series(&chart.chart, 2, ChartControl::Type::Lines, names[view], x, perMonth[view]);
+            chart->setAxisTitle(Axis::Y, QStringLiteral("Vendas"));
+            chart->setAxisTitle(Axis::Y2, names[view]);
+            chart->setAxisVisible(Axis::Y2, true);
+            doc.chart(chart.get(), 240);
+        }
+
+        doc.subheading(QStringLiteral("Assistência técnica"), 250);
+        ReportChart service;
+        SalesAxis(&service.chart, p);
+        service->setLegendVisible(true);
+        Series(&service.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações"), x,
+               postClaims);
+        Series(&service.chart, 2, ChartControl::Type::Bars, QStringLiteral("Postos"), x, posts);
+        service->setAxisTitle(Axis::Y, QStringLiteral("Reclamações"));
+        service->setAxisTitle(Axis::Y2, QStringLiteral("Postos necessários"));
+        service->setAxisVisible(Axis::Y2, true);
+        doc.chart(service.get(), 240);
+
+        doc.subheading(QStringLiteral("Tabela"));
+        std::vector<QStringList> rows;
+        for (int i = 1; i <= periods; ++i) {
+            QStringList row{DefaultNumberText(table[i][1])};
+            for (int c = 2; c <= 7; ++c)
+                row << Number(table[i][c], 1);
+            rows.push_back(row);
+        }
+        doc.table({QStringLiteral("Tempo [Dias]"), QStringLiteral("Vendas: Período"),
+                   QStringLiteral("Vendas: Acumulado"), QStringLiteral("Falhas: Período"),
+                   QStringLiteral("Falhas: Acumulado"), QStringLiteral("Reclamações: Período"),
+                   QStringLiteral("Reclamações: Acumulado")},
+                  rows);
+        doc.paragraph(
+            QStringLiteral("Valores por mês de cada período de %1 dias.").arg(p.StepDays));
+    }
+};
+
+class GainVersusLossSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Ganho vs. Perda"); }
+    bool applies(const ReportContext &context) const override { return context.hasMoney; }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        const ProductData &p = context.product;
+        const int periods = std::min<int>(CountSalesPeriods(p), int(p.GainCurve.size()) - 1);
+        const double months = MonthsPerPeriod(p);
+        const double scale = context.moneyScale;
+        double gain = 0, loss = 0;
+        QVector<double> gains, losses;
+        for (int i = 1; i <= periods && i < int(context.monthlyLoss.size()); ++i) {
+            gain += p.GainCurve[i] * months;
+            loss += context.monthlyLoss[i] * months;
+            gains << p.GainCurve[i] / scale;
+            losses << context.monthlyLoss[i] / scale;
+        }
+        doc.facts({
+            {QStringLiteral("Ganho por unidade vendida"), Amount(p.GainPerUnit.toDouble())},
+            {QStringLiteral("Perda média por reclamação"), Amount(p.LossPerClaim.toDouble())},
+            {QStringLiteral("Ganho total"), Amount(gain)},
+            {QStringLiteral("Perda total"), Amount(loss)},
+            {QStringLiteral("Resultado líquido"), Amount(gain - loss)},
+        });
+        ReportChart chart;
+        SalesAxis(&chart.chart, p);
+        chart->setLegendVisible(true);
+        const QVector<double> x = PeriodX(int(gains.size()));
+        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Ganho"), x, gains);
+        Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Perda"), x, losses);
+        const QString unit = QStringLiteral("(x $") + DefaultNumberText(scale) + u')';
+        chart->setAxisTitle(Axis::Y, QStringLiteral("Vendas ") + unit);
+        chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda Reclamações ") + unit);
+        chart->setAxisVisible(Axis::Y2, true);
+        doc.chart(chart.get(), 260);
+        doc.paragraph(QStringLiteral("Ganho e perda por mês de cada período."));
+    }
+};
+
+class WarrantyComparisonSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Comparação de Prazos de Garantia"); }
+    bool applies(const ReportContext &context) const override
+    {
+        return !context.comparison.empty();
+    }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        const auto &rows = context.comparison;
+        const bool sales =
+            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasSales; });
+        const bool money =
+            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasMoney; });
+        QStringList header{QStringLiteral("Garantia [Dias]"), QStringLiteral("Falhas no lote"),
+                           QStringLiteral("Reclamações no lote")};
+        if (sales)
+            header << QStringLiteral("Falhas") << QStringLiteral("Reclamações")
+                   << QStringLiteral("Postos (pico)") << QStringLiteral("Postos (soma)");
+        if (money)
+            header << QStringLiteral("Ganho total") << QStringLiteral("Perda total")
+                   << QStringLiteral("Resultado líquido");
+        std::vector<QStringList> table;
+        const WarrantyComparisonRow *best = nullptr;
+        QVector<double> days, claimShare, net;
+        for (const WarrantyComparisonRow &r : rows) {
+            QStringList line{Whole(r.warrantyDays)};
+            if (r.errorCode != 0) {
+                line << QStringLiteral("erro %1").arg(r.errorCode);
+                while (line.size() < header.size())
+                    line << QString();
+                table.push_back(line);
+                continue;
+            }
+            line << Percent(r.lotFailureShare) << Percent(r.lotClaimShare);
+            if (sales)
+                line << Whole(r.failures) << Whole(r.claims) << Whole(r.peakPosts)
+                     << Whole(r.totalPosts);
+            if (money)
+                line << Amount(r.totalGain) << Amount(r.totalLoss) << Amount(r.netResult);
+            table.push_back(line);
+            days << r.warrantyDays;
+            claimShare << r.lotClaimShare * 100;
+            net << r.netResult;
+            if (r.hasMoney && (!best || r.netResult > best->netResult))
+                best = &r;
+        }
+        doc.paragraph(QStringLiteral("Cada linha é a análise do produto com o prazo de garantia "
+                                     "indicado; o prazo do produto é de %1 dias.")
+                          .arg(context.product.WarrantyDays));
+        doc.table(header, table);
+        if (best)
+            doc.paragraph(QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
+                              .arg(Amount(best->netResult), Whole(best->warrantyDays)));
+
+        ReportChart chart;
+        chart->setLegendVisible(true);
+        chart->setAxisTitle(Axis::X, QStringLiteral("Prazo de garantia [Dias]"));
+        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações no lote"),
+               days, claimShare);
+        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações no lote [%]"));
+        if (money) {
+            Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Resultado líquido"),
+                   days, net);
+            chart->setAxisTitle(Axis::Y2, QStringLiteral("Resultado líquido"));
+            chart->setAxisVisible(Axis::Y2, true);
+        }
+        chart->setXMarker(context.product.WarrantyDays);
+        doc.chart(chart.get(), 260);
+    }
+};
+
+} // namespace
+
+std::vector<std::unique_ptr<ReportSection>> StandardReportSections()
+{
+    std::vector<std::unique_ptr<ReportSection>> sections;
+    sections.push_back(std::make_unique<ProductDataSection>());
+    sections.push_back(std::make_unique<SingleLotSection>());
+    sections.push_back(std::make_unique<MultiLotSection>());
+    sections.push_back(std::make_unique<GainVersusLossSection>());
+    sections.push_back(std::make_unique<WarrantyComparisonSection>());
+    return sections;
+}
