@@ -158,9 +158,8 @@ bool AskToSaveChanges()
 {
     if (!UnsavedChanges)
         return true;
-    const Answer answer =
-        Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle, MessageIcon::Question,
-            Buttons::YesNoCancel);
+    const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                              MessageIcon::Question, Buttons::YesNoCancel);
     if (answer == Answer::Yes)
         return SaveProduct();
     return answer == Answer::No;
