@@ -4,6 +4,7 @@
 
 #include "database/ProductJson.h"
 #include "engine/EngineError.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 
 #include <QDateTime>
@@ -130,10 +131,9 @@ int RunReportCommand(const QStringList &arguments)
 
     const ProductData input = context.product;
     if (const auto code = ComputeReportAnalyses(context))
-        return Fail(QStringLiteral("the engine cannot compute the product (error code %1): "
-                                   "Impossível proceder os cálculos. Favor verifique os dados "
-                                   "de entrada.")
-                        .arg(code));
+        return Fail(QStringLiteral("the engine cannot compute the product (error code %1): %2")
+                        .arg(code)
+                        .arg(Texts::CalculationFailed));
     if (!lengths.empty()) {
         context.comparisonOptions.claimsPerPost = context.claimsPerPost;
         context.comparisonOptions.gainPerUnit = input.GainPerUnit;

@@ -4,6 +4,7 @@
 #include "Report.h"
 #include "engine/EngineError.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 std::function<QString()> g_question;
 bool g_busy = false;
-
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
 
 QString AskFile(QWidget *parent)
 {
@@ -62,7 +61,7 @@ void ExportReport(QWidget *parent)
     if (!GroupsAccepted) {
         ShowMessage(QStringLiteral("Para exportar o relatório, forneça os dados do produto e "
                                    "aceite os grupos de usuários."),
-                    WarningTitle, MessageIcon::Warning);
+                    Texts::WarningTitle, MessageIcon::Warning);
         return;
     }
     const QString path = AskFile(parent);
@@ -99,5 +98,5 @@ void ExportReport(QWidget *parent)
     if (!written)
         ShowMessage(QStringLiteral("Não foi possível gravar o relatório. Verifique o arquivo "
                                    "escolhido e tente novamente."),
-                    WarningTitle, MessageIcon::Warning);
+                    Texts::WarningTitle, MessageIcon::Warning);
 }

@@ -6,6 +6,7 @@
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/GroupAcceptance.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 #include "shell/Platform.h"
 #include "shell/TwipsLayout.h"
@@ -25,8 +26,6 @@
 #include <optional>
 
 namespace {
-
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
 
 // The unit box reloads its list from the database each time the list is opened.
 class UnitComboBox : public QComboBox
@@ -239,7 +238,7 @@ void GeneralDataPage::TxtVar1_Enter()
     if (!Whole16(v, 1)) {
         ShowMessage(QStringLiteral("O número de grupos de usuários deve ser um número inteiro "
                                    "entre 1 e 32767."),
-                    WarningTitle, MessageIcon::Warning);
+                    Texts::WarningTitle, MessageIcon::Warning);
         return;
     }
     setGroupRows(static_cast<int>(v));
@@ -363,7 +362,7 @@ bool GeneralDataPage::accept()
                              : !warranty ? QStringLiteral("O prazo de garantia (em dias)")
                                          : QStringLiteral("O tamanho do lote");
         ShowMessage(what + QStringLiteral(" deve ser um número inteiro entre 1 e 32767."),
-                    WarningTitle, MessageIcon::Warning);
+                    Texts::WarningTitle, MessageIcon::Warning);
         return false;
     }
 
@@ -418,6 +417,6 @@ bool GeneralDataPage::accept()
                                    "análises não poderão ser feitas: 20 × lote × soma dos "
                                    "percentuais / 100 passa de 32767 (no máximo 1638 unidades a "
                                    "100%). Reduza o tamanho do lote para fazer as análises."),
-                    WarningTitle, MessageIcon::Warning);
+                    Texts::WarningTitle, MessageIcon::Warning);
     return true;
 }

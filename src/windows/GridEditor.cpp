@@ -1,6 +1,7 @@
 #include "GridEditor.h"
 
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 #include "shell/Platform.h"
 
@@ -451,7 +452,7 @@ void GridEditor::ShowKeyDownError(int errorNumber)
     Beep();
     ShowMessage(QStringLiteral("Um erro ocorreu: ") + QLatin1Char(' ') +
                     QString::number(errorNumber),
-                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Critical);
+                Texts::WarningTitle, MessageIcon::Critical);
 }
 
 QTableWidget *GridEditor::grid() const
@@ -519,7 +520,7 @@ bool GridEditor::paste(const QString &text)
         m_kind == Kind::Users
             ? QStringList{QString(), QStringLiteral("Grupos"), QStringLiteral("Percentual")}
             : QStringList{QStringLiteral("Mês"), QStringLiteral("Ano"), QStringLiteral("Vendas")};
-    const QString title = QStringLiteral("Aviso do Veltrio 2000");
+    const QString title = Texts::WarningTitle;
     const auto refuse = [&title](const QString &why) {
         ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why), title,
                     MessageIcon::Warning);
