@@ -85,8 +85,10 @@ FrmPrazos *TestFrmPrazos::openWindow()
     QAction *entry = MenuAction(QStringLiteral("MenuPrazos"));
     if (!entry)
         return nullptr;
-    if (entry->isEnabled()) // no product: the entry stays off
-        qWarning("comparison entry enabled without a product");
+    if (entry->isEnabled()) {
+        qWarning("the comparison entry is enabled without a product");
+        return nullptr;
+    }
     OpenProduct(QStringLiteral("Motor de Partida MP-12"));
     m_messages->clear();
     if (!entry->isEnabled())
@@ -167,7 +169,8 @@ void TestFrmPrazos::rowsChartAndBestRowAreTheEngines()
     QCOMPARE(frm->bestRow(), best);
     for (int r = 0; r < int(expected.size()); ++r)
         QCOMPARE(grid->item(r + 1, 0)->font().bold(), r == best);
-    QVERIFY(grid->item(best + 1, 0)->background() != grid->item(0, 0)->background());
+    const int other = best == 0 ? 2 : 1;
+    QVERIFY(grid->item(best + 1, 0)->background() != grid->item(other, 0)->background());
 }
 
 void TestFrmPrazos::copyGivesTheTable()
