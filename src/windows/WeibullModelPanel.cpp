@@ -367,11 +367,17 @@ void WeibullModelPanel::ComboGrupo_Click(int entry)
     UserGroup *group = currentGroup();
     if (!group)
         return;
-    // Filling the factor boxes stores the factors back bounded. Showing the parameters must not
-    // mark them as given, or a parameter never entered would come back as 0 instead of blank.
+    // Showing a group changes nothing of it: a stored factor outside what the boxes let a user
+    // type (an acceleration of 0,5 from a product file) is still one the engine computes with.
+    // Showing the parameters must not mark them as given either, or a parameter never entered
+    // would come back as 0 instead of blank.
     const UserGroup shown = *group;
-    m_txtFact[0]->setText(SingleText(shown.AccelFactor));
-    m_txtFact[1]->setText(SingleText(shown.ReductionFactor));
+    {
+        const QSignalBlocker b0(m_txtFact[0]);
+        const QSignalBlocker b1(m_txtFact[1]);
+        m_txtFact[0]->setText(SingleText(shown.AccelFactor));
+        m_txtFact[1]->setText(SingleText(shown.ReductionFactor));
+    }
     m_pictUsers->show();
     m_pictUsers->raise();
     {

@@ -88,6 +88,7 @@ private slots:
     void lifeMeanWithoutValueShowsEmpty();
     void groupFactorsBounded_data();
     void groupFactorsBounded();
+    void storedFactorShownAsStored();
     void useTabShowsAndPlotsEachGroup();
     void modellingHelpRoundTrip_data();
     void modellingHelpRoundTrip();
@@ -398,6 +399,22 @@ void TestFrmInputTabs::groupFactorsBounded()
     child<QComboBox>("ComboGrupo")->setCurrentIndex(1);
     child<QComboBox>("ComboGrupo")->setCurrentIndex(0);
     QTEST(box(name)->text(), "shownAgain");
+}
+
+// A stored acceleration below what a user may type (a product file's 0,5) is shown and kept:
+// only typing is bounded.
+void TestFrmInputTabs::storedFactorShownAsStored()
+{
+    newProduct();
+    acceptGroups({"Casa", "Oficina"});
+    CurrentProduct.Groups[1].AccelFactor = 0.5f;
+    selectTab(3);
+    child<QComboBox>("ComboGrupo")->setCurrentIndex(1);
+    child<QComboBox>("ComboGrupo")->setCurrentIndex(0);
+    QCOMPARE(box("TxtFact(0)")->text(), QStringLiteral("0,5"));
+    QCOMPARE(CurrentProduct.Groups[1].AccelFactor, 0.5f);
+    type("TxtFact(0)", "0,25");
+    QCOMPARE(CurrentProduct.Groups[1].AccelFactor, 1.0f);
 }
 
 void TestFrmInputTabs::useTabShowsAndPlotsEachGroup()
