@@ -356,7 +356,8 @@ bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
     return true;
 }
 
-QByteArray ProductToJson(const ProductData &product, const QString &unit)
+QByteArray ProductToJson(const ProductData &product, const QString &unit,
+                         std::optional<qint64> version)
 {
     std::string out = "{\"name\": " + JsonString(product.Name) + ", \"unit\": " + JsonString(unit) +
                       ", \"warranty_days\": " + std::to_string(product.WarrantyDays) +
@@ -384,6 +385,9 @@ QByteArray ProductToJson(const ProductData &product, const QString &unit)
                ", \"month\": " + JsonString(product.SalesMonth[i]) +
                ", \"volume\": " + JsonNumber(product.SalesVolume[i]) + "}";
     }
-    out += months > 0 ? "\n ]}\n" : "]}\n";
+    out += months > 0 ? "\n ]" : "]";
+    if (version)
+        out += ",\n \"version\": " + std::to_string(*version);
+    out += "}\n";
     return QByteArray::fromStdString(out);
 }

@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 inline constexpr qsizetype MaxProductFileBytes = 32 * 1024 * 1024;
 inline constexpr int MaxProductFileDepth = 64;
 
@@ -28,5 +30,7 @@ QString ProductFileField(const ProductFault &fault);
 bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error);
 bool ReadProductFile(const QString &path, StoredProduct &file, QString &error);
 
-// The product as a product file, keys in the order above.
-QByteArray ProductToJson(const ProductData &product, const QString &unit);
+// The product as a product file, keys in the order above; with version, a last key "version"
+// (the stored product's version, which a later import --if-version can name).
+QByteArray ProductToJson(const ProductData &product, const QString &unit,
+                         std::optional<qint64> version = std::nullopt);
