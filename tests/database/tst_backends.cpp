@@ -215,6 +215,26 @@ private slots:
         QVERIFY(!IsProductDatabaseOpen());
     }
 
+    // A server that cannot be reached is refused at once with a message that never shows the
+    // password of the connection string.
+    void unreachableServer()
+    {
+        QFETCH_GLOBAL(bool, server);
+        if (!server)
+            QSKIP("a server's fault");
+        const QString location = QStringLiteral("postgresql://ana:segredo@/nada?host=%1&port=1")
+                                     .arg(m_dir.filePath(QStringLiteral("sem-servidor")));
+        const DbResult opened = OpenProductDatabase(location);
+        QVERIFY(!opened);
+        QVERIFY(!IsProductDatabaseOpen());
+        QVERIFY2(opened.message.contains(QStringLiteral("não pôde ser alcançado")),
+                 qPrintable(opened.userText()));
+        QVERIFY(!opened.userText().contains(QStringLiteral("segredo")));
+        const CliRun run = RunCli({"list", "--db", location});
+        QCOMPARE(run.status, 1);
+        QVERIFY(!run.err.contains("segredo"));
+    }
+
     void cliOnBothBackends()
     {
         CliRun run = RunCli({"list", "--db", m_location});
