@@ -1,9 +1,12 @@
 // The single-lot run (sample, horizon, sort, curves), the multi-lot run (that and the projection,
-// posts, gain, loss and table) and, as baselines, a bare std::sort and the old exchange sort.
+// posts, gain, loss and table), the whole field-returns analysis of ten years of sales and, as
+// baselines, a bare std::sort and the old exchange sort.
 
 #include "engine/FailureSample.h"
+#include "engine/FieldReturns.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
+#include "model/ReturnRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +87,50 @@ void MultiLotRun(benchmark::State &state)
     }
 }
 
+// 120 months of sales with a claim count in every cell within the warranty, drawn from the model
+// with field times 20 % shorter; the analysis (cells, flags, calibration with its interval,
+// forecast with its band) on the lot's sample. Compare with SingleLotRun of the same arguments.
+void ReturnsAnalysisRun(benchmark::State &state)
+{
+    ProductData p =
+        BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    constexpr int Months = 120;
+    p.SalesMonths = Months;
+    p.SalesVolume.assign(Months + 1, 0.0);
+    p.SalesMonth.assign(Months + 1, "");
+    p.SalesYear.assign(Months + 1, "");
+    const int first = 2000 * 12;
+    for (int i = 1; i <= Months; ++i) {
+        p.SalesVolume[i] = 800 + 40 * (i % 7);
+        p.SalesYear[i] = YearText(first + i - 1);
+        p.SalesMonth[i] = MonthText(first + i - 1);
+    }
+    std::vector<double> sample;
+    if (GenerateFailureSample(p, sample) != 0) {
+        state.SkipWithError("engine refused the product");
+        return;
+    }
+    const std::vector<double> shares = MonthlyClaimShares(p, sample, 0.8);
+    std::mt19937 random(2026);
+    for (int i = 1; i <= Months; ++i) {
+        for (int age = 1; age < static_cast<int>(shares.size()) && i + age - 1 <= Months; ++age) {
+            const double mean = p.SalesVolume[i] * shares[age];
+            const int count = mean > 0 ? std::poisson_distribution<int>(mean)(random) : 0;
+            const int claim = first + i + age - 2;
+            p.Returns.push_back(
+                {p.SalesYear[i], p.SalesMonth[i], YearText(claim), MonthText(claim), count});
+        }
+    }
+    ReturnsAnalysis analysis;
+    for (auto _ : state) {
+        if (AnalyseReturns(p, sample, {}, analysis) != 0)
+            state.SkipWithError("engine refused the returns");
+        benchmark::DoNotOptimize(analysis.Cells.data());
+    }
+    state.counters["cells"] = static_cast<double>(analysis.Cells.size());
+    state.counters["k"] = analysis.Calibration.K;
+}
+
 std::vector<double> RandomDoubles(int count)
 {
     std::mt19937_64 random(20000);
@@ -146,6 +193,10 @@ BENCHMARK(SingleLotRun)
     ->ArgNames({"lot", "groups"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(MultiLotRun)
+    ->ArgsProduct({{100, 500, 1638}, {1, 5}})
+    ->ArgNames({"lot", "groups"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReturnsAnalysisRun)
     ->ArgsProduct({{100, 500, 1638}, {1, 5}})
     ->ArgNames({"lot", "groups"})
     ->Unit(benchmark::kMicrosecond);

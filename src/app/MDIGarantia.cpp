@@ -1,22 +1,21 @@
 #include "MDIGarantia.h"
 
+#include "AnalysisCommands.h"
 #include "ProductCommands.h"
 #include "ReportExport.h"
 #include "database/ProductDatabase.h"
-#include "engine/EngineError.h"
-#include "engine/MultiLot.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/About.h"
-#include "shell/AnalysisRun.h"
 #include "shell/ChartControl.h"
 #include "shell/ChildWindow.h"
 #include "shell/EscalaForm.h"
 #include "shell/FrmList.h"
-#include "shell/FrmMensagem.h"
 #include "shell/FrmOptions.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
 #include "shell/TextBoxMenu.h"
+#include "shell/TwipsLayout.h"
 #include "shell/WindowPlacement.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
@@ -49,12 +48,7 @@ namespace {
 
 MDIGarantia *g_main = nullptr;
 
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
-
-QString Indexed(const char *menu, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(menu)).arg(index);
-}
+using Texts::WarningTitle;
 
 template <typename T> std::vector<T> Joined(std::initializer_list<std::vector<T>> parts)
 {
@@ -111,6 +105,7 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
     g_main = this;
     SetMainWindowHost(this);
+    FrmLoteUn::SetRerun([] { RunSingleLotAnalysis(SingleLotView); });
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 
@@ -326,9 +321,9 @@ void MDIGarantia::buildMenuTable()
 {
     const std::vector<QAction *> all = Joined({m_dataEntries, m_singleEntries, m_multiEntries});
     m_menuTable = {
-        {QStringLiteral("frmInput"), m_dataEntries, false, all},
-        {QStringLiteral("frmLoteUn"), m_singleEntries, true, {}},
-        {QStringLiteral("frmCusto"), m_multiEntries, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all},
+        {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},
     };
 }
 
@@ -337,7 +332,7 @@ const MDIGarantia::WindowMenus *MDIGarantia::menusOf(const QWidget *window) cons
     if (!window)
         return nullptr;
     for (const WindowMenus &row : m_menuTable)
-        if (row.window == window->objectName())
+        if (window->objectName() == QLatin1String(row.window))
             return &row;
     return nullptr;
 }
@@ -394,13 +389,18 @@ void MDIGarantia::onChildClosed(const ChildWindow *window)
 void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
 {
     // No active child while the frame itself is inactive: that deactivates no child window.
-    if (!sub || !sub->widget())
+    if (!sub || !sub->widget() || sub->widget() == m_activeChild)
         return;
-    ActiveWindow = sub->widget();
-    if (m_activeChild && m_activeChild != sub->widget())
-        if (const WindowMenus *row = menusOf(m_activeChild); row && row->clearedOnDeactivate)
-            setMarks(row->tabs, false);
+    if (const WindowMenus *row = menusOf(m_activeChild); row && row->clearedOnDeactivate)
+        setMarks(row->tabs, false);
     m_activeChild = sub->widget();
+    if (auto *child = qobject_cast<ChildWindow *>(m_activeChild.data()))
+        child->runActivation();
+}
+
+QWidget *MDIGarantia::activeChildWindow()
+{
+    return m_activeChild;
 }
 
 void MDIGarantia::updateClock()
@@ -436,14 +436,7 @@ void MDIGarantia::setSaveEnabled(bool enabled)
 
 FrmInput *MDIGarantia::showInputWindow()
 {
-    if (auto *open = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
-        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(open->parentWidget()));
-        return open;
-    }
-    auto *window = new FrmInput;
-    AddChildWindow(window);
-    window->Form_Load();
-    return window;
+    return ChildWindow::Open<FrmInput>();
 }
 
 void MDIGarantia::newProduct()
@@ -474,11 +467,11 @@ void MDIGarantia::openProduct()
     if (!AskToSaveChanges())
         return;
     if (!ReadProductList()) {
-        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
+        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
         return;
     }
     ListConfirmed = false;
-    FrmList list(this);
+    FrmList list([](const QStringList &names) { return LoadChosenProduct(names.front()); }, this);
     // Only a successful load accepts the dialog; Cancelar and the frame reject it.
     if (list.exec() == QDialog::Accepted && ListConfirmed) {
         UnsavedChanges = false; // the question was put above
@@ -503,7 +496,22 @@ void MDIGarantia::printerSetup()
 
 void MDIGarantia::print()
 {
-    printSelection();
+    auto *child = qobject_cast<ChildWindow *>(activeChildWindow());
+    if (!child) {
+        ReportNothingToPrint();
+        return;
+    }
+    bool printed = true;
+    bool started = false;
+    {
+        PrintJob job; // a PDF file asked for serves this command only
+        printed = child->printSelection(job);
+        started = job.started();
+    }
+    if (!printed)
+        ReportPrintFailure();
+    else if (!started)
+        ReportNothingToPrint();
 }
 
 void MDIGarantia::exportReport()
@@ -523,7 +531,8 @@ void MDIGarantia::exitProgram()
 
 void MDIGarantia::copy()
 {
-    copySelection();
+    if (auto *child = qobject_cast<ChildWindow *>(activeChildWindow()))
+        child->copySelection();
 }
 
 namespace {
@@ -569,14 +578,14 @@ void MDIGarantia::showDataTab(int tab)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_dataEntries[tab - 1]->setChecked(true);
-    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")))) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget())) {
+    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QLatin1String(FrmInput::Name)))) {
+        if (QMdiSubWindow *sub = SubWindowOf(input)) {
             sub->showNormal();
             m_mdi->setActiveSubWindow(sub);
         }
         input->selectTab(tab);
     }
-    CloseChildWindow(QStringLiteral("frmCusto"));
+    CloseChildWindow(QLatin1String(FrmCusto::Name));
 }
 
 void MDIGarantia::runSingleLot(int view)
@@ -587,59 +596,30 @@ void MDIGarantia::runSingleLot(int view)
                      {m_multiEntries[0], m_multiEntries[1], m_multiEntries[2]}}),
              false);
     m_singleEntries[view]->setChecked(true);
-    SingleLotView = static_cast<std::int16_t>(view);
-    showProgressWindow();
+    RunSingleLotAnalysis(view);
 }
 
 void MDIGarantia::runMultiLot(int view)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_multiEntries[view]->setChecked(true);
-    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
-    if (CurrentProduct.SalesMonths == 0) {
-        ShowMessage(QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem "
-                                   "ser fornecidos. Favor, preencha a tabela correspondente e, "
-                                   "após, selecione o botão ACEITAR."),
-                    WarningTitle, MessageIcon::Warning);
-        if (input) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(input->parentWidget()))
-                sub->showNormal();
-            input->selectTab(4);
-        }
-        return;
-    }
-    const auto stored = static_cast<std::int16_t>(CurrentProduct.SalesYear.size() - 1);
-    if (stored != CurrentProduct.SalesMonths) {
-        CurrentProduct.SalesMonths = stored;
-        if (input)
-            input->setMonthCountText(QString::number(stored));
-    }
-    if (!SampleReady && !RunLotSimulation()) {
-        ShowCalculationFailed();
-        return;
-    }
-    // A projection that stops part way would show figures it never computed: refuse instead.
-    if (ProjectSalesLots(CurrentProduct) != EngineOk) {
-        ShowCalculationFailed();
-        return;
-    }
-    MultiLotView = static_cast<std::int16_t>(view);
-    showMultiLotWindow(view);
+    RunMultiLotAnalysis(view);
 }
 
 void MDIGarantia::removeProducts()
 {
     ListRemoveMode = true;
     if (!ReadProductList())
-        ShowMessage(QStringLiteral("Banco de Dados Vazio"), WarningTitle, MessageIcon::Warning);
-    FrmList list(this);
+        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
+    FrmList list(RemoveChosenProducts, this);
     list.exec();
     ReportOpenProductRemoved();
 }
 
 void MDIGarantia::chartFormat()
 {
-    showOptionsDialog();
+    FrmOptions options(this);
+    options.exec();
 }
 
 void MDIGarantia::cascade()
@@ -760,46 +740,4 @@ void MDIGarantia::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
-}
-
-void MDIGarantia::showMultiLotWindow(int view)
-{
-    auto *window = qobject_cast<FrmCusto *>(FindChildWindow(QStringLiteral("frmCusto")));
-    if (!window) {
-        window = new FrmCusto;
-        AddChildWindow(window);
-        window->Form_Load();
-    }
-    window->showOnTab(view + 1);
-}
-
-// The copy-and-print, options and analysis work completes these.
-void MDIGarantia::copySelection()
-{
-    if (auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data()))
-        child->copySelection();
-}
-void MDIGarantia::printSelection()
-{
-    auto *child = qobject_cast<ChildWindow *>(ActiveWindow.data());
-    if (!child) {
-        ReportNothingToPrint();
-        return;
-    }
-    const bool printed = child->printSelection();
-    const bool started = PrintJobStarted();
-    EndPrintJob();
-    if (!printed)
-        ReportPrintFailure();
-    else if (!started)
-        ReportNothingToPrint();
-}
-void MDIGarantia::showOptionsDialog()
-{
-    FrmOptions options(this);
-    options.exec();
-}
-void MDIGarantia::showProgressWindow()
-{
-    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
 }

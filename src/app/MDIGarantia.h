@@ -42,6 +42,7 @@ public:
     QPrinter &printer() override { return m_printer; }
     void showStatus(const QString &text) override;
     void adoptChildWindow(QWidget *window) override;
+    QWidget *activeChildWindow() override;
 
     QAction *action(const QString &objectName) const; // null when there is no such entry
     void setProductPanel(const QString &text);
@@ -62,7 +63,7 @@ public:
     void exportReport();
     void exitProgram();
     // "&Editar"
-    void copy();
+    void copy(); // Copiar and Imprimir go to the active child window
     // "Co&lar": into the text box that has the focus, else into the current cell of the data
     // entry window's grid shown; enabled only where that can take the clipboard's text.
     void paste();
@@ -100,7 +101,7 @@ private:
     // One row of the table from a child window's tabs to its menu entries.
     struct WindowMenus
     {
-        QString window;                // the child window's objectName
+        const char *window;            // the child window's name
         std::vector<QAction *> tabs;   // the entry of tab 1, 2, ...
         bool clearedOnDeactivate;      // the analysis windows' marks go when they lose the focus
         std::vector<QAction *> opened; // entries enabled while the window is open
@@ -125,13 +126,6 @@ private:
     void runSingleLot(int view);
     void runMultiLot(int view);
 
-    // Commands that the analysis, copy-and-print and options windows complete.
-    void copySelection();
-    void printSelection();
-    void showOptionsDialog();
-    void showProgressWindow();
-    void showMultiLotWindow(int view); // the multi-lot window on tab view + 1
-
     QMdiArea *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
@@ -143,5 +137,7 @@ private:
     std::vector<QAction *> m_singleEntries; // "Lote &único" items 0, 1
     std::vector<QAction *> m_multiEntries;  // "&Vários Lotes" items 0 to 3
     std::vector<WindowMenus> m_menuTable;
-    QPointer<QWidget> m_activeChild; // the active child window, whose deactivation may clear marks
+    // The active child window (the last one activated in the MDI area): Copiar and Imprimir go to
+    // it, and its deactivation may clear marks.
+    QPointer<QWidget> m_activeChild;
 };

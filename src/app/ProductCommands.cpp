@@ -5,18 +5,21 @@
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace {
-
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
 
 // The name under which the product of the data entry window is stored: set when it is opened or
 // saved, empty for a product never stored.
@@ -50,7 +53,7 @@ bool SaveProduct()
     if (ProductExists(name)) {
         const Answer answer = Ask(
             QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
-            WarningTitle, MessageIcon::Question, Buttons::YesNo);
+            Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo);
         if (answer != Answer::Yes)
             return false;
         result = OverwriteProduct({CurrentProduct, FailureUnit}, BackupPath);
@@ -60,14 +63,14 @@ bool SaveProduct()
             Ask(QStringLiteral("O produto \"%1\" não está mais no banco de dados: foi removido. "
                                "Deseja salvá-lo de novo, como um novo produto?")
                     .arg(g_storedAs),
-                WarningTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
+                Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
             return false;
         result = InsertProduct({CurrentProduct, FailureUnit}, BackupPath);
         created = true;
     }
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result) {
-        ShowMessage(result.userText(), WarningTitle, MessageIcon::Warning);
+        ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
         return false;
     }
     FitSalesMonthsToSeries(CurrentProduct);
@@ -77,7 +80,7 @@ bool SaveProduct()
         ShowMessage(QStringLiteral("Foi criado o novo produto \"%1\". O produto \"%2\" continua "
                                    "no banco de dados, como estava.")
                         .arg(name.trimmed(), g_storedAs),
-                    WarningTitle, MessageIcon::Information);
+                    Texts::WarningTitle, MessageIcon::Information);
     g_storedAs = name.trimmed();
     return true;
 }
@@ -88,22 +91,60 @@ bool ReadProductList()
     return ProductNames.size() > 1;
 }
 
+bool LoadChosenProduct(const QString &name)
+{
+    ShowStatus(QStringLiteral("Carregando dados"));
+    ProductLoad load = LoadProduct(name);
+    if (!load.result) {
+        SetBusyPointer(false);
+        ShowStatus(QString());
+        ShowMessage(load.result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    if (!load.product) {
+        ProductLoaded = false;
+        ShowStatus(QString());
+        return false;
+    }
+    CurrentProduct = std::move(load.product->product);
+    FailureUnit = load.product->unit;
+    ProductLoaded = true;
+    GroupsAccepted = true;
+    return true;
+}
+
+bool RemoveChosenProducts(const QStringList &names)
+{
+    const Answer answer = Ask(QStringLiteral("Esta operação é irreversível. Deseja continuar?"),
+                              QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo);
+    if (answer != Answer::Yes)
+        return false;
+    const QString backupFolder = QFileInfo(DatabasePath).absolutePath();
+    BackupPath = RemovalBackupPath(backupFolder, names.size()); // in force for later saves too
+    const DbResult result = RemoveProducts(names, backupFolder);
+    SetBusyPointer(false);
+    if (!result) {
+        // The removal runs as one transaction: nothing was removed, the list stays.
+        ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
 bool CloseProduct()
 {
     // A run still waiting to start belongs to this product: it must not open its window later,
     // nor while the question below is on screen.
     FrmMensagem::Abandon();
     if (UnsavedChanges) {
-        const Answer answer =
-            Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-                QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNo);
+        const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                                  MessageIcon::Question, Buttons::YesNo);
         // A save that did not happen keeps the product open with what was typed.
         if (answer == Answer::Yes && !SaveProduct())
             return false;
     }
     UnsavedChanges = false;
-    for (const char *window : {"frmCusto", "frmInput", "frmLoteUn", "frmModelagem"})
-        CloseChildWindow(QString::fromLatin1(window));
+    CloseProductWindows();
     ResetRecordOnClose();
     g_storedAs.clear();
     if (MDIGarantia *main = MDIGarantia::instance()) {
@@ -117,9 +158,8 @@ bool AskToSaveChanges()
 {
     if (!UnsavedChanges)
         return true;
-    const Answer answer =
-        Ask(QStringLiteral("Você deseja salvar as últimas alterações realizadas?"),
-            QStringLiteral("Ombrisk"), MessageIcon::Question, Buttons::YesNoCancel);
+    const Answer answer = Ask(Texts::SaveChangesQuestion, Texts::SaveQuestionTitle,
+                              MessageIcon::Question, Buttons::YesNoCancel);
     if (answer == Answer::Yes)
         return SaveProduct();
     return answer == Answer::No;
@@ -132,12 +172,12 @@ void NoteProductOpened()
 
 void ReportOpenProductRemoved()
 {
-    if (g_storedAs.isEmpty() || !FindChildWindow(QStringLiteral("frmInput")) ||
+    if (g_storedAs.isEmpty() || !FindChildWindow(QString::fromLatin1(FrmInput::Name)) ||
         ProductExists(g_storedAs))
         return;
     ShowMessage(QStringLiteral("O produto \"%1\", aberto na janela Entrada de Dados, foi removido "
                                "do banco de dados. A janela continua com os dados; \"Salvar\" "
                                "perguntará antes de gravá-lo de novo.")
                     .arg(g_storedAs),
-                WarningTitle, MessageIcon::Information);
+                Texts::WarningTitle, MessageIcon::Information);
 }

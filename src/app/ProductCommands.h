@@ -4,6 +4,7 @@
 // that put a stored product into the application state and take it out again.
 
 #include <QString>
+#include <QStringList>
 
 // Stores CurrentProduct, asking before an overwrite; a failure is shown to the user. What the
 // data entry window shows but "Aceitar" has not yet taken is taken first, with the same checks
@@ -13,6 +14,13 @@
 bool SaveProduct();
 // Fills ProductNames (element 0 unused) from the database; false when it holds no product.
 bool ReadProductList();
+// The product chosen in the list loaded into the application state (the record, its unit, the
+// product loaded and its groups accepted). False when it could not be loaded (the reason shown)
+// or is no longer stored; the state is then left as it was, ProductLoaded cleared for the latter.
+bool LoadChosenProduct(const QString &name);
+// Removes the chosen products once the user confirmed, in one transaction with a backup first.
+// False when the user declined or the removal failed (the reason shown; nothing removed).
+bool RemoveChosenProducts(const QStringList &names);
 // Asks to save unsaved changes, closes the product's windows and resets the shared state. False,
 // with everything left as it was, when the user asked for a save that did not happen.
 bool CloseProduct();

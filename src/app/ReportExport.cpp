@@ -1,9 +1,9 @@
 #include "ReportExport.h"
 
+#include "AnalysisCommands.h"
 #include "Report.h"
 #include "engine/EngineError.h"
 #include "model/AppState.h"
-#include "shell/AnalysisRun.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 

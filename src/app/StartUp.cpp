@@ -3,6 +3,7 @@
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/Logo.h"
 #include "shell/OpenForm.h"
 #include "shell/Platform.h"
@@ -33,7 +34,7 @@ bool StartUp(const QString &appFolder)
         ShowMessage(QStringLiteral("Não foi possível abrir o banco de dados \"%1\".\n%2\n\nO "
                                    "programa será encerrado.")
                         .arg(QDir::toNativeSeparators(DatabasePath), opened.userText()),
-                    QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Critical);
+                    Texts::WarningTitle, MessageIcon::Critical);
         return false;
     }
 

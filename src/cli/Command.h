@@ -13,6 +13,7 @@ struct Command
     const char *summary; // one line for the overview
     const char *help;    // the whole text of COMMAND --help
     int (*run)(const QStringList &args);
+    bool hidden = false; // a maintainer's tool, left out of the overview
 };
 
 const std::vector<Command> &Commands();
@@ -41,3 +42,7 @@ int RunImport(const QStringList &args);
 extern const char *const ImportHelp;
 int RunRemove(const QStringList &args);
 extern const char *const RemoveHelp;
+int RunReturns(const QStringList &args);
+extern const char *const ReturnsHelp;
+int RunDrawReturns(const QStringList &args);
+extern const char *const DrawReturnsHelp;

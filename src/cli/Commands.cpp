@@ -15,6 +15,10 @@ const std::vector<Command> &Commands()
         {"compare", "compare warranty lengths: claims, service posts, gain and loss", CompareHelp,
          RunCompare},
         {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
+        {"returns", "set field returns against the model, calibrate it and forecast claims",
+         ReturnsHelp, RunReturns},
+        {"draw-returns", "draw a returns table from the product's own model", DrawReturnsHelp,
+         RunDrawReturns, true},
     };
     return commands;
 }

@@ -5,6 +5,7 @@
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
 #include "engine/LotSimulation.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 
 #include <cmath>
@@ -81,7 +82,7 @@ std::optional<int> SimulateProductFile(const QString &path, ProductData &product
 
 QString EngineErrorMessage()
 {
-    return QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
+    return Texts::CalculationFailed;
 }
 
 int PrintEngineError(std::int16_t code)

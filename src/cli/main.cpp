@@ -17,8 +17,10 @@ namespace {
 void PrintOverview()
 {
     std::printf("usage: veltrio-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command &c : Commands())
-        std::printf("  %-10s %s\n", c.name, c.summary);
+    for (const Command &c : Commands()) {
+        if (!c.hidden)
+            std::printf("  %-10s %s\n", c.name, c.summary);
+    }
     std::printf("\nveltrio-cli COMMAND --help describes one command.\n\n%s", DatabaseFolderHelp);
 }
 

@@ -16,17 +16,6 @@ std::string JsonSingle(float value);  // shortest single form: 0.8f is 0.8
 std::string JsonString(std::string_view utf8);
 std::string JsonString(const QString &text);
 
-template <typename T> std::string JsonArray(const std::vector<T> &values, std::size_t first = 0)
-{
-    std::string out = "[";
-    for (std::size_t i = first; i < values.size(); ++i) {
-        if (i > first)
-            out += ", ";
-        out += JsonNumber(static_cast<double>(values[i]));
-    }
-    return out + "]";
-}
-
 class JsonObject
 {
 public:

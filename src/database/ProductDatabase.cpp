@@ -1,6 +1,7 @@
 #include "ProductDatabase.h"
 
 #include "ProductJson.h"
+#include "model/CheckedArithmetic.h"
 #include "model/ProductDomain.h"
 #include "model/ProductName.h"
 
@@ -81,13 +82,26 @@ const std::vector<QStringList> &MigrationSteps()
         // 1: every product row carries a version that each save increments, so a save made
         // from an older load can be refused.
         {QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Versao BIGINT NOT NULL DEFAULT 1")},
+        // 2: field claims per sale and claim month. No foreign key: in a copy made by another
+        // tool the product name may not be a key, and a reference to it would fail every delete;
+        // the rows go with their product by the explicit deletes. IF NOT EXISTS: a database of
+        // version 0 written by a program that already knew the table may hold it.
+        {QStringLiteral(R"(CREATE TABLE IF NOT EXISTS Tabela_Retornos (
+        Produto TEXT NOT NULL,
+        Ano_Venda TEXT,
+        Mes_Venda TEXT,
+        Ano_Retorno TEXT,
+        Mes_Retorno TEXT,
+        Quantidade INTEGER{line}))"),
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)")},
     };
     return steps;
 }
 
-QString ForBackend(const char *sql)
+QString ForBackend(QString sql)
 {
-    return QString::fromUtf8(sql)
+    return sql
         .replace(QLatin1String("{real}"),
                  g_server ? QLatin1String("DOUBLE PRECISION") : QLatin1String("REAL"))
         .replace(QLatin1String("{line}"),
@@ -247,6 +261,30 @@ bool RunText(const QSqlDatabase &db, const QString &sql, QString &error)
     return false;
 }
 
+// The product's returns rows in their order, inside the caller's transaction.
+bool WriteReturnRows(const QSqlDatabase &db, const ProductData &p, const QString &name,
+                     QString &error)
+{
+    if (p.Returns.empty())
+        return true;
+    QSqlQuery row(db);
+    row.prepare(QStringLiteral(
+        R"(INSERT INTO Tabela_Retornos (Produto, Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
+               Quantidade)
+           VALUES (?, ?, ?, ?, ?, ?))"));
+    for (const ReturnRecord &r : p.Returns) {
+        row.addBindValue(name);
+        row.addBindValue(FromStd(r.SaleYear));
+        row.addBindValue(FromStd(r.SaleMonth));
+        row.addBindValue(FromStd(r.ClaimYear));
+        row.addBindValue(FromStd(r.ClaimMonth));
+        row.addBindValue(static_cast<qlonglong>(r.Count));
+        if (!Run(row, error))
+            return false;
+    }
+    return true;
+}
+
 // The rows of one product, written inside the caller's transaction. groups and months are the
 // numbers of rows to write, already bounded by the record's series.
 bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QString &unit,
@@ -300,7 +338,7 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
         if (!Run(sale, error))
             return false;
     }
-    return true;
+    return WriteReturnRows(db, p, name, error);
 }
 
 // Runs body inside one transaction: all of it is stored, or nothing. The transaction takes the
@@ -543,7 +581,7 @@ bool MigrateRows(const QSqlDatabase &db, QString &error)
     const std::vector<QStringList> &steps = MigrationSteps();
     for (std::size_t i = static_cast<std::size_t>(*stored); i < steps.size(); ++i)
         for (const QString &sql : steps[i])
-            if (!RunText(db, sql, error))
+            if (!RunText(db, ForBackend(sql), error))
                 return false;
     QSqlQuery record(db);
     record.prepare(QStringLiteral("UPDATE Versao_Esquema SET Versao = ?"));
@@ -568,7 +606,7 @@ bool FillRows(const QSqlDatabase &db, QString &err)
 {
     {
         for (const char *sql : SchemaStatements)
-            if (!RunText(db, ForBackend(sql), err))
+            if (!RunText(db, ForBackend(QString::fromUtf8(sql)), err))
                 return false;
         if (!MigrateRows(db, err))
             return false;
@@ -772,6 +810,39 @@ std::optional<QString> SideFileNotPlain(const QString &path)
             return side;
     }
     return std::nullopt;
+}
+
+// The product's returns rows in the order they were saved. False with error set when the query
+// failed, or with fault naming the column of a row that cannot be read.
+bool ReadReturnRows(const QSqlDatabase &db, ProductData &p, QString &error, QString &fault)
+{
+    p.Returns.clear();
+    QSqlQuery rows(db);
+    rows.prepare(QStringLiteral(
+                     R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade
+           FROM Tabela_Retornos WHERE Produto = %1 ORDER BY %2)")
+                     .arg(NameParameter(), RowOrder()));
+    BindName(rows, QString::fromStdString(p.Name));
+    if (!rows.exec()) {
+        error = ErrorText(rows.lastError());
+        return false;
+    }
+    while (rows.next()) {
+        ReturnRecord r;
+        r.SaleYear = rows.value(0).toString().toStdString();
+        r.SaleMonth = rows.value(1).toString().toStdString();
+        r.ClaimYear = rows.value(2).toString().toStdString();
+        r.ClaimMonth = rows.value(3).toString().toStdString();
+        const double count = rows.value(4).toDouble();
+        if (!(count >= 0 && count <= std::numeric_limits<std::int32_t>::max()) ||
+            count != std::floor(count)) {
+            fault = QStringLiteral("Quantidade do retorno %1").arg(p.Returns.size() + 1);
+            return false;
+        }
+        r.Count = static_cast<std::int32_t>(count);
+        p.Returns.push_back(std::move(r));
+    }
+    return true;
 }
 
 DbResult NotOpen()
@@ -1132,6 +1203,14 @@ ProductLoad LoadProduct(const QString &name)
                 QStringLiteral("%1 do mês %2").arg(read.fault).arg(p.SalesYear.size() - 1));
     }
     p.SalesMonths = static_cast<std::int16_t>(p.SalesYear.size() - 1);
+    QString returnsError, returnsFault;
+    if (!ReadReturnRows(db, p, returnsError, returnsFault)) {
+        if (!returnsFault.isEmpty())
+            return unreadable(returnsFault);
+        return {DbResult::failure(QStringLiteral("Não foi possível carregar o produto \"%1\": %2.")
+                                      .arg(name, returnsError)),
+                std::nullopt};
+    }
     if (const auto fault = CheckProduct(p, stored.unit))
         return unreadable(ColumnOf(*fault));
     return {DbResult::success(), std::move(stored)};
@@ -1151,7 +1230,8 @@ namespace {
 bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error,
                        int *products = nullptr)
 {
-    for (const char *table : {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Produtos"}) {
+    for (const char *table :
+         {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Retornos", "Tabela_Produtos"}) {
         QSqlQuery remove(db);
         remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = %2")
                            .arg(QLatin1String(table), NameParameter()));

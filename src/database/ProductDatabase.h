@@ -1,10 +1,12 @@
 #pragma once
 
 // The product database: an SQLite file ("Produtos.MDB" beside the program) or a PostgreSQL
-// database on a server, with the tables Tabela_Produtos, Tabela_Grupos, Tabela_Vendas, unidades
-// and Versao_Esquema. Product names are always bound as parameters. Every write runs in one
-// transaction; on the file it is preceded by a backup copy of the whole file made with SQLite's
-// consistent copy (a server's backups are the server's own tools' business).
+// database on a server, with the tables Tabela_Produtos, Tabela_Grupos, Tabela_Vendas,
+// Tabela_Retornos, unidades and Versao_Esquema (a database of an older schema, such as one from
+// before Tabela_Retornos, is brought to the current one when opened, in one transaction). Product
+// names are always bound as parameters. Every write runs in one transaction; on the file it is
+// preceded by a backup copy of the whole file made with SQLite's consistent copy (a server's
+// backups are the server's own tools' business).
 //
 // Writers take one lock at the start of their transaction (the file's write lock, a transaction
 // advisory lock on the server), so a save reads the stored version and writes in one step: a save
@@ -17,7 +19,8 @@
 // Names: leading and trailing blanks never count, nor does case. Saves store the name without the
 // blanks and the existence check ignores blanks and case (of the stored names too), so "Furadeira",
 // " Furadeira  " and "furadeira" are one product (an overwrite replaces the stored one under the
-// new spelling); loads and removals use the name exactly as the list shows it. Sales rows load in
+// new spelling); loads and removals use the name exactly as the list shows it. Sales and returns
+// rows load in
 // the order they were saved, which is the series order.
 
 #include "StoredProduct.h"

@@ -2,6 +2,8 @@
 
 #include "JsonWriter.h"
 #include "model/ProductDomain.h"
+#include "model/ProductName.h"
+#include "model/ReturnRows.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -115,6 +117,55 @@ QJsonArray Array(const QJsonValue &v, const QString &field)
     return a;
 }
 
+std::int32_t Count(const QJsonObject &o, const char *key, const QString &parent)
+{
+    const double d = Number(o, key, parent);
+    if (d != std::floor(d) || d < 0 || d > std::numeric_limits<std::int32_t>::max())
+        Fail(Sub(parent, key), QStringLiteral("expected a whole number not below 0"));
+    return static_cast<std::int32_t>(d);
+}
+
+// "returns": claims per sale and claim month, read after the sales they refer to. Absent or null
+// means none.
+void ReadReturns(const QJsonObject &root, ProductData &p)
+{
+    const QString returnsField = QStringLiteral("returns");
+    p.Returns.clear();
+    const auto it = root.constFind(returnsField);
+    if (it == root.constEnd() || it->isNull())
+        return;
+    const QJsonArray rows = Array(*it, returnsField);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString field = Item(returnsField, i);
+        const QJsonObject r = ObjectItem(rows.at(i), field);
+        ReturnRecord row;
+        row.SaleYear = Text(r, "sale_year", field).toStdString();
+        row.SaleMonth = Text(r, "sale_month", field).toStdString();
+        row.ClaimYear = Text(r, "claim_year", field).toStdString();
+        row.ClaimMonth = Text(r, "claim_month", field).toStdString();
+        row.Count = Count(r, "count", field);
+        p.Returns.push_back(std::move(row));
+    }
+    if (const auto fault = FindReturnFault(p))
+        Fail(Sub(Item(returnsField, qsizetype(fault->row)), fault->field.c_str()),
+             QString::fromStdString(fault->what));
+}
+
+std::string ReturnsJson(const ProductData &p)
+{
+    std::string out = " \"returns\": [";
+    for (std::size_t i = 0; i < p.Returns.size(); ++i) {
+        const ReturnRecord &r = p.Returns[i];
+        out += i > 0 ? ",\n  " : "\n  ";
+        out += "{\"sale_year\": " + JsonString(r.SaleYear) +
+               ", \"sale_month\": " + JsonString(r.SaleMonth) +
+               ", \"claim_year\": " + JsonString(r.ClaimYear) +
+               ", \"claim_month\": " + JsonString(r.ClaimMonth) +
+               ", \"count\": " + std::to_string(r.Count) + "}";
+    }
+    return out + "\n ]";
+}
+
 // Reads the fields by their kinds; the values are then checked by the product's own rule.
 void ReadProduct(const QJsonObject &root, StoredProduct &out)
 {
@@ -166,6 +217,7 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         p.SalesMonth[i + 1] = Text(s, "month", field).toStdString();
         p.SalesVolume[i + 1] = Number(s, "volume", field);
     }
+    ReadReturns(root, p);
 
     if (const auto fault = CheckProduct(p, out.unit))
         throw FieldError{ProductFileField(*fault) + QStringLiteral(": ") + fault->problem};
@@ -386,6 +438,9 @@ QByteArray ProductToJson(const ProductData &product, const QString &unit,
                ", \"volume\": " + JsonNumber(product.SalesVolume[i]) + "}";
     }
     out += months > 0 ? "\n ]" : "]";
+    // A product without returns is written as it always was.
+    if (!product.Returns.empty())
+        out += ",\n" + ReturnsJson(product);
     if (version)
         out += ",\n \"version\": " + std::to_string(*version);
     out += "}\n";

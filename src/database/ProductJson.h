@@ -5,12 +5,16 @@
 //   "life": {"location": 0, "gamma": 1.5, "theta": 1000},
 //   "groups": [ {"name": "Doméstico", "percent": 70, "accel_factor": 1, "reduction_factor": 0.8,
 //                "use": {"location": 0, "gamma": 2, "theta": 1.5}} ],
-//   "sales": [ {"year": "2000", "month": "01", "volume": 500} ] }
-// "sales" may be absent or empty; a last key "version" (the stored version an export names) is
-// not part of the product and is not read. At least one group is required, group names are unique,
-// warranty_days and lot_size are whole numbers from 0 to 32767, year and month are texts; the
-// values follow the product's own rule (model/ProductDomain.h). A file is at most
-// MaxProductFileBytes long and nests at most MaxProductFileDepth arrays and objects.
+//   "sales": [ {"year": "2000", "month": "01", "volume": 500} ],
+//   "returns": [ {"sale_year": "2000", "sale_month": "01", "claim_year": "2000",
+//                 "claim_month": "03", "count": 4} ] }
+// "sales" and "returns" may be absent or empty. A returns row names a month of the sales series
+// and a claim month not before it, with a whole count from 0 (see FindReturnFault). A last key
+// "version" (the stored version an export names) is not part of the product and is not read. At
+// least one group is required, group names are unique, warranty_days and lot_size are whole
+// numbers from 0 to 32767, year and month are texts; the values follow the product's own rule
+// (model/ProductDomain.h). A file is at most MaxProductFileBytes long and nests at most
+// MaxProductFileDepth arrays and objects.
 
 #include "StoredProduct.h"
 #include "model/ProductDomain.h"

@@ -12,15 +12,13 @@ QStringList ProductNames{QString()};
 QString FailureUnit;
 float ScaleX = 1;
 float ScaleY = 1;
-QPointer<QObject> ActiveWindow;
 
-bool ScaleDialogCancelled = false;
 bool UnsavedChanges = false;
 bool GroupsAccepted = false;
 bool GeneralDataAccepted = false;
 bool ProductLoaded = false;
 bool SampleReady = false;
-bool ChartSelected = false;
+std::uint32_t SampleGeneration = 0;
 bool GridSelected = false;
 bool ListRemoveMode = false;
 bool ListConfirmed = false;
@@ -45,14 +43,12 @@ void ResetAppState()
     FailureUnit.clear();
     ScaleX = 1;
     ScaleY = 1;
-    ActiveWindow.clear();
-    ScaleDialogCancelled = false;
     UnsavedChanges = false;
     GroupsAccepted = false;
     GeneralDataAccepted = false;
     ProductLoaded = false;
     SampleReady = false;
-    ChartSelected = false;
+    SampleGeneration = 0;
     GridSelected = false;
     ListRemoveMode = false;
     ListConfirmed = false;
@@ -80,6 +76,7 @@ void ResetRecordOnClose()
         p.PeriodSales.assign(1, 0.0);
         p.GainCurve.assign(1, 0.0);
         p.SalesMonths = 0;
+        p.Returns.clear();
     }
     FailureSample.assign(1, 0.0);
     ListRemoveMode = false;

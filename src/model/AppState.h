@@ -6,7 +6,6 @@
 #include "ProductData.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -26,15 +25,15 @@ extern QStringList ProductNames; // element 0 unused, as every series
 extern QString FailureUnit;
 extern float ScaleX;
 extern float ScaleY;
-extern QPointer<QObject> ActiveWindow;
 
-extern bool ScaleDialogCancelled;
 extern bool UnsavedChanges;
 extern bool GroupsAccepted;
 extern bool GeneralDataAccepted;
 extern bool ProductLoaded;
 extern bool SampleReady;
-extern bool ChartSelected;
+// Counts the successful runs that drew a failure sample: a window showing the figures of one run
+// knows by it whether they still are the record's.
+extern std::uint32_t SampleGeneration;
 extern bool GridSelected;
 extern bool ListRemoveMode;
 extern bool ListConfirmed;

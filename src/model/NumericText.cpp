@@ -217,8 +217,3 @@ QString FormatByMagnitude(std::int16_t /*mode*/, double value)
                                                     : "0.####";
     return FormatPattern(value, QLatin1String(pattern));
 }
-
-double RoundByPattern(double value, const QString &pattern)
-{
-    return LocaleReading(FormatPattern(value, pattern)).value_or(value);
-}

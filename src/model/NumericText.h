@@ -45,6 +45,3 @@ inline constexpr std::int16_t FormatAutomatic = 999;
 
 // Display text chosen by the magnitude of the value (" 0 " for zero, empty for 1e306).
 QString FormatByMagnitude(std::int16_t mode, double value);
-
-// The value formatted with the pattern and read back with the locale reading.
-double RoundByPattern(double value, const QString &pattern);

@@ -15,6 +15,8 @@
 struct Money
 {
     static constexpr std::int64_t Scale = 10000;
+    // Typed amounts whose count of units reaches this leave the money range.
+    static constexpr double UnitsLimit = 9.2e18;
     std::int64_t units = 0;
 
     static constexpr Money fromUnits(std::int64_t u) { return Money{u}; }
@@ -40,6 +42,19 @@ struct UserGroup
     bool ThetaGiven = false;
 };
 
+// Claims that came back from the field: Count claims in the claim month of units sold in the sale
+// month. Months are texts as in the sales series; a product holds a list of such rows in the order
+// they were entered (element 0 is a row like any other).
+struct ReturnRecord
+{
+    std::string SaleYear;
+    std::string SaleMonth;
+    std::string ClaimYear;
+    std::string ClaimMonth;
+    std::int32_t Count = 0;
+    friend bool operator==(const ReturnRecord &, const ReturnRecord &) = default;
+};
+
 struct ProductData
 {
     // Inputs
@@ -60,6 +75,7 @@ struct ProductData
     Money LossPerClaim;
     std::vector<double> GainCurve = std::vector<double>(1); // result
     std::int16_t WarrantyDays = 0;
+    std::vector<ReturnRecord> Returns; // field claims, none for a product without them
 
     // Results of the analyses
     std::vector<double> LotCumFailures = std::vector<double>(1);

@@ -843,15 +843,6 @@ void ChartControl::copyToClipboard(int format)
     SetClipboardData(data);
 }
 
-void ChartControl::printChart(QPrinter &printer, int scaleMode, const QRectF &box)
-{
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    drawTo(painter, scaleMode, box);
-    painter.end();
-}
-
 void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
 {
     if (!painter.device() || box.width() <= 0 || box.height() <= 0)

@@ -121,6 +121,8 @@ public:
     std::optional<double> xMarker() const;
 
     // Border type: 0 no frame, 4 a visible frame (the chart is marked for copy or print).
+    static constexpr int BorderNone = 0;
+    static constexpr int BorderMarked = 4;
     void setBorderType(int type);
     int borderType() const;
 
@@ -132,11 +134,10 @@ public:
 
     // Copy: format 1 a bitmap (PNG image), 2 a vector picture (SVG, with a PNG beside it).
     void copyToClipboard(int format);
-    // Prints the chart alone as one job in the box (left, top, width, height) of the page, in
-    // page units: 2300 units span the printable width (so every layout fits on A4 and Letter);
-    // scale mode 3 keeps the chart's proportions inside the box, 4 fills the box.
-    void printChart(QPrinter &printer, int scaleMode, const QRectF &box);
-    // Draws the chart onto a page being printed, without ending the page.
+    // Draws the chart onto a page being printed, without ending the page, in the box (left, top,
+    // width, height) of the page, in page units: 2300 units span the printable width (so every
+    // layout fits on A4 and Letter); scale mode 3 keeps the chart's proportions inside the box, 4
+    // fills the box.
     void drawTo(QPainter &painter, int scaleMode, const QRectF &box);
     // Draws the chart as vector lines and text, laid out for the box target (the page
     // painter's coordinates, in the screen's logical pixels: 1/96 inch).

@@ -140,12 +140,6 @@ void EscalaForm::OkCmnd_Click()
     accept();
 }
 
-void EscalaForm::reject()
-{
-    ScaleDialogCancelled = true;
-    QDialog::reject();
-}
-
 bool EscalaForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
@@ -176,17 +170,14 @@ bool EscalaForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void EditChartScale(ChartControl &chart)
+bool EditChartScale(ChartControl &chart)
 {
     using Axis = ChartControl::Axis;
     EscalaForm form(chart.window());
     form.setValues({chart.axisMin(Axis::Y), chart.axisMax(Axis::Y), chart.axisOrigin(Axis::Y),
                     chart.axisMin(Axis::X), chart.axisMax(Axis::X), chart.axisOrigin(Axis::X)});
-    form.exec();
-    if (ScaleDialogCancelled) {
-        ScaleDialogCancelled = false;
-        return;
-    }
+    if (form.exec() != QDialog::Accepted)
+        return false;
     const EscalaForm::Values v = form.values();
     // A hidden second axis carries the second group on the same scale as the first.
     const bool commonScale = !chart.isAxisVisible(Axis::Y2) && chart.seriesCount(2) > 0;
@@ -204,4 +195,5 @@ void EditChartScale(ChartControl &chart)
     chart.setAxisOrigin(Axis::X, v[5]);
     chart.setBatched(false);
     chart.setFocus();
+    return true;
 }

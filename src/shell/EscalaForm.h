@@ -27,7 +27,6 @@ public:
 
     // Runs the checks, shows every failing one's message and stays open; closes when all pass.
     void OkCmnd_Click();
-    void reject() override; // "&Cancelar" and Esc
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +39,6 @@ private:
 };
 
 // Opens the dialog on the chart's limits; O&k applies the six values in one batched update, a
-// cancel leaves the chart untouched. While the second Y axis is hidden under a common scale, the
-// vertical values hold for it too.
-void EditChartScale(ChartControl &chart);
+// cancel ("&Cancelar", Esc, the frame) leaves the chart untouched. While the second Y axis is
+// hidden under a common scale, the vertical values hold for it too. False when cancelled.
+bool EditChartScale(ChartControl &chart);

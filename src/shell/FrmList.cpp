@@ -3,14 +3,14 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "WindowPlacement.h"
-#include "database/ProductDatabase.h"
 #include "model/AppState.h"
 
-#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 
-FrmList::FrmList(QWidget *parent) : QDialog(parent)
+#include <utility>
+
+FrmList::FrmList(Action onOk, QWidget *parent) : QDialog(parent), m_onOk(std::move(onOk))
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -53,10 +53,27 @@ void FrmList::cmdOK_Click()
 {
     ListConfirmed = true;
     SetBusyPointer(true);
-    if (ListRemoveMode)
-        removeProducts();
-    else
-        loadProduct();
+    // The chosen products, not the item Qt makes current when the list gets the focus: OK with
+    // none chosen leaves the dialog open.
+    const QStringList names = chosenNames();
+    if (names.isEmpty()) {
+        ListConfirmed = ListRemoveMode;
+        SetBusyPointer(false);
+        return;
+    }
+    const bool done = m_onOk && m_onOk(ListRemoveMode ? names : names.mid(0, 1));
+    if (ListRemoveMode) {
+        SetBusyPointer(false);
+        if (done) {
+            for (int row = m_list->count() - 1; row >= 0; --row)
+                if (m_list->item(row)->isSelected())
+                    delete m_list->takeItem(row);
+        }
+    } else if (done) {
+        accept(); // the pointer stays busy until the data entry window has shown the product
+    } else {
+        SetBusyPointer(false);
+    }
 }
 
 void FrmList::cmdCancel_Click()
@@ -67,69 +84,15 @@ void FrmList::cmdCancel_Click()
     reject();
 }
 
-void FrmList::loadProduct()
+QStringList FrmList::chosenNames() const
 {
-    // The chosen product, not the item Qt makes current when the list gets the focus: OK with
-    // none chosen leaves the dialog open.
-    const QList<QListWidgetItem *> chosen = m_list->selectedItems();
-    if (chosen.isEmpty()) {
-        ListConfirmed = false;
-        SetBusyPointer(false);
-        return;
-    }
-    const QString name = chosen.front()->text();
-    ShowStatus(QStringLiteral("Carregando dados"));
-    ProductLoad load = LoadProduct(name);
-    if (!load.result) {
-        SetBusyPointer(false);
-        ShowStatus(QString());
-        ShowMessage(load.result.userText(), QStringLiteral("Aviso do Veltrio 2000"),
-                    MessageIcon::Warning);
-        return;
-    }
-    if (!load.product) {
-        ProductLoaded = false;
-        SetBusyPointer(false);
-        ShowStatus(QString());
-        return;
-    }
-    CurrentProduct = std::move(load.product->product);
-    FailureUnit = load.product->unit;
-    ProductLoaded = true;
-    GroupsAccepted = true;
-    // The pointer stays busy until the data entry window has shown the product.
-    accept();
-}
-
-void FrmList::removeProducts()
-{
-    QList<int> rows;
-    for (int row = 0; row < m_list->count(); ++row)
-        if (m_list->item(row)->isSelected())
-            rows.append(row);
-    if (rows.isEmpty()) {
-        SetBusyPointer(false);
-        return;
-    }
-    const Answer answer = Ask(QStringLiteral("Esta operação é irreversível. Deseja continuar?"),
-                              QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo);
-    if (answer != Answer::Yes) {
-        SetBusyPointer(false);
-        return;
-    }
     QStringList names;
-    for (int row : rows)
-        names.append(m_list->item(row)->text());
-    const QString backupFolder = QFileInfo(DatabasePath).absolutePath();
-    BackupPath = RemovalBackupPath(backupFolder, names.size()); // in force for later saves too
-    const DbResult result = RemoveProducts(names, backupFolder);
-    SetBusyPointer(false);
-    if (!result) {
-        // The removal runs as one transaction: nothing was removed, the list stays.
-        ShowMessage(result.userText(), QStringLiteral("Aviso do Veltrio 2000"),
-                    MessageIcon::Warning);
-        return;
+    if (ListRemoveMode) {
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->item(row)->isSelected())
+                names.append(m_list->item(row)->text());
+    } else if (const QList<QListWidgetItem *> chosen = m_list->selectedItems(); !chosen.isEmpty()) {
+        names.append(chosen.front()->text());
     }
-    for (int i = int(rows.size()) - 1; i >= 0; --i)
-        delete m_list->takeItem(rows[i]);
+    return names;
 }

@@ -1,8 +1,8 @@
 #include "FrmMensagem.h"
 
-#include "AnalysisRun.h"
 #include "Platform.h"
 #include "Shell.h"
+#include "TwipsLayout.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -32,11 +32,7 @@ FrmMensagem::FrmMensagem(QWidget *parent)
     setFixedSize(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
     setCursor(Qt::WaitCursor);
 
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
+    const QFont font = DesignFont(9.75);
     const QString texts[] = {
         QStringLiteral("O Veltrio está gerando tempos característicos e aplicando amostragem "
                        "descritiva. Favor, aguarde um instante. "),
@@ -62,13 +58,14 @@ FrmMensagem::FrmMensagem(QWidget *parent)
     m_timer->start();
 }
 
-FrmMensagem *FrmMensagem::Open(std::function<void()> showResults)
+FrmMensagem *FrmMensagem::Open(std::function<bool()> run, std::function<void(bool)> finished)
 {
     if (g_running)
         return nullptr;
     if (!g_instance)
         g_instance = new FrmMensagem(MainWindow());
-    g_instance->m_showResults = std::move(showResults);
+    g_instance->m_run = std::move(run);
+    g_instance->m_finished = std::move(finished);
     g_instance->show();
     g_instance->raise();
     return g_instance;
@@ -83,7 +80,8 @@ void FrmMensagem::Abandon()
 {
     if (!g_instance || g_running)
         return;
-    g_instance->m_showResults = {};
+    g_instance->m_run = {};
+    g_instance->m_finished = {};
     g_instance->close();
     g_instance = nullptr;
 }
@@ -94,18 +92,16 @@ void FrmMensagem::Timer1_Timer()
         return;
     m_timer->stop();
     g_running = true;
-    const bool ok = RunLotSimulation();
+    const bool ok = m_run ? m_run() : true;
     // Nothing of this window is touched once it has closed.
-    const std::function<void()> showResults = std::move(m_showResults);
+    const std::function<void(bool)> finished = std::move(m_finished);
     close();
     g_instance = nullptr;
     // The main window takes the focus back at once, so the results or the warning come over it.
     if (QMainWindow *main = MainWindow())
         main->activateWindow();
-    if (!ok)
-        ShowCalculationFailed();
-    else if (showResults)
-        showResults();
+    if (finished)
+        finished(ok);
     g_running = false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The calculation progress window "Atenção": shown before the single-lot analysis runs, it paints
-// its message, then its one-shot timer runs the engine, closes the window and either shows the
-// results or warns that the product cannot be computed. At most one exists.
+// The calculation progress window "Atenção": shown before a long run, it paints its message, then
+// its one-shot timer runs the work, closes the window, gives the main window the focus back and
+// says how the run went. It knows nothing of what it runs. At most one exists.
 
 #include <QWidget>
 
@@ -17,16 +17,16 @@ class FrmMensagem : public QWidget
     Q_OBJECT
 
 public:
-    // Shows the window (or keeps the one already waiting) over the main window. showResults runs
-    // after a successful run, once the window has closed. While a run is under way nothing opens
-    // and null comes back.
-    static FrmMensagem *Open(std::function<void()> showResults);
+    // Shows the window (or keeps the one already waiting, with the new run) over the main window.
+    // run runs while the window shows; finished(ok) runs once the window has closed, ok being what
+    // run returned. While a run is under way nothing opens and null comes back.
+    static FrmMensagem *Open(std::function<bool()> run, std::function<void(bool)> finished);
     static FrmMensagem *Instance(); // null when none is open
     // The product the run was asked for is closing: a window still waiting closes without
     // running, so that no result of a closed product is shown.
     static void Abandon();
 
-    // The timer's tick: the engine run and what follows it. Runs at most once.
+    // The timer's tick: the run and what follows it. Runs at most once.
     void Timer1_Timer();
 
     QTimer *timer() const { return m_timer; }
@@ -39,5 +39,6 @@ private:
 
     QTimer *m_timer = nullptr;
     std::array<QLabel *, 2> m_label{};
-    std::function<void()> m_showResults;
+    std::function<bool()> m_run;
+    std::function<void(bool)> m_finished;
 };

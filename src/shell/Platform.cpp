@@ -147,14 +147,6 @@ double PixelsToTwips(int pixels)
     return pixels * TwipsPerPixel;
 }
 
-QSize ScreenSizeTwips()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen ? screen->availableGeometry().size() : QSize(640, 480);
-    return {static_cast<int>(PixelsToTwips(pixels.width())),
-            static_cast<int>(PixelsToTwips(pixels.height()))};
-}
-
 MessageRecorder::MessageRecorder()
 {
     g_recorder = this;

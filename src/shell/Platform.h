@@ -42,7 +42,6 @@ QString ClipboardText();
 inline constexpr double TwipsPerPixel = 15.0;
 int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);
-QSize ScreenSizeTwips(); // the primary screen's available size, in twips
 
 // Test hook: while installed, messages are recorded instead of shown, questions are answered
 // from a queue (an empty queue answers No for Yes/No and Cancel for Yes/No/Cancel and records

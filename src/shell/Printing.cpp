@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "Shell.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,10 +18,6 @@
 namespace {
 
 std::function<QString()> g_question;
-bool g_asked = false;      // the question has been put during this command
-bool g_fileForJob = false; // the printer was turned to a PDF file for this command only
-bool g_declined = false;
-bool g_started = false; // StartPrintJob was called during this command
 
 QString AskPdfFile()
 {
@@ -37,47 +34,41 @@ QString AskPdfFile()
 
 } // namespace
 
-QPrinter *StartPrintJob()
+QPrinter *PrintJob::printer()
 {
-    g_started = true;
+    m_started = true;
     QPrinter &printer = SharedPrinter();
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (toFile ? !printer.outputFileName().isEmpty()
                : !QPrinterInfo::availablePrinterNames().isEmpty())
         return &printer;
-    if (!g_asked) {
-        g_asked = true;
+    if (!m_asked) {
+        m_asked = true;
         const QString file = AskPdfFile();
-        g_declined = file.isEmpty();
-        if (!g_declined) {
+        m_declined = file.isEmpty();
+        if (!m_declined) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
-            g_fileForJob = true;
+            m_fileForJob = true;
         }
     }
-    return g_declined ? nullptr : &printer;
+    return m_declined ? nullptr : &printer;
 }
 
-void EndPrintJob()
+PrintJob::~PrintJob()
 {
-    if (g_fileForJob) {
+    if (m_fileForJob) {
         QPrinter &printer = SharedPrinter();
         printer.setOutputFileName(QString());
         printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    g_asked = g_fileForJob = g_declined = g_started = false;
-}
-
-bool PrintJobStarted()
-{
-    return g_started;
 }
 
 void ReportPrintFailure()
 {
     ShowMessage(QStringLiteral("Não foi possível imprimir. Verifique a impressora ou o arquivo "
                                "escolhido e tente novamente."),
-                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
+                Texts::WarningTitle, MessageIcon::Warning);
 }
 
 void ReportNothingToPrint()
@@ -86,7 +77,7 @@ void ReportNothingToPrint()
                                "(\"Plotar\" nas abas Tempo de Vida e Tempo de Uso, \"Aceitar\" na "
                                "aba Vendas, ou uma análise do menu Análise); para imprimir só um "
                                "gráfico, clique nele para marcá-lo."),
-                QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Information);
+                Texts::WarningTitle, MessageIcon::Information);
 }
 
 void PrinterSetupDialog::showEvent(QShowEvent *event)
@@ -102,26 +93,40 @@ void SetPdfFileQuestion(std::function<QString()> question)
     g_question = std::move(question);
 }
 
-bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion)
+namespace {
+
+// One page with the chart framed as marked while it is drawn; the mark is cleared afterwards.
+bool PrintFramedPage(PrintJob &job, ChartControl &chart,
+                     const std::function<void(QPainter &)> &draw)
 {
-    QPrinter *printer = StartPrintJob();
+    QPrinter *printer = job.printer();
     if (!printer)
         return true;
     QPainter page;
     if (!page.begin(printer))
         return false;
-    const bool marked = chart.borderType() == 4;
-    chart.setBorderType(4);
-    if (marked || !selectVersion) {
-        chart.drawTo(page, 3, QRectF(200, 200, 900, 900));
-        if (marked)
-            ChartSelected = false;
-    } else {
+    chart.setBorderType(ChartControl::BorderMarked);
+    draw(page);
+    chart.setBorderType(ChartControl::BorderNone);
+    return page.end();
+}
+
+} // namespace
+
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box)
+{
+    return PrintFramedPage(job, chart, [&](QPainter &page) { chart.drawTo(page, scaleMode, box); });
+}
+
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+                        const std::function<void(int)> &selectVersion)
+{
+    if (chart.borderType() == ChartControl::BorderMarked || !selectVersion)
+        return PrintChartAlone(job, chart, 3, QRectF(200, 200, 900, 900));
+    return PrintFramedPage(job, chart, [&](QPainter &page) {
         for (int version = 0; version < 2; ++version) {
             selectVersion(version);
             chart.drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
         }
-    }
-    chart.setBorderType(0);
-    return page.end();
+    });
 }

@@ -11,17 +11,31 @@
 
 class ChartControl;
 class QPrinter;
+class QRectF;
 
-// The printer for the command under way, ready for a job. Without an installed printer (and no
-// file chosen in the setup), the first call of a command asks for a PDF file; null when the user
-// declines. Windows call it only once they have something to print.
-QPrinter *StartPrintJob();
+// One print command: it lives as long as the command.
+class PrintJob
+{
+public:
+    PrintJob() = default;
+    // Ends the command: a PDF file asked for serves this command only.
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
 
-// Ends the command: a PDF file asked for serves this command only.
-void EndPrintJob();
+    // The printer, ready for a job. Without an installed printer (and no file chosen in the
+    // setup), the first call asks for a PDF file; null when the user declines. Windows call it
+    // only once they have something to print.
+    QPrinter *printer();
+    // Whether the command asked for the printer, that is, found something to print.
+    bool started() const { return m_started; }
 
-// Whether the command under way asked for the printer, that is, found something to print.
-bool PrintJobStarted();
+private:
+    bool m_started = false;
+    bool m_asked = false;      // the question has been put during this command
+    bool m_fileForJob = false; // the printer was turned to a PDF file for this command only
+    bool m_declined = false;
+};
 
 // Tells the user that the print could not be made (printer gone, file not writable).
 void ReportPrintFailure();
@@ -42,8 +56,14 @@ protected:
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);
 
+// Prints the chart alone on one page, in the box (page units, see ChartControl::drawTo) with the
+// scale mode; the chart is framed while drawn and left unmarked. False when the page could not
+// be made; true also when the user declined the PDF file.
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box);
+
 // Prints an analysis chart in the analysis layout: a marked chart, or one without versions (no
 // selectVersion), alone; otherwise both its versions on one page, selectVersion(v) redrawing
 // version v, the second left shown. The mark is cleared afterwards. False when the page could not
 // be made; true also when the user declined the PDF file.
-bool PrintAnalysisChart(ChartControl &chart, const std::function<void(int)> &selectVersion = {});
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+                        const std::function<void(int)> &selectVersion = {});

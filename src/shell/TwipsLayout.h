@@ -3,6 +3,7 @@
 // Controls at the design places of the old layouts, given in twips (15 twips a logical pixel).
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QFrame;
@@ -10,8 +11,20 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+// The font the windows were designed with, or the nearest one installed (Liberation Sans has the
+// metrics of Arial), so that texts fit their design places.
+QFont DesignFont(double pointSize);
+
+// A control's name with its array index, as the designs name them: "Frame(0)".
+QString Indexed(const char *name, int index);
+
 // Places a control at a design rectangle given in twips.
 void SetTwipsGeometry(QWidget *widget, double left, double top, double width, double height);
+// The same for a resize rule: a rule that leaves no room (width or height not above 0) leaves
+// the control where it was.
+void FitTwipsGeometry(QWidget *widget, double left, double top, double width, double height);
+// Moves a control to a place given in twips.
+void MoveTwips(QWidget *widget, double left, double top);
 
 // Builds the controls of one parent at their design places.
 class TwipsLayout

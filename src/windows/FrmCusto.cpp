@@ -9,16 +9,13 @@
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -26,11 +23,6 @@
 #include <cmath>
 
 namespace {
-
-QString Indexed(const char *name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
 
 // Design sizes, in twips.
 constexpr double CloseWidth = 1077;
@@ -105,34 +97,18 @@ QWidget *AddCover(QWidget *parent, const QString &name)
 
 } // namespace
 
-FrmCusto::FrmCusto(QWidget *parent) : ChildWindow(parent)
+FrmCusto::FrmCusto(QWidget *parent)
+    : TabbedChildWindow(Name, QStringLiteral("Análise: Vários Lotes"), parent)
 {
-    setObjectName(QStringLiteral("frmCusto"));
-    setWindowTitle(QStringLiteral("Análise: Vários Lotes"));
-    setFont(DesignFont(8.25));
-
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
-    const struct
-    {
-        const char *caption;
-        const char *key;
-        const char *tip;
-    } tabs[] = {
-        {"Falhas ao Longo do Tempo", "Longo", ""},
-        {"Ganhos vs. Perda", "Custo", ""},
-        {"Assistência Técnica", "Dimensionamento", "Postos de assistência técnica"},
-        {"Tabela", "", ""},
-    };
+    const QList<QWidget *> pages =
+        addTabs({{"Falhas ao Longo do Tempo", "Longo"},
+                 {"Ganhos vs. Perda", "Custo"},
+                 {"Assistência Técnica", "Dimensionamento", "Postos de assistência técnica"},
+                 {"Tabela", ""}});
     for (int i = 0; i < 4; ++i) {
-        auto *page = new QWidget;
-        page->installEventFilter(this);
-        auto *panel = new QWidget(page);
-        panel->setObjectName(Indexed("FrameBounds", i));
-        m_frameBounds[i] = panel;
-        m_tabStrip->addTab(page, QString::fromUtf8(tabs[i].caption));
-        m_tabStrip->tabBar()->setTabData(i, QString::fromLatin1(tabs[i].key));
-        m_tabStrip->setTabToolTip(i, QString::fromUtf8(tabs[i].tip));
+        pages[i]->installEventFilter(this);
+        m_frameBounds[i] = new QWidget(pages[i]);
+        m_frameBounds[i]->setObjectName(Indexed("FrameBounds", i));
     }
     m_cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("Fechar"), CloseWidth,
                            CloseHeight);
@@ -142,10 +118,7 @@ FrmCusto::FrmCusto(QWidget *parent) : ChildWindow(parent)
     buildPostsTab();
     buildTableTab();
 
-    connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmCusto::TabStrip_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &FrmCusto::cmdClose_Click);
-    if (QMdiArea *area = MdiArea())
-        connect(area, &QMdiArea::subWindowActivated, this, &FrmCusto::subWindowActivated);
 }
 
 FrmCusto::~FrmCusto() = default;
@@ -233,7 +206,7 @@ void FrmCusto::buildTableTab()
     m_tabelaGrd->installEventFilter(this);
 }
 
-void FrmCusto::Form_Load()
+void FrmCusto::load()
 {
     m_optGraph[0]->setChecked(true);
     OptGraph_Click(0);
@@ -248,72 +221,23 @@ void FrmCusto::Form_Load()
     }
 
     layoutControls();
-    m_layoutReady = true;
     if (QMdiSubWindow *sub = SubWindowOf(this)) {
         // Narrower than at opening down to 72 %, never lower.
         sub->setMinimumSize(TwipsToPixels(0.72 * DesignWidth * ScaleX),
                             TwipsToPixels(DesignHeight * ScaleY));
     }
-    m_loaded = true;
-    QMdiSubWindow *sub = SubWindowOf(this);
-    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
-        subWindowActivated(sub);
 }
 
 void FrmCusto::showOnTab(int tab)
 {
-    QMdiSubWindow *sub = SubWindowOf(this);
-    if (sub)
+    if (QMdiSubWindow *sub = SubWindowOf(this))
         sub->showNormal();
     selectTab(tab);
-    if (sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
 }
 
-void FrmCusto::selectTab(int tab)
+void FrmCusto::activated()
 {
-    const int index = std::clamp(tab, 1, 4) - 1;
-    if (m_tabStrip->currentIndex() == index)
-        TabStrip_Click(index); // the rule applies to every selection
-    else
-        m_tabStrip->setCurrentIndex(index);
-}
-
-int FrmCusto::selectedTab() const
-{
-    return m_tabStrip->currentIndex() + 1;
-}
-
-void FrmCusto::TabStrip_Click(int index)
-{
-    // The panel of the selected tab is the one in front; on activation that is the tab of the
-    // entry last chosen from the menu, and the marks stay as deactivation left them.
-    if (!m_selectingTab)
-        emit tabShown(index + 1);
-}
-
-void FrmCusto::subWindowActivated(QMdiSubWindow *sub)
-{
-    if (!m_loaded || m_closing)
-        return;
-    if (sub && sub == SubWindowOf(this)) {
-        if (!m_active) {
-            m_active = true;
-            Form_Activate();
-        }
-    } else if (sub) {
-        // Another child window came forward (the main window clears the marks). A null one, the
-        // program losing the focus to another application, is no change between its windows.
-        m_active = false;
-    }
-}
-
-void FrmCusto::Form_Activate()
-{
-    ActiveWindow = this;
-    m_selectingTab = true;
-    selectTab(MultiLotView + 1);
-    m_selectingTab = false;
+    selectTabQuietly(MultiLotView + 1);
     m_optGraph[0]->setChecked(true);
     m_optEscala[0]->setChecked(true);
     PlotFailuresChart(0);
@@ -322,17 +246,7 @@ void FrmCusto::Form_Activate()
 
 void FrmCusto::cmdClose_Click()
 {
-    if (QMdiSubWindow *sub = SubWindowOf(this))
-        sub->close();
-    else
-        close();
-}
-
-void FrmCusto::closeEvent(QCloseEvent *event)
-{
-    m_closing = true;
-    MarkChildWindowClosing(this); // the marks go with the closed() signal
-    event->accept();
+    closeWindow();
 }
 
 ChartControl *FrmCusto::chart(int tab) const
@@ -347,6 +261,25 @@ ChartControl *FrmCusto::chart(int tab) const
     default:
         return nullptr;
     }
+}
+
+ChartControl *FrmCusto::tabChart(int tab) const
+{
+    return isChartCovered(tab) ? nullptr : chart(tab);
+}
+
+std::function<void(int)> FrmCusto::chartVersions(int tab)
+{
+    if (tab == 3) // the service posts have one version only
+        return {};
+    // Both versions on one page; the second stays shown, its option button checked.
+    return [this, tab](int version) {
+        (tab == 1 ? m_optGraph : m_optCustos)[version]->setChecked(true);
+        if (tab == 1)
+            OptGraph_Click(version);
+        else
+            OptCustos_Click(version);
+    };
 }
 
 bool FrmCusto::isChartCovered(int tab) const
@@ -398,33 +331,28 @@ bool FrmCusto::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return ChildWindow::eventFilter(watched, event);
+    return TabbedChildWindow::eventFilter(watched, event);
 }
 
 void FrmCusto::resizeEvent(QResizeEvent *event)
 {
-    ChildWindow::resizeEvent(event);
+    TabbedChildWindow::resizeEvent(event);
     layoutControls();
 }
 
 void FrmCusto::layoutControls()
 {
-    const auto place = [](QWidget *w, double left, double top, double width, double height) {
-        if (width > 0 && height > 0)
-            SetTwipsGeometry(w, left, top, width, height);
-    };
-    const auto moveTo = [](QWidget *w, double left, double top) {
-        w->move(TwipsToPixels(left), TwipsToPixels(top));
-    };
+    const auto place = FitTwipsGeometry;
+    const auto moveTo = MoveTwips;
     const auto twips = [](int pixels) { return PixelsToTwips(pixels); };
 
     const double w = twips(width());
     const double h = twips(height());
     place(m_cmdClose, w - CloseWidth - 120, h - CloseHeight - 120, CloseWidth, CloseHeight);
-    place(m_tabStrip, 120, 120, w - 240, h - CloseHeight - 3 * 120);
+    place(tabStrip(), 120, 120, w - 240, h - CloseHeight - 3 * 120);
 
     // The tab strip sizes only the page in front; every panel takes that client area.
-    const QWidget *client = m_tabStrip->currentWidget();
+    const QWidget *client = tabStrip()->currentWidget();
     for (QWidget *panel : m_frameBounds)
         place(panel, 50, 0, twips(client->width()) - 120, twips(client->height()) - 120);
     const double pw = twips(m_frameBounds[0]->width());

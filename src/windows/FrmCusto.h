@@ -5,7 +5,7 @@
 // the service posts needed, and the table of the monthly figures. At most one is open. The tab
 // contents are drawn in FrmCustoTabs.cpp.
 
-#include "shell/ChildWindow.h"
+#include "shell/TabbedChildWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -14,28 +14,22 @@ class ChartControl;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
-class QTabWidget;
 class QTableWidget;
 
-class FrmCusto : public ChildWindow
+class FrmCusto : public TabbedChildWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *Name = "frmCusto";
+
     explicit FrmCusto(QWidget *parent = nullptr);
     ~FrmCusto() override;
 
-    // Opening, once the window is in the main window: the failures chart with the common scale,
-    // the table, the layout; then the first activation when the window is the active one.
-    void Form_Load();
-    // Normal size, tab `tab` (1..4) in front (the tab rule applies), the window brought forward.
+    // Normal size, tab `tab` (1..4) in front (the tab rule applies).
     void showOnTab(int tab);
-
-    void selectTab(int tab); // 1..4; the tab rule applies
-    int selectedTab() const; // 1..4
 
     // The tabs' operations
     void PlotFailuresChart(int view); // 0 failures, 1 claims; refills the table
@@ -52,11 +46,6 @@ public:
     // The table as it is copied: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
 
-    // Copiar: the chart of the tab in front when it shows its own mark (the table copies itself
-    // with Ctrl+C). Imprimir: the marked chart alone, or both versions of the chart on one page.
-    void copySelection() override;
-    bool printSelection() override;
-
     // The chart of tab 1..3 (for copy and print); null for tab 4.
     ChartControl *chart(int tab) const;
     bool isChartCovered(int tab) const; // its cover panel is shown
@@ -67,8 +56,17 @@ signals:
     void axisScaleRequested(ChartControl *chart);
 
 protected:
+    // Opening, once the window is in the main window: the failures chart with the common scale,
+    // the table, the layout.
+    void load() override;
+    // The tab of the entry chosen last, the failures chart redrawn on the common scale.
+    void activated() override;
+    // Copiar and Imprimir: the chart of the tab in front unless covered (the table copies itself
+    // with Ctrl+C); the failures and gain charts print both their versions when unmarked.
+    ChartControl *tabChart(int tab) const override;
+    std::function<void(int)> chartVersions(int tab) override;
+
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -77,9 +75,6 @@ private:
     void buildPostsTab();
     void buildTableTab();
     void layoutControls(); // the resize rule, in twips
-    void subWindowActivated(QMdiSubWindow *sub);
-    void Form_Activate();
-    void TabStrip_Click(int index);
 
     void TxtMoney_Change(int box); // 0 TxtLucro, 1 TxtCusto
     bool PlotGainVsLoss();
@@ -90,7 +85,6 @@ private:
     // previous number back) when it is more.
     bool normaliseClaimsPerPost();
 
-    QTabWidget *m_tabStrip = nullptr;
     std::array<QWidget *, 4> m_frameBounds{};
     QPushButton *m_cmdClose = nullptr;
 
@@ -115,11 +109,6 @@ private:
     QTableWidget *m_tabelaGrd = nullptr;
 
     // Window-level variables
-    bool m_selectingTab = false;
-    bool m_layoutReady = false;
-    bool m_loaded = false;
-    bool m_active = false;
-    bool m_closing = false;
     std::int32_t m_moneyScale = 0;
     std::array<bool, 2> m_moneyTooLarge{}; // the text of TxtLucro / TxtCusto leaves the money range
     std::int16_t m_claimsPerPost = 30;     // the last accepted number of TxtPedidos

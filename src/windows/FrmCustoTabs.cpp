@@ -6,10 +6,10 @@
 #include "GridCells.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
-#include "shell/Printing.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -23,10 +23,9 @@ namespace {
 
 using Axis = ChartControl::Axis;
 
-const QString WarningTitle = QStringLiteral("Aviso do Veltrio 2000");
-const QString ApplicationTitle = QStringLiteral("Veltrio 2000");
-const QString CalculationFailed =
-    QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
+using Texts::ApplicationTitle;
+using Texts::CalculationFailed;
+using Texts::WarningTitle;
 
 constexpr double Int16Max = std::numeric_limits<std::int16_t>::max();
 
@@ -181,7 +180,7 @@ void FrmCusto::TxtMoney_Change(int box)
     QLineEdit *text = box == 0 ? m_txtLucro : m_txtCusto;
     // Read as every number box of the program reads: a comma is the decimal separator too.
     const double units = std::nearbyint(NumericValue(CommaToPoint(text->text())) * Money::Scale);
-    m_moneyTooLarge[box] = !(std::fabs(units) < 9.2e18);
+    m_moneyTooLarge[box] = !(std::fabs(units) < Money::UnitsLimit);
     if (m_moneyTooLarge[box])
         return;
     Money &amount = box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim;
@@ -309,9 +308,7 @@ void FrmCusto::TxtPedidos_LostFocus()
 
 void FrmCusto::Chart_Click(ChartControl *chart)
 {
-    const bool marked = chart->borderType() == 4;
-    chart->setBorderType(marked ? 0 : 4);
-    ChartSelected = !marked;
+    toggleChartMark(chart);
 }
 
 QString FrmCusto::tableText() const
@@ -330,33 +327,4 @@ void FrmCusto::CopyTable()
     SetClipboardText(tableText());
     ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
                 ApplicationTitle, MessageIcon::Information);
-}
-
-void FrmCusto::copySelection()
-{
-    // Only the chart's own mark counts: the shared flag may come from another window's chart.
-    const int tab = selectedTab();
-    ChartControl *shown = chart(tab);
-    if (!shown || isChartCovered(tab) || shown->borderType() != 4)
-        return;
-    shown->copyToClipboard(ChartCopyFormat);
-    shown->setBorderType(0);
-}
-
-bool FrmCusto::printSelection()
-{
-    const int tab = selectedTab();
-    ChartControl *shown = chart(tab);
-    if (!shown || isChartCovered(tab))
-        return true;
-    if (tab == 3) // the service posts have one version only
-        return PrintAnalysisChart(*shown);
-    // Both versions on one page; the second stays shown, its option button checked.
-    return PrintAnalysisChart(*shown, [this, tab](int version) {
-        (tab == 1 ? m_optGraph : m_optCustos)[version]->setChecked(true);
-        if (tab == 1)
-            OptGraph_Click(version);
-        else
-            OptCustos_Click(version);
-    });
 }

@@ -8,6 +8,7 @@
 #include "WindowSupport.h"
 #include "model/AppState.h"
 #include "model/GroupAcceptance.h"
+#include "model/MessageTexts.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Printing.h"
@@ -17,42 +18,20 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
-#include <QTabBar>
 #include <QTabWidget>
 
-#include <algorithm>
-
-FrmInput::FrmInput(QWidget *parent) : ChildWindow(parent)
+FrmInput::FrmInput(QWidget *parent)
+    : TabbedChildWindow(Name, QStringLiteral("Entrada de Dados"), parent)
 {
-    setObjectName(QStringLiteral("frmInput"));
-    setWindowTitle(QStringLiteral("Entrada de Dados"));
-    setFont(DesignFont(8.25));
-
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
     m_general = new GeneralDataPage;
     m_life = new WeibullModelPanel(WeibullModelPanel::Kind::Life);
     m_use = new WeibullModelPanel(WeibullModelPanel::Kind::Use);
     m_sales = new SalesPage;
-    const struct
-    {
-        QWidget *page;
-        const char *caption;
-        const char *key;
-        const char *tip;
-    } tabs[] = {
-        {m_general, "Dados Iniciais", "Dados", "Dados gerais do produto/grupos de usuários"},
-        {m_life, "Tempo de Vida", "Life", ""},
-        {m_use, "Tempo de Uso", "Use", ""},
-        {m_sales, "Vendas", "Vendas", "Dados de vendas realizadas ou previstas"},
-    };
-    for (int i = 0; i < 4; ++i) {
-        m_tabStrip->addTab(tabs[i].page, QString::fromUtf8(tabs[i].caption));
-        m_tabStrip->tabBar()->setTabData(i, QString::fromLatin1(tabs[i].key));
-        m_tabStrip->setTabToolTip(i, QString::fromUtf8(tabs[i].tip));
-    }
+    addTabs({{"Dados Iniciais", "Dados", "Dados gerais do produto/grupos de usuários", m_general},
+             {"Tempo de Vida", "Life", "", m_life},
+             {"Tempo de Uso", "Use", "", m_use},
+             {"Vendas", "Vendas", "Dados de vendas realizadas ou previstas", m_sales}});
 
-    connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmInput::TabStrip_Click);
     connect(m_general, &GeneralDataPage::productNameChanged, this, &FrmInput::productNameChanged);
     connect(m_general, &GeneralDataPage::saveEnabledChanged, this, &FrmInput::saveEnabledChanged);
     connect(m_sales, &SalesPage::saveEnabledChanged, this, &FrmInput::saveEnabledChanged);
@@ -75,12 +54,12 @@ FrmInput::FrmInput(QWidget *parent) : ChildWindow(parent)
 
 FrmInput::~FrmInput() = default;
 
-void FrmInput::Form_Load()
+void FrmInput::load()
 {
     SampleReady = false;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    if (QMdiSubWindow *sub = SubWindowOf(this))
         sub->setMinimumSize(TwipsToPixels(5180 * ScaleX), TwipsToPixels(5194 * ScaleY));
-    m_tabStrip->setCurrentIndex(0);
+    tabStrip()->setCurrentIndex(0);
 
     if (!ProductLoaded) {
         m_general->startNew();
@@ -110,40 +89,25 @@ void FrmInput::Form_Load()
     emit tabShown(1);
 }
 
-void FrmInput::selectTab(int tab)
-{
-    const int index = std::clamp(tab, 1, 4) - 1;
-    if (m_tabStrip->currentIndex() == index)
-        TabStrip_Click(index); // the rule applies to every selection
-    else
-        m_tabStrip->setCurrentIndex(index);
-}
-
-int FrmInput::selectedTab() const
-{
-    return m_tabStrip->currentIndex() + 1;
-}
-
 void FrmInput::setMonthCountText(const QString &text)
 {
     m_sales->setMonthCountText(text);
 }
 
-void FrmInput::TabStrip_Click(int index)
+bool FrmInput::tabSelected(int tab)
 {
-    if (index == 2) {
-        if (GroupsAccepted) {
-            m_use->selectGroupEntry(0);
-        } else {
-            m_tabStrip->setCurrentIndex(0); // back on tab 1 before the message
-            ShowMessage(QStringLiteral("Opção disponível somente após o preenchimento dos dados "
-                                       "referentes aos grupos de usuários. Favor,  informe-os e, "
-                                       "após, selecione o botão ACEITAR."),
-                        QStringLiteral("Aviso do Veltrio 2000"), MessageIcon::Warning);
-            return;
-        }
+    if (tab != 3)
+        return true;
+    if (!GroupsAccepted) {
+        tabStrip()->setCurrentIndex(0); // back on tab 1 before the message
+        ShowMessage(QStringLiteral("Opção disponível somente após o preenchimento dos dados "
+                                   "referentes aos grupos de usuários. Favor,  informe-os e, "
+                                   "após, selecione o botão ACEITAR."),
+                    Texts::WarningTitle, MessageIcon::Warning);
+        return false;
     }
-    emit tabShown(index + 1);
+    m_use->selectGroupEntry(0);
+    return true;
 }
 
 void FrmInput::AceitarParametros(bool accept)
@@ -167,15 +131,7 @@ void FrmInput::cmdHelp_Click()
 void FrmInput::ChartWeibull_Click(WeibullModelPanel *panel)
 {
     GridSelected = false;
-    ChartControl *chart = panel->chart();
-    if (chart->borderType() == 4) {
-        chart->setBorderType(0);
-        ChartSelected = false;
-    } else {
-        chart->setBorderType(4);
-        (panel == m_life ? m_use : m_life)->chart()->setBorderType(0);
-        ChartSelected = true;
-    }
+    toggleChartMark(panel->chart(), {(panel == m_life ? m_use : m_life)->chart()});
 }
 
 // A grid selection takes the mark from the charts.
@@ -183,80 +139,55 @@ bool FrmInput::unmarkCharts()
 {
     bool marked = false;
     for (ChartControl *chart : {m_life->chart(), m_use->chart(), m_sales->chart()}) {
-        if (chart->borderType() != 0) {
-            chart->setBorderType(0);
+        if (chart->borderType() != ChartControl::BorderNone) {
+            chart->setBorderType(ChartControl::BorderNone);
             marked = true;
         }
     }
     return marked;
 }
 
-void FrmInput::copySelection()
+ChartControl *FrmInput::tabChart(int tab) const
 {
-    // A chart counts as marked only by its own mark, never by another chart's shared flag.
-    const auto copyMarked = [](ChartControl *chart, bool current) {
-        if (chart->borderType() != 4 || !current)
-            return;
-        chart->copyToClipboard(ChartCopyFormat);
-        chart->setBorderType(0);
-    };
-    switch (selectedTab()) {
-    case 1:
-        if (GridSelected)
-            ClipCopy();
-        break;
+    // A chart counts only while it shows the model or sales it was drawn from.
+    const auto current = [](ChartControl *chart, bool shown) { return shown ? chart : nullptr; };
+    switch (tab) {
     case 2:
-        copyMarked(m_life->chart(), m_life->chartCurrent());
-        break;
+        return current(m_life->chart(), m_life->chartCurrent());
     case 3:
-        copyMarked(m_use->chart(), m_use->chartCurrent());
-        break;
+        return current(m_use->chart(), m_use->chartCurrent());
     case 4:
-        copyMarked(m_sales->chart(), m_sales->chartCurrent());
-        if (GridSelected)
-            ClipCopy();
-        break;
+        return current(m_sales->chart(), m_sales->chartCurrent());
     default:
-        break;
+        return nullptr;
     }
 }
 
-namespace {
-
-// One chart alone on a page.
-bool PrintAlone(ChartControl *chart, int scaleMode, const QRectF &box)
+void FrmInput::copySelection()
 {
-    QPrinter *printer = StartPrintJob();
-    if (!printer)
-        return true;
-    QPainter page;
-    if (!page.begin(printer))
-        return false;
-    chart->setBorderType(4);
-    chart->drawTo(page, scaleMode, box);
-    chart->setBorderType(0);
-    return page.end();
+    TabbedChildWindow::copySelection();
+    const int tab = selectedTab();
+    if ((tab == 1 || tab == 4) && GridSelected)
+        ClipCopy();
 }
 
-} // namespace
-
-bool FrmInput::printSelection()
+bool FrmInput::printSelection(PrintJob &job)
 {
     switch (selectedTab()) {
     case 2:
-        return !m_life->chartCurrent() || PrintAlone(m_life->chart(), 4, {650, 200, 1000, 900});
+        return !m_life->chartCurrent() ||
+               PrintChartAlone(job, *m_life->chart(), 4, {650, 200, 1000, 900});
     case 3:
-        if (m_use->chart()->borderType() == 4 && m_use->chartCurrent()) {
-            ChartSelected = false;
-            return PrintAlone(m_use->chart(), 4, {650, 200, 900, 900});
-        }
+        if (m_use->chart()->borderType() == ChartControl::BorderMarked && m_use->chartCurrent())
+            return PrintChartAlone(job, *m_use->chart(), 4, {650, 200, 900, 900});
         if (!m_use->chartCurrent())
             return true;
-        if (QPrinter *printer = StartPrintJob())
+        if (QPrinter *printer = job.printer())
             return printAllGroups(*printer);
         return true;
     case 4:
-        return !m_sales->chartCurrent() || PrintAlone(m_sales->chart(), 4, {650, 200, 1000, 900});
+        return !m_sales->chartCurrent() ||
+               PrintChartAlone(job, *m_sales->chart(), 4, {650, 200, 1000, 900});
     default:
         return true;
     }
@@ -285,11 +216,11 @@ bool FrmInput::printAllGroups(QPrinter &printer)
                               CurrentProduct.Groups[i + 1].Theta != 0;
         if (!modelled)
             continue;
-        chart->setBorderType(4);
+        chart->setBorderType(ChartControl::BorderMarked);
         m_use->selectGroupEntry(i);
         chart->drawTo(page, 4,
                       QRectF(200 + 1100 * (i % 2), 200 + 900 * (row - firstRow), 900, 900));
-        chart->setBorderType(0);
+        chart->setBorderType(ChartControl::BorderNone);
     }
     if (shown >= 0)
         m_use->selectGroupEntry(shown);
@@ -320,14 +251,13 @@ void FrmInput::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int margin = TwipsToPixels(120);
-    m_tabStrip->setGeometry(margin, margin, std::max(0, width() - 2 * margin),
+    tabStrip()->setGeometry(margin, margin, std::max(0, width() - 2 * margin),
                             std::max(0, height() - 2 * margin));
 }
 
 void FrmInput::closeEvent(QCloseEvent *event)
 {
-    MarkChildWindowClosing(this);
-    event->accept();
+    TabbedChildWindow::closeEvent(event); // marked as closing, accepted
     emit closeRequested(event);
     if (!event->isAccepted())
         MarkChildWindowClosing(this, false);

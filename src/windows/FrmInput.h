@@ -6,7 +6,7 @@
 // GeneralDataPage (tab 1), WeibullModelPanel for the life (tab 2) and for the use (tab 3),
 // SalesPage (tab 4).
 
-#include "shell/ChildWindow.h"
+#include "shell/TabbedChildWindow.h"
 
 #include <QString>
 
@@ -16,22 +16,17 @@ class SalesPage;
 class WeibullModelPanel;
 class QCloseEvent;
 class QPrinter;
-class QTabWidget;
 
-class FrmInput : public ChildWindow
+class FrmInput : public TabbedChildWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *Name = "frmInput";
+
     explicit FrmInput(QWidget *parent = nullptr);
     ~FrmInput() override;
 
-    // Opening: for a new product, or showing the loaded one when ProductLoaded is set.
-    void Form_Load();
-
-    // Selects tab 1..4; the tab rule applies (tab 3 is refused until the groups are accepted).
-    void selectTab(int tab);
-    int selectedTab() const;                     // 1..4
     void setMonthCountText(const QString &text); // TxtNMeses
 
     // The modelling help's "Aceitar": the fit goes to the model of the tab shown (2 or 3).
@@ -47,7 +42,7 @@ public:
     void copySelection() override;
     // The chart of the tab shown; on the use tab, unless its chart is marked, the charts of all
     // groups, as many pages as they need.
-    bool printSelection() override;
+    bool printSelection(PrintJob &job) override;
 
 signals:
     // What the main window shows of the product: the name in the status bar, "&Salvar" enabled.
@@ -58,17 +53,21 @@ signals:
     void closeRequested(QCloseEvent *event);
 
 protected:
+    // Opening: for a new product, or showing the loaded one when ProductLoaded is set.
+    void load() override;
+    // The tab rule: tab 3 is refused until the groups are accepted.
+    bool tabSelected(int tab) override;
+    ChartControl *tabChart(int tab) const override;
+
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void TabStrip_Click(int index);
     void cmdHelp_Click();
     void ChartWeibull_Click(WeibullModelPanel *panel);
     bool unmarkCharts();
     bool printAllGroups(QPrinter &printer);
 
-    QTabWidget *m_tabStrip = nullptr;
     GeneralDataPage *m_general = nullptr;
     WeibullModelPanel *m_life = nullptr;
     WeibullModelPanel *m_use = nullptr;

@@ -1,32 +1,26 @@
 #include "FrmLoteUn.h"
 
+#include "FrmCusto.h"
 #include "WindowSupport.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
-#include "shell/AnalysisRun.h"
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
-#include "shell/Printing.h"
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -36,37 +30,15 @@
 
 namespace {
 
-QPointer<FrmLoteUn> g_instance;
-
 using Axis = ChartControl::Axis;
 
-QString Indexed(const char *name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
-int Px(double twips)
-{
-    return TwipsToPixels(twips);
-}
-
-double Twips(int pixels)
-{
-    return PixelsToTwips(pixels);
-}
-
-// Places a control in twips; a rule that gives no room leaves the control where it was.
-void Place(QWidget *widget, double left, double top, double width, double height)
-{
-    if (width > 0 && height > 0)
-        widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
+std::function<void()> g_rerun;
 
 // The calculate button's pictures: an arrow from the time to the percentages (pointing right) or
 // back from a percentage to the time (pointing left).
 QPixmap ArrowPicture(bool pointsRight)
 {
-    const int side = Px(480);
+    const int side = TwipsToPixels(480);
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -116,37 +88,25 @@ QString TimeText(const std::optional<double> &time)
 
 } // namespace
 
-FrmLoteUn::FrmLoteUn(QWidget *parent) : ChildWindow(parent)
+FrmLoteUn::FrmLoteUn(QWidget *parent)
+    : TabbedChildWindow(Name, QStringLiteral("Análise: Lote Único"), parent)
 {
-    setObjectName(QStringLiteral("frmLoteUn"));
-    setWindowTitle(QStringLiteral("Análise: Lote Único"));
-    setFont(DesignFont(8.25));
-
-    m_tabStrip = new QTabWidget(this);
-    m_tabStrip->setObjectName(QStringLiteral("TabStrip"));
+    for (int i = 0; i < 2; ++i) {
+        m_frame[i] = new QGroupBox;
+        m_frame[i]->setObjectName(Indexed("Frame", i));
+    }
+    addTabs({{"Falhas Acumuladas", "Acumulada", "", m_frame[0]},
+             {"Percentual de Falhas", "Percentual", "", m_frame[1]}});
     const struct
     {
-        const char *caption;
-        const char *key;
         const char *options[2];
         double optionWidths[2];
     } tabs[] = {
-        {"Falhas Acumuladas",
-         "Acumulada",
-         {"Falhas Totais", "Falhas dentro do prazo de garantia"},
-         {1695, 3375}},
-        {"Percentual de Falhas",
-         "Percentual",
-         {"% Falhas e Reclamações", "%Falhas e Reclamações na garantia"},
-         {2175, 3255}},
+        {{"Falhas Totais", "Falhas dentro do prazo de garantia"}, {1695, 3375}},
+        {{"% Falhas e Reclamações", "%Falhas e Reclamações na garantia"}, {2175, 3255}},
     };
     for (int i = 0; i < 2; ++i) {
-        auto *frame = new QGroupBox;
-        frame->setObjectName(Indexed("Frame", i));
-        m_frame[i] = frame;
-        m_tabStrip->addTab(frame, QString::fromUtf8(tabs[i].caption));
-        m_tabStrip->tabBar()->setTabData(i, QString::fromLatin1(tabs[i].key));
-
+        QGroupBox *frame = m_frame[i];
         auto *chart = new ChartControl(frame);
         chart->setObjectName(Indexed("ChartLote", i));
         SetTwipsGeometry(chart, 120, 240, 6375, 2535);
@@ -173,8 +133,7 @@ FrmLoteUn::FrmLoteUn(QWidget *parent) : ChildWindow(parent)
         }
         frame->installEventFilter(this);
     }
-    SetTwipsGeometry(m_tabStrip, 120, 114, 6855, 3615);
-    connect(m_tabStrip, &QTabWidget::currentChanged, this, &FrmLoteUn::TabStrip_Click);
+    SetTwipsGeometry(tabStrip(), 120, 114, 6855, 3615);
 
     // The header of the percentage chart belongs to its design; the plots never change it.
     m_chartLote[1]->setHeader(QStringLiteral("Falhas e Reclamações vs. Tempo"));
@@ -187,12 +146,7 @@ FrmLoteUn::FrmLoteUn(QWidget *parent) : ChildWindow(parent)
     m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     SetTwipsGeometry(m_cmdClose, 5880, 4320, 1095, 375);
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
-        if (QMdiSubWindow *sub = SubWindowOf(this))
-            sub->close();
-        else
-            close();
-    });
+    connect(m_cmdClose, &QPushButton::clicked, this, &FrmLoteUn::closeWindow);
 }
 
 FrmLoteUn::~FrmLoteUn() = default;
@@ -210,7 +164,7 @@ void FrmLoteUn::buildInferencePanel()
             SetTwipsGeometry(label, places[i][0], places[i][1], places[i][2], places[i][3]);
         } else {
             label->adjustSize();
-            label->move(Px(places[i][0]), Px(places[i][1]));
+            MoveTwips(label, places[i][0], places[i][1]);
         }
         m_lblInf[i] = label;
     }
@@ -241,45 +195,17 @@ void FrmLoteUn::buildInferencePanel()
     m_commCalc = new QPushButton(panel);
     m_commCalc->setObjectName(QStringLiteral("CommCalc"));
     SetTwipsGeometry(m_commCalc, 2000, 240, 612, 612);
-    m_commCalc->setIconSize(QSize(Px(480), Px(480)));
+    m_commCalc->setIconSize(QSize(TwipsToPixels(480), TwipsToPixels(480)));
     m_commCalc->setToolTip(QStringLiteral("Calcular"));
     connect(m_commCalc, &QPushButton::clicked, this, &FrmLoteUn::RunInference);
 }
 
 FrmLoteUn *FrmLoteUn::Instance()
 {
-    return g_instance;
+    return qobject_cast<FrmLoteUn *>(FindChildWindow(QLatin1String(Name)));
 }
 
-FrmLoteUn *FrmLoteUn::ShowResults()
-{
-    FrmLoteUn *window = g_instance;
-    if (!window) {
-        window = new FrmLoteUn;
-        g_instance = window;
-        AddChildWindow(window);
-        window->Form_Load();
-    } else if (window->m_generation != FiguresGeneration()) {
-        // Answers of the earlier sample would sit beside the new charts.
-        for (QLineEdit *box : {window->m_txtPGar, window->m_txtFalhas, window->m_txtReclam})
-            box->clear();
-    }
-    window->m_generation = FiguresGeneration();
-    // Activation runs here, once, whether or not the window was the active child already; the
-    // switch below then counts as no change.
-    window->m_active = true;
-    if (QMdiSubWindow *sub = SubWindowOf(window)) {
-        if (sub->isMinimized())
-            sub->showNormal();
-        if (QMdiArea *area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
-    }
-    window->Form_Activate();
-    return window;
-}
-
-void FrmLoteUn::Form_Load()
+void FrmLoteUn::load()
 {
     OptFalhas_Select(0);
     OptPercent_Select(0);
@@ -288,81 +214,42 @@ void FrmLoteUn::Form_Load()
     // The opening size is the design size scaled; the child window helper has placed the frame
     // at the top-left corner of the client area.
     layoutControls();
-    m_layoutReady = true;
     if (QMdiSubWindow *sub = SubWindowOf(this))
-        sub->setMinimumSize(Px(5550 * ScaleX), Px(0.75 * 5300 * ScaleY));
-
-    if (QMdiArea *area = MdiArea())
-        connect(area, &QMdiArea::subWindowActivated, this, &FrmLoteUn::subWindowActivated);
-    m_loaded = true;
+        sub->setMinimumSize(TwipsToPixels(5550 * ScaleX), TwipsToPixels(0.75 * 5300 * ScaleY));
 }
 
-void FrmLoteUn::subWindowActivated(QMdiSubWindow *sub)
+void FrmLoteUn::activated()
 {
-    // The main window losing the focus (to a dialog, another program) is no switch of child.
-    if (!sub || !m_loaded)
+    // Figures of data changed since the run are never shown: the run the menu would make brings
+    // the window back with the present data, or warns that they cannot be computed.
+    if (!SampleReady) {
+        recomputeStale();
         return;
-    const bool mine = sub == SubWindowOf(this);
-    if (mine && !m_active) {
-        m_active = true;
-        if (!SampleReady || m_generation != FiguresGeneration()) {
-            recomputeStale();
-            return;
-        }
-        Form_Activate();
-    } else if (!mine) {
-        m_active = false;
     }
+    if (m_generation != SampleGeneration) {
+        // Answers of an earlier sample would sit beside the new charts.
+        for (QLineEdit *box : {m_txtPGar, m_txtFalhas, m_txtReclam})
+            box->clear();
+        m_generation = SampleGeneration;
+    }
+    selectTabQuietly(SingleLotView + 1);
+    OptFalhas_Select(0);
+    OptPercent_Select(0);
+    CloseChildWindow(QLatin1String(FrmCusto::Name));
+}
+
+void FrmLoteUn::SetRerun(std::function<void()> rerun)
+{
+    g_rerun = std::move(rerun);
 }
 
 void FrmLoteUn::recomputeStale()
 {
-    // The data changed since the figures were drawn: the window is not shown with them. The run
-    // the menu would make brings it back with the present data, or warns that they cannot be
-    // computed.
     setUpdatesEnabled(false);
-    FrmMensagem::Open([] { FrmLoteUn::ShowResults(); });
+    if (g_rerun)
+        g_rerun();
     QMetaObject::invokeMethod(
-        this, [] { CloseChildWindow(QStringLiteral("frmLoteUn")); }, Qt::QueuedConnection);
-}
-
-void FrmLoteUn::Form_Activate()
-{
-    ActiveWindow = this;
-    m_selectingTab = true;
-    selectTab(SingleLotView + 1);
-    m_selectingTab = false;
-    OptFalhas_Select(0);
-    OptPercent_Select(0);
-    CloseChildWindow(QStringLiteral("frmCusto"));
-}
-
-void FrmLoteUn::closeEvent(QCloseEvent *event)
-{
-    MarkChildWindowClosing(this);
-    m_active = false;
-    event->accept();
-}
-
-void FrmLoteUn::selectTab(int tab)
-{
-    const int index = std::clamp(tab, 1, 2) - 1;
-    if (m_tabStrip->currentIndex() == index)
-        TabStrip_Click();
-    else
-        m_tabStrip->setCurrentIndex(index);
-}
-
-int FrmLoteUn::selectedTab() const
-{
-    return m_tabStrip->currentIndex() + 1;
-}
-
-void FrmLoteUn::TabStrip_Click()
-{
-    // Each tab shows its own frame; while the window selects the tab itself, the menu marks stay.
-    if (!m_selectingTab)
-        emit tabShown(selectedTab());
+        this, [this] { closeWindow(); }, Qt::QueuedConnection);
 }
 
 void FrmLoteUn::OptFalhas_Select(int index)
@@ -481,36 +368,17 @@ void FrmLoteUn::PlotPercentageChart(int mode)
 
 void FrmLoteUn::ChartLote_Click(int index)
 {
-    ChartControl *chart = m_chartLote[index];
-    if (chart->borderType() == 4) {
-        chart->setBorderType(0);
-        ChartSelected = false;
-    } else {
-        chart->setBorderType(4);
-        m_chartLote[1 - index]->setBorderType(0);
-        ChartSelected = true;
-    }
+    toggleChartMark(m_chartLote[index], {m_chartLote[1 - index]});
 }
 
-void FrmLoteUn::copySelection()
+std::function<void(int)> FrmLoteUn::chartVersions(int tab)
 {
-    // Only the chart's own mark counts: the shared flag may come from another window's chart.
-    ChartControl *chart = m_chartLote[selectedTab() - 1];
-    if (chart->borderType() != 4)
-        return;
-    chart->copyToClipboard(ChartCopyFormat);
-    chart->setBorderType(0);
-}
-
-bool FrmLoteUn::printSelection()
-{
-    const int index = selectedTab() - 1;
-    return PrintAnalysisChart(*m_chartLote[index], [this, index](int version) {
-        if (index == 0)
+    return [this, tab](int version) {
+        if (tab == 1)
             OptFalhas_Select(version);
         else
             OptPercent_Select(version);
-    });
+    };
 }
 
 void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)
@@ -601,36 +469,36 @@ void FrmLoteUn::resizeEvent(QResizeEvent *event)
 
 void FrmLoteUn::layoutControls()
 {
-    const double w = Twips(width());
-    const double h = Twips(height());
-    const double closeWidth = Twips(m_cmdClose->width());
-    const double closeHeight = Twips(m_cmdClose->height());
-    const double infoHeight = Twips(m_frameInfo->height());
+    const double w = PixelsToTwips(width());
+    const double h = PixelsToTwips(height());
+    const double closeWidth = PixelsToTwips(m_cmdClose->width());
+    const double closeHeight = PixelsToTwips(m_cmdClose->height());
+    const double infoHeight = PixelsToTwips(m_frameInfo->height());
 
     if (w - closeWidth - 120 >= 0 && h - closeHeight - 120 >= 0)
-        m_cmdClose->move(Px(w - closeWidth - 120), Px(h - closeHeight - 120));
-    Place(m_frameInfo, 120, h - infoHeight - 120, w - 3 * 120 - closeWidth, infoHeight);
-    Place(m_tabStrip, 120, 120, w - 240, h - infoHeight - 3 * 120);
+        MoveTwips(m_cmdClose, w - closeWidth - 120, h - closeHeight - 120);
+    FitTwipsGeometry(m_frameInfo, 120, h - infoHeight - 120, w - 3 * 120 - closeWidth, infoHeight);
+    FitTwipsGeometry(tabStrip(), 120, 120, w - 240, h - infoHeight - 3 * 120);
     // The frames are the tab strip's pages: they fill its client area, and their own resize
     // lays out what they hold.
 }
 
 void FrmLoteUn::layoutFrame(QWidget *frame)
 {
-    const double fw = Twips(frame->width());
-    const double fh = Twips(frame->height());
+    const double fw = PixelsToTwips(frame->width());
+    const double fh = PixelsToTwips(frame->height());
     const int index = frame == m_frame[0] ? 0 : 1;
     const auto &options = index == 0 ? m_optFalhas : m_optPercent;
-    const double optionHeight = Twips(options[0]->height());
+    const double optionHeight = PixelsToTwips(options[0]->height());
     const double top = fh - optionHeight - 480;
     if (top >= 0) {
-        options[0]->move(Px(120), Px(top));
-        const double left = fw - Twips(options[1]->width()) - 240;
+        MoveTwips(options[0], 120, top);
+        const double left = fw - PixelsToTwips(options[1]->width()) - 240;
         if (left >= 0)
-            options[1]->move(Px(left), Px(top));
+            MoveTwips(options[1], left, top);
     }
     ChartControl *chart = m_chartLote[index];
-    const double left = Twips(chart->x());
-    const double chartTop = Twips(chart->y());
-    Place(chart, left, chartTop, fw - 3 * left, fh - 3 * chartTop - 240);
+    const double left = PixelsToTwips(chart->x());
+    const double chartTop = PixelsToTwips(chart->y());
+    FitTwipsGeometry(chart, left, chartTop, fw - 3 * left, fh - 3 * chartTop - 240);
 }

@@ -6,44 +6,38 @@
 // panel converts between a time and a percentage of failures or claims. At most one is open.
 //
 // The user's choice of tab is reported by tabShown; the main window keeps the "Lote &único" marks
-// and clears them when another child window is activated or this one closes.
+// and clears them when another child window is activated or this one closes. A run shows its
+// results here through Open<FrmLoteUn>(Activation::Always) (AnalysisCommands).
 
-#include "shell/ChildWindow.h"
+#include "shell/TabbedChildWindow.h"
 
 #include <QPixmap>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ChartControl;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
-class QTabWidget;
 
-class FrmLoteUn : public ChildWindow
+class FrmLoteUn : public TabbedChildWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *Name = "frmLoteUn";
+
     explicit FrmLoteUn(QWidget *parent = nullptr);
     ~FrmLoteUn() override;
 
-    // After a successful run: opens the window, or brings the open one forward; either way the
-    // activation steps run, so both charts show the new results.
-    static FrmLoteUn *ShowResults();
     static FrmLoteUn *Instance(); // null when none is open
-
-    void Form_Load();
-    // Every time the window becomes the active child window (returning from a dialog is not).
-    // A window whose figures no longer stand for the data is run afresh instead (see below).
-    void Form_Activate();
-
-    void selectTab(int tab); // 1 or 2; the tab rule runs even when the tab is already selected
-    int selectedTab() const; // 1 or 2
+    // The single-lot run of the analysis menu, which a window whose figures no longer stand for
+    // the data asks for on its activation.
+    static void SetRerun(std::function<void()> rerun);
 
     // Mode 0: all failures; mode 1: only those within the warranty.
     void PlotCumulativeChart(int mode);
@@ -63,27 +57,27 @@ public:
 
     ChartControl *chart(int index) const { return m_chartLote.at(index); }
 
-    // The chart of the shown tab, when it shows its mark.
-    void copySelection() override;
-    // The marked chart alone; an unmarked one in both its versions on one page, the second
-    // left shown.
-    bool printSelection() override;
-
 protected:
+    // The options on their first versions, the layout and the minimum size.
+    void load() override;
+    // The tab of the entry chosen last, both charts redrawn from the record's results, and the
+    // multi-lot window closed.
+    void activated() override;
+    // Copy and print: the chart of the tab; an unmarked one prints in both its versions on one
+    // page, the second left shown.
+    ChartControl *tabChart(int tab) const override { return m_chartLote.at(tab - 1); }
+    std::function<void(int)> chartVersions(int tab) override;
+
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void recomputeStale(); // closes the window and runs the analysis again
     void buildInferencePanel();
-    void TabStrip_Click();
     void layoutControls(); // the resize rule
     void layoutFrame(QWidget *frame);
-    void subWindowActivated(QMdiSubWindow *sub);
     void showCalcPicture(const QPixmap &picture);
 
-    QTabWidget *m_tabStrip = nullptr;
     std::array<QGroupBox *, 2> m_frame{};
     std::array<ChartControl *, 2> m_chartLote{};
     std::array<QRadioButton *, 2> m_optFalhas{};
@@ -100,12 +94,7 @@ private:
     QLabel *m_pictExtLeft = nullptr;
     QLabel *m_pictExtRight = nullptr;
 
-    // Window-level variables
-    bool m_layoutReady = false;
-    bool m_selectingTab = false;
     std::int16_t m_inferenceDirection = 0;
-    bool m_pageHiding = false; // a tab's page is being hidden; Qt moves its focus on
-    unsigned m_generation = 0; // the run whose figures the window shows
-    bool m_loaded = false;
-    bool m_active = false; // the active child window, as far as switching between children goes
+    bool m_pageHiding = false;      // a tab's page is being hidden; Qt moves its focus on
+    std::uint32_t m_generation = 0; // the run whose figures the window shows
 };

@@ -21,8 +21,6 @@
 
 namespace {
 
-QPointer<FrmModelagem> g_instance;
-
 // Fixed outer size, in twips, not scaled with the screen.
 constexpr int WindowWidth = 8880;
 constexpr int WindowHeight = 6360;
@@ -62,9 +60,9 @@ QPushButton *AddButton(QWidget *parent, const QString &name, const QString &capt
 
 } // namespace
 
-FrmModelagem::FrmModelagem(QWidget *parent) : QWidget(parent)
+FrmModelagem::FrmModelagem(QWidget *parent) : ChildWindow(parent)
 {
-    setObjectName(QStringLiteral("frmModelagem"));
+    setObjectName(QLatin1String(Name));
     setWindowTitle(QStringLiteral("Ajuda na Modelagem"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The design places were made for a narrow 8-point font; 7.5 points keeps the texts inside
@@ -153,59 +151,36 @@ FrmModelagem::~FrmModelagem() = default;
 
 FrmModelagem *FrmModelagem::Instance()
 {
-    return g_instance;
+    return qobject_cast<FrmModelagem *>(FindChildWindow(QLatin1String(Name)));
 }
 
 FrmModelagem *FrmModelagem::Open()
 {
-    if (g_instance) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(g_instance->parentWidget());
-            sub && sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
-        else
-            g_instance->activateWindow();
-        return g_instance;
-    }
+    return ChildWindow::Open<FrmModelagem>();
+}
 
+void FrmModelagem::addToMainWindow()
+{
     // Cascade down and right of the window that was active when this one opened.
     QPoint topLeft;
-    if (QMdiSubWindow *active = SubWindowOf(ActiveWindow))
+    if (QMdiSubWindow *active = SubWindowOf(ActiveChildWindow()))
         topLeft = active->geometry().topLeft() + QPoint(TwipsToPixels(330), TwipsToPixels(330));
 
-    auto *window = new FrmModelagem;
-    g_instance = window;
     // The fixed size is the outer one: inside an MDI frame the controls get what the frame leaves.
     const QSize size(TwipsToPixels(WindowWidth), TwipsToPixels(WindowHeight));
     if (QMdiArea *area = MdiArea()) {
-        QMdiSubWindow *sub = area->addSubWindow(window);
+        QMdiSubWindow *sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setMinimumSize(size);
         sub->setGeometry(QRect(topLeft, size));
         sub->show();
         area->setActiveSubWindow(sub);
     } else {
-        window->setMinimumSize(size);
-        window->resize(size);
-        window->move(topLeft);
-        window->show();
+        setMinimumSize(size);
+        resize(size);
+        move(topLeft);
+        show();
     }
-    ActiveWindow = window;
-    return window;
-}
-
-void FrmModelagem::CloseWindow()
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
-bool FrmModelagem::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        ActiveWindow = this;
-    return QWidget::event(event);
 }
 
 bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)
@@ -217,7 +192,7 @@ bool FrmModelagem::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }
 
 void FrmModelagem::keyPressEvent(QKeyEvent *event)
@@ -226,12 +201,12 @@ void FrmModelagem::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
         cmdCancel_Click();
     else
-        QWidget::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
 }
 
 void FrmModelagem::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ChildWindow::resizeEvent(event);
     layoutControls();
 }
 
@@ -286,10 +261,10 @@ void FrmModelagem::drawDensity(const QVector<double> &x, const QVector<double> &
 void FrmModelagem::cmdAceitar_Click()
 {
     emit parametersAccepted(true);
-    CloseWindow();
+    closeWindow();
 }
 
 void FrmModelagem::cmdCancel_Click()
 {
-    CloseWindow();
+    closeWindow();
 }

@@ -4,8 +4,7 @@
 // a Weibull model to them and shows it, "Aceitar" hands the fit to the data entry window.
 // At most one is open.
 
-#include <QPointer>
-#include <QWidget>
+#include "shell/ChildWindow.h"
 
 #include <array>
 
@@ -15,11 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class FrmModelagem : public QWidget
+class FrmModelagem : public ChildWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *Name = "frmModelagem";
+
     explicit FrmModelagem(QWidget *parent = nullptr);
     ~FrmModelagem() override;
 
@@ -31,9 +32,6 @@ public:
     void cmdAceitar_Click();
     void cmdCancel_Click();
 
-    // Closes the window, its sub-window frame included.
-    void CloseWindow();
-
     ChartControl *chart() const { return m_chart; }
 
 signals:
@@ -41,7 +39,9 @@ signals:
     void parametersAccepted(bool accept);
 
 protected:
-    bool event(QEvent *event) override;
+    // Beside the active child window, at its fixed outer size; shown on its own without the main
+    // window.
+    void addToMainWindow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -370,9 +370,8 @@ void GridEditor::enterCell()
 void GridEditor::mousePressed()
 {
     GridSelected = true;
-    const bool chartWasMarked = m_unmarkCharts ? m_unmarkCharts() : false;
-    if (m_kind == Kind::Users || chartWasMarked)
-        ChartSelected = false;
+    if (m_unmarkCharts)
+        m_unmarkCharts();
     if (m_kind == Kind::Sales)
         m_fillDown = true;
 }

@@ -84,7 +84,6 @@ private:
     void appendOther(int row, int column, QChar ch);
     void freshEdit();
     void enterCell();
-    void moveOnEnter(int row, int column);
     void mousePressed();
     void mouseReleased();
     void fillDown();

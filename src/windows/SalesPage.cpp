@@ -340,11 +340,8 @@ bool SalesPage::chartCurrent() const
 void SalesPage::ChartVendas_Click()
 {
     GridSelected = false;
-    if (m_chartVendas->borderType() == 4) {
+    if (m_chartVendas->borderType() == 4)
         m_chartVendas->setBorderType(0);
-        ChartSelected = false;
-    } else {
+    else
         m_chartVendas->setBorderType(4);
-        ChartSelected = true;
-    }
 }

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString Indexed(const char *name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 // A parameter or factor box: commas as points, then the leading number (0 for an empty text).
 double BoxValue(const QLineEdit *box)
 {

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,26 +35,7 @@ void FocusNextControl(QWidget *widget)
     QCoreApplication::sendEvent(widget, &tab);
 }
 
-QMdiSubWindow *SubWindowOf(QObject *window)
-{
-    for (QObject *o = window; o; o = o->parent()) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(o))
-            return sub;
-    }
-    return nullptr;
-}
-
 void SelectAllOnFocus(QLineEdit *box)
 {
     box->installEventFilter(new SelectAllFilter(box));
-}
-
-QFont DesignFont(double pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    return font;
 }

@@ -13,11 +13,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString Relay = QStringLiteral("Relé Térmico RT-20");
-const QStringList Examples{QStringLiteral("Furadeira de Impacto 650 W"),
-                           QStringLiteral("Lavadora de Roupas 8 kg"),
+const QString Drill = QStringLiteral("Furadeira de Impacto 650 W");
+const QStringList Examples{Drill, QStringLiteral("Lavadora de Roupas 8 kg"),
                            QStringLiteral("Motor de Partida MP-12"), Relay};
 
 // Runs statements on the open product database's own connection, to shape or inspect what is
@@ -180,13 +182,30 @@ private slots:
         QCOMPARE(LoadProduct(Relay).product->version, 1);
     }
 
-    // A database written before versions were recorded (no Versao_Esquema, no Versao column) is
-    // brought to the current schema with its products kept.
+    // A database of any older shape is brought to the current schema with its products kept:
+    // written before versions were recorded (no Versao_Esquema, no Versao column), with or without
+    // the returns table, or of version 1 (before the returns table).
+    void migratesTheOlderSchema_data()
+    {
+        QTest::addColumn<bool>("versioned");
+        QTest::addColumn<bool>("withReturns");
+        QTest::newRow("unversioned, no returns") << false << false;
+        QTest::newRow("unversioned, returns table") << false << true;
+        QTest::newRow("version 1") << true << false;
+    }
     void migratesTheOlderSchema()
     {
+        QFETCH(bool, versioned);
+        QFETCH(bool, withReturns);
         QVERIFY(OpenProductDatabase(m_location));
-        QVERIFY(Exec(QStringLiteral("DROP TABLE Versao_Esquema")));
-        QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Versao")));
+        if (!withReturns)
+            QVERIFY(Exec(QStringLiteral("DROP TABLE Tabela_Retornos")));
+        if (versioned) {
+            QVERIFY(Exec(QStringLiteral("UPDATE Versao_Esquema SET Versao = 1")));
+        } else {
+            QVERIFY(Exec(QStringLiteral("DROP TABLE Versao_Esquema")));
+            QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Versao")));
+        }
         CloseProductDatabase();
 
         const DbResult opened = OpenProductDatabase(m_location);
@@ -194,11 +213,35 @@ private slots:
         QCOMPARE(Value(QStringLiteral("SELECT Versao FROM Versao_Esquema")).toInt(),
                  CurrentSchemaVersion());
         QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(LoadProduct(Drill).product->product.Returns.empty(), !withReturns);
         StoredProduct relay = *LoadProduct(Relay).product;
         QCOMPARE(relay.version, 1);
+        relay.product.Returns = {{"2000", "01", "2000", "03", 4}};
         const DbResult saved = OverwriteProduct(relay, backupPath(), 1);
         QVERIFY2(saved, qPrintable(saved.userText()));
         QCOMPARE(saved.version, 2);
+        QCOMPARE(LoadProduct(Relay).product->product.Returns, relay.product.Returns);
+    }
+
+    // Field returns are saved in their order, loaded and removed with their product.
+    void returnsGoWithTheirProduct()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        StoredProduct drill = *LoadProduct(Drill).product;
+        QVERIFY(!drill.product.Returns.empty());
+        std::reverse(drill.product.Returns.begin(), drill.product.Returns.end());
+        drill.product.Name = "Furadeira Nova";
+        QVERIFY(InsertProduct(drill, backupPath()));
+        const ProductLoad load = LoadProduct(QStringLiteral("Furadeira Nova"));
+        QVERIFY2(load.result, qPrintable(load.result.userText()));
+        QCOMPARE(load.product->product.Returns, drill.product.Returns);
+
+        QVERIFY(RemoveProducts({QStringLiteral("Furadeira Nova")}, m_dir.path()));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM Tabela_Retornos WHERE Produto = "
+                                      "'Furadeira Nova'"))
+                     .toInt(),
+                 0);
+        QVERIFY(!LoadProduct(Drill).product->product.Returns.empty());
     }
 
     // A database of a newer program is refused and left as it is.

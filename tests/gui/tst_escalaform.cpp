@@ -140,7 +140,7 @@ void TestEscalaForm::okChecks()
         if (stayedOpen)
             Press(dialog, "CancelCmnd");
     });
-    EditChartScale(*m_chart);
+    const bool appliedByOk = EditChartScale(*m_chart);
     QStringList shown;
     for (const RecordedMessage &m : m_messages->messages()) {
         shown << m.text;
@@ -149,7 +149,7 @@ void TestEscalaForm::okChecks()
     }
     QCOMPARE(shown, messages);
     QCOMPARE(stayedOpen, applied.isEmpty());
-    QVERIFY(!ScaleDialogCancelled);
+    QCOMPARE(appliedByOk, !applied.isEmpty());
     if (applied.isEmpty()) {
         QCOMPARE(m_chart->axisMin(Axis::Y), before[0]);
         QCOMPARE(m_chart->axisMax(Axis::Y), before[1]);
@@ -192,11 +192,10 @@ void TestEscalaForm::cancelLeavesTheChart()
             Box(dialog, k)->setText(QStringLiteral("1"));
         QTest::keyClick(Box(dialog, 0), Qt::Key_Escape);
     });
-    EditChartScale(*m_chart);
+    QVERIFY(!EditChartScale(*m_chart)); // cancelled
     QVERIFY(m_chart->isAxisMinAuto(Axis::Y) && !m_chart->isAxisMaxAuto(Axis::Y));
     QCOMPARE(m_chart->axisMax(Axis::Y), 50.0);
     QVERIFY(m_chart->isAxisMinAuto(Axis::X) && m_chart->isAxisMaxAuto(Axis::X));
-    QVERIFY(!ScaleDialogCancelled);
     QVERIFY(m_messages->messages().empty());
 }
 

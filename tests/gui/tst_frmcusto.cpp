@@ -220,7 +220,7 @@ void TestFrmCusto::menuEntriesOpenTheirTab()
     QList<bool> expected{false, false, false, false};
     expected[entry] = true;
     QCOMPARE(marks(), expected);
-    QCOMPARE(ActiveWindow.data(), w);
+    QCOMPARE(ActiveChildWindow(), w);
 
     auto *tabs = child<QTabWidget>("TabStrip");
     const QStringList captions{"Falhas ao Longo do Tempo", "Ganhos vs. Perda",
@@ -687,7 +687,7 @@ void TestFrmCusto::tabRuleActivationAndMarks()
     MdiArea()->setActiveSubWindow(SubWindowOf(w));
     QCOMPARE(w->selectedTab(), 1);
     QCOMPARE(marks(), (QList<bool>{false, false, false, false}));
-    QCOMPARE(ActiveWindow.data(), w);
+    QCOMPARE(ActiveChildWindow(), w);
     QVERIFY(child<QRadioButton>("OptGraph(0)")->isChecked());
     QVERIFY(child<QRadioButton>("OptEscala(0)")->isChecked());
     auto *chart = child<ChartControl>("ChartFalhas");
@@ -705,10 +705,8 @@ void TestFrmCusto::chartMarksAndScaleRequest()
             [&scale](ChartControl *chart) { scale << chart; });
     ClickChart(failures);
     QCOMPARE(failures->borderType(), 4);
-    QVERIFY(ChartSelected);
     ClickChart(failures);
     QCOMPARE(failures->borderType(), 0);
-    QVERIFY(!ChartSelected);
     QCOMPARE(scale.count(), 0);
 
     // The main window opens the axis-scale dialog on the request: cancel it.
@@ -752,7 +750,6 @@ void TestFrmCusto::copyAndPrintTheChartInFront()
     ClickChart(failures);
     QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
     QCOMPARE(failures->borderType(), 0);
-    QVERIFY(!ChartSelected);
 
     // The gain chart under its cover and the table print nothing.
     w->selectTab(2);

@@ -549,10 +549,9 @@ void TestFrmInputTabs::chartsAndGridsMarkEachOther()
     GridSelected = true;
     ClickChart(life);
     QCOMPARE(life->borderType(), 4);
-    QVERIFY(ChartSelected && !GridSelected);
+    QVERIFY(!GridSelected);
     ClickChart(life);
     QCOMPARE(life->borderType(), 0);
-    QVERIFY(!ChartSelected);
 
     ClickChart(life);
     selectTab(3);
@@ -562,14 +561,14 @@ void TestFrmInputTabs::chartsAndGridsMarkEachOther()
     ClickChart(use); // marking one density chart unmarks the other
     QCOMPARE(use->borderType(), 4);
     QCOMPARE(life->borderType(), 0);
-    QVERIFY(ChartSelected);
 
     // A press in a grid marks the grid and unmarks the charts.
     selectTab(4);
     auto *grid = child<QTableWidget>("GridVendas");
     ClickCell(grid, 1, 1);
-    QVERIFY(GridSelected && !ChartSelected);
+    QVERIFY(GridSelected);
     QCOMPARE(use->borderType(), 0);
+    QCOMPARE(child<ChartControl>("ChartVendas")->borderType(), 0);
 }
 
 void TestFrmInputTabs::salesSeriesTypedFilledAndAccepted()

@@ -193,10 +193,7 @@ FrmInput *TestFrmLoteUn::openProduct(const ProductData &product)
 {
     CurrentProduct = product;
     ProductLoaded = true;
-    auto *input = new FrmInput;
-    AddChildWindow(input);
-    input->Form_Load();
-    return input;
+    return ChildWindow::Open<FrmInput>();
 }
 
 // The menu entry, then the progress window's run.
@@ -263,7 +260,7 @@ void TestFrmLoteUn::menuEntryRunsTheProgressWindow()
     QCOMPARE(window()->windowTitle(), QStringLiteral("Análise: Lote Único"));
     QCOMPARE(window()->selectedTab(), entry + 1);
     QCOMPARE(MdiArea()->activeSubWindow()->widget(), window());
-    QCOMPARE(ActiveWindow.data(), window());
+    QCOMPARE(ActiveChildWindow(), window());
     QVERIFY(menu(QStringLiteral("MenuUnico(%1)").arg(entry))->isChecked());
     QVERIFY(!menu(QStringLiteral("MenuUnico(%1)").arg(1 - entry))->isChecked());
 
@@ -533,7 +530,7 @@ void TestFrmLoteUn::tabsActivationAndMenuMarks()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
     QVERIFY(!menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
-    QCOMPARE(ActiveWindow.data(), window());
+    QCOMPARE(ActiveChildWindow(), window());
     QCOMPARE(window()->selectedTab(), 2);
     QVERIFY(!menu("MenuUnico(0)")->isChecked() && !menu("MenuUnico(1)")->isChecked());
     QVERIFY(child<QRadioButton>("OptFalhas(0)")->isChecked());
@@ -593,15 +590,12 @@ void TestFrmLoteUn::chartMarks()
     ChartControl *second = window()->chart(1);
     ClickChart(first);
     QCOMPARE(first->borderType(), 4);
-    QVERIFY(ChartSelected);
     window()->selectTab(2);
     ClickChart(second);
     QCOMPARE(second->borderType(), 4);
     QCOMPARE(first->borderType(), 0);
-    QVERIFY(ChartSelected);
     ClickChart(second);
     QCOMPARE(second->borderType(), 0);
-    QVERIFY(!ChartSelected);
 }
 
 // The release opens the dialog on the chart's limits (the X axis in periods); it marks nothing.
@@ -622,7 +616,6 @@ void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
     QCOMPARE(shown.value(4), FormatByMagnitude(FormatAutomatic, 24));
     QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
     QCOMPARE(chart->borderType(), 0);
-    QVERIFY(!ChartSelected);
 }
 
 void TestFrmLoteUn::multiLotChartsOpenTheScaleDialog()
@@ -678,7 +671,7 @@ void TestFrmLoteUn::copyWithNothingMarkedLeavesTheClipboard()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
     input->selectTab(2);
     ClickChart(input->findChild<ChartControl *>("ChartWeibull(0)"));
-    QVERIFY(ChartSelected);
+    QCOMPARE(input->findChild<ChartControl *>("ChartWeibull(0)")->borderType(), 4);
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(window()->parentWidget()));
     menu("MenuEdit(1)")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("antes"));
@@ -716,10 +709,9 @@ void TestFrmLoteUn::printSingleLotChart()
     QCOMPARE(window()->chart(0)->borderType(), 0);
 
     ClickChart(window()->chart(0));
-    QVERIFY(ChartSelected);
+    QCOMPARE(window()->chart(0)->borderType(), 4);
     QCOMPARE(PrintToPdf(folder.filePath("alone.pdf")), 1);
     QCOMPARE(window()->chart(0)->borderType(), 0);
-    QVERIFY(!ChartSelected);
     QVERIFY(m_messages->messages().empty());
 }
 

@@ -3,6 +3,7 @@
 #include "model/AppState.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
+#include "shell/Shell.h"
 #include "weibull/Weibull.h"
 #include "windows/FrmModelagem.h"
 
@@ -67,7 +68,7 @@ private slots:
         FrmModelagem *window = FrmModelagem::Open();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Ajuda na Modelagem"));
-        QCOMPARE(ActiveWindow.data(), window);
+        QCOMPARE(ActiveChildWindow(), window);
         QCOMPARE(Child<QGroupBox>(window, "Frame(0)")->title(), QStringLiteral("Limites"));
         QCOMPARE(Child<QLabel>(window, "LblInfo(5)")->text(),
                  QStringLiteral("(apenas uma vez em 100 o tempo é inferior a esse limite) "));

@@ -37,6 +37,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class TestShell : public QObject
@@ -79,6 +80,8 @@ private slots:
     void windowMenuArranges();
     void analysisMenus();
     void multiLotMenuSteps();
+    void failedRunLeavesEarlierResultsWhole_data();
+    void failedRunLeavesEarlierResultsWhole();
     void childWindowTabsCheckTheirEntries();
     void closingTheMainWindowAsksToSave();
 
@@ -970,7 +973,7 @@ void TestShell::analysisMenus()
 {
     startProgram();
     FrmInput *window = newProduct();
-    QCOMPARE(ActiveWindow.data(), window);
+    QCOMPARE(ActiveChildWindow(), window);
     menu("MenuVarios(1)")->trigger();
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].text,
@@ -1058,6 +1061,61 @@ void TestShell::multiLotMenuSteps()
     refusal();
 }
 
+// A run that fails after its first steps have computed something: the results of the last good
+// run stay in the record whole, next to the warning.
+void TestShell::failedRunLeavesEarlierResultsWhole_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("single lot: the period curves fail") << "MenuUnico(0)";
+    QTest::newRow("multi lot: the projection fails") << "MenuVarios(0)";
+}
+
+void TestShell::failedRunLeavesEarlierResultsWhole()
+{
+    QFETCH(QString, entry);
+    startProgram();
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
+    menu("MenuVarios(0)")->trigger();
+    QVERIFY(SampleReady);
+    const ProductData before = CurrentProduct;
+    const std::vector<double> sample = FailureSample;
+    QVERIFY(sample.size() > 1 && before.PeriodSales.size() > 2);
+    m_messages->clear();
+
+    if (entry == QLatin1String("MenuUnico(0)")) {
+        // The sample is drawn, then the mean reduction factor cannot be computed.
+        CurrentProduct.LotSize = static_cast<std::int16_t>(before.LotSize + 100);
+        CurrentProduct.Groups[1].ReductionFactor = std::numeric_limits<float>::infinity();
+        menu(entry)->trigger();
+        QTRY_VERIFY(!FrmMensagem::Instance());
+        QVERIFY(!SampleReady);
+    } else {
+        // The periods are summed, then the expected failures of the later lots leave 32 bits.
+        for (std::size_t i = CurrentProduct.SalesVolume.size() / 2;
+             i < CurrentProduct.SalesVolume.size(); ++i)
+            CurrentProduct.SalesVolume[i] = 1e15;
+        menu(entry)->trigger();
+    }
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(
+        m_messages->messages()[0].text,
+        QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada."));
+
+    const ProductData &after = CurrentProduct;
+    QVERIFY(FailureSample == sample);
+    QCOMPARE(after.HorizonDays, before.HorizonDays);
+    QCOMPARE(after.MeanReductionFactor, before.MeanReductionFactor);
+    QCOMPARE(after.StepDays, before.StepDays);
+    QCOMPARE(after.PeriodCount, before.PeriodCount);
+    QVERIFY(after.LotCumFailures == before.LotCumFailures);
+    QVERIFY(after.LotPeriodShares == before.LotPeriodShares);
+    QVERIFY(after.WarrantyCumFailures == before.WarrantyCumFailures);
+    QVERIFY(after.IntervalProb == before.IntervalProb);
+    QVERIFY(after.PeriodSales == before.PeriodSales);
+    QVERIFY(after.FailuresPerPeriod == before.FailuresPerPeriod);
+    QVERIFY(after.ClaimsPerPeriod == before.ClaimsPerPeriod);
+}
+
 // The main window's table from child windows' tabs to menu entries: a tab shown checks its entry
 // alone; an analysis window's marks go when another child window is activated and when it closes.
 void TestShell::childWindowTabsCheckTheirEntries()
@@ -1090,7 +1148,7 @@ void TestShell::childWindowTabsCheckTheirEntries()
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(input->parentWidget()));
     input->selectTab(4);
     MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(multi->parentWidget()));
-    QCOMPARE(ActiveWindow.data(), multi);
+    QCOMPARE(ActiveChildWindow(), multi);
     QVERIFY(menu("MenuParameters(4)")->isChecked());
 }
 

@@ -1,0 +1,437 @@
+#include "Command.h"
+#include "EngineRun.h"
+
+#include "database/JsonWriter.h"
+#include "database/ProductJson.h"
+#include "engine/FieldReturns.h"
+#include "engine/LotSimulation.h"
+#include "model/ReturnRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+const char *const ReturnsHelp =
+    "usage: veltrio-cli returns PRODUCT.json [--caution P] [--critical P] [--format json|csv]\n"
+    "                          [--data-until MM/YYYY] [--claims-per-post C]\n"
+    "       veltrio-cli returns PRODUCT.json --calibrated [--data-until MM/YYYY]\n"
+    "\n"
+    "Sets the product's field returns (\"returns\" of the product file: claims per month of sale\n"
+    "and month of claim) against what its model foresees. A unit sold in one month and claimed\n"
+    "in another is as many months old as the multi-lot projection counts; the shares of a lot\n"
+    "are read from the failure sample on 30-day periods, and claims past the warranty are counted\n"
+    "apart. Prints:\n"
+    "  cells           observed and expected claims of each sale and claim month\n"
+    "  by_sale_month   per month of sale and per month of claim: observed, expected, the exact\n"
+    "  by_claim_month  95 % Poisson interval of the count (low, high), the chi-squared statistic\n"
+    "                  and its flag: within, caution (p below P of --caution, 0.10 when not\n"
+    "                  given) or critical (below P of --critical, 0.01); the same against the\n"
+    "                  calibrated model (chi2_calibrated, p_value_calibrated, flag_calibrated)\n"
+    "  calibration     the factor k that stretches every failure time (below 1: the field fails\n"
+    "                  sooner), fitted by maximum Poisson likelihood, its 95 % profile-likelihood\n"
+    "                  interval and the deviance, degrees of freedom and p-value before and after\n"
+    "  forecast        the claims still to come within the warranty month by month and in total,\n"
+    "                  by the model as given and as calibrated, with a 95 % band holding the\n"
+    "                  interval of k and the Poisson noise, and the service posts needed for the\n"
+    "                  central line and the upper band (C claims a month for each post, 30)\n"
+    "Data run to the last month holding a claim unless --data-until says otherwise.\n"
+    "\n"
+    "--format csv writes the same as blocks of comma-separated lines, each under its name and a\n"
+    "header line, numbers to six significant digits. --calibrated prints the product file with\n"
+    "k applied (the life model's location and scale times k) instead; with no claim within the\n"
+    "warranty there is nothing to calibrate and it fails with exit status 1.\n";
+
+namespace {
+
+std::optional<double> Level(const Arguments &line, const QString &option, double fallback,
+                            QString &error)
+{
+    const auto text = line.value(option);
+    if (!text)
+        return fallback;
+    const auto value = DecimalArgument(*text);
+    if (!value || !(*value > 0 && *value < 1)) {
+        error = QStringLiteral("%1: expected a probability between 0 and 1, got '%2'")
+                    .arg(option, *text);
+        return std::nullopt;
+    }
+    return *value;
+}
+
+std::string Quoted(const std::string &text)
+{
+    return JsonString(text);
+}
+
+std::string Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// The line's numbers as JSON members, after its month.
+JsonObject &LineMembers(JsonObject &o, const ReturnLine &line)
+{
+    return o.add("observed", line.Observed)
+        .add("expected", line.Expected)
+        .add("expected_calibrated", line.ExpectedCalibrated)
+        .add("low", line.Interval.Low)
+        .add("high", line.Interval.High)
+        .add("chi2", line.Test.Chi2)
+        .add("p_value", line.Test.PValue)
+        .add("flag", Quoted(ReturnFlagName(line.Test.Flag)))
+        .add("chi2_calibrated", line.TestCalibrated.Chi2)
+        .add("p_value_calibrated", line.TestCalibrated.PValue)
+        .add("flag_calibrated", Quoted(ReturnFlagName(line.TestCalibrated.Flag)))
+        .add("outside", line.Outside);
+}
+
+std::string ForecastJson(const ReturnsForecast &forecast)
+{
+    std::string months = "[";
+    for (std::size_t i = 0; i < forecast.Months.size(); ++i) {
+        const ForecastMonth &m = forecast.Months[i];
+        months += (i > 0 ? ", " : "") + JsonObject()
+                                            .add("claim_year", Quoted(YearText(m.Month)))
+                                            .add("claim_month", Quoted(MonthText(m.Month)))
+                                            .add("claims", m.Central)
+                                            .add("low", m.Low)
+                                            .add("high", m.High)
+                                            .add("posts", m.PostsCentral)
+                                            .add("posts_high", m.PostsHigh)
+                                            .text();
+    }
+    const ForecastMonth &t = forecast.Total;
+    return JsonObject()
+        .add("months", months + "]")
+        .add("total", JsonObject()
+                          .add("claims", t.Central)
+                          .add("low", t.Low)
+                          .add("high", t.High)
+                          .add("posts", t.PostsCentral)
+                          .add("posts_high", t.PostsHigh)
+                          .text())
+        .text();
+}
+
+void PrintJson(const ReturnsAnalysis &a)
+{
+    std::string cells = "[";
+    for (std::size_t i = 0; i < a.Cells.size(); ++i) {
+        const ReturnCell &c = a.Cells[i];
+        cells +=
+            (i > 0 ? ",\n  " : "\n  ") + JsonObject()
+                                             .add("sale_year", Quoted(YearText(c.SaleMonth)))
+                                             .add("sale_month", Quoted(MonthText(c.SaleMonth)))
+                                             .add("claim_year", Quoted(YearText(c.ClaimMonth)))
+                                             .add("claim_month", Quoted(MonthText(c.ClaimMonth)))
+                                             .add("age", c.Age)
+                                             .add("observed", c.Observed)
+                                             .add("expected", c.Expected)
+                                             .add("expected_calibrated", c.ExpectedCalibrated)
+                                             .add("outside_warranty", Bool(c.OutsideWarranty))
+                                             .text();
+    }
+    cells += a.Cells.empty() ? "]" : "\n ]";
+    std::string bySale = "[";
+    for (std::size_t i = 0; i < a.BySaleMonth.size(); ++i) {
+        const ReturnLine &l = a.BySaleMonth[i];
+        JsonObject o;
+        o.add("sale_year", Quoted(YearText(l.Month)))
+            .add("sale_month", Quoted(MonthText(l.Month)))
+            .add("sold", l.Sold);
+        bySale += (i > 0 ? ",\n  " : "\n  ") + LineMembers(o, l).text();
+    }
+    bySale += a.BySaleMonth.empty() ? "]" : "\n ]";
+    std::string byClaim = "[";
+    for (std::size_t i = 0; i < a.ByClaimMonth.size(); ++i) {
+        const ReturnLine &l = a.ByClaimMonth[i];
+        JsonObject o;
+        o.add("claim_year", Quoted(YearText(l.Month)))
+            .add("claim_month", Quoted(MonthText(l.Month)));
+        byClaim += (i > 0 ? ",\n  " : "\n  ") + LineMembers(o, l).text();
+    }
+    byClaim += a.ByClaimMonth.empty() ? "]" : "\n ]";
+    JsonObject total;
+    LineMembers(total, a.Total);
+
+    const ReturnsCalibration &c = a.Calibration;
+    const std::string calibration = JsonObject()
+                                        .add("fitted", Bool(c.Fitted))
+                                        .add("k", c.K)
+                                        .add("k_low", c.KLow)
+                                        .add("k_high", c.KHigh)
+                                        .add("k_low_at_limit", Bool(c.LowAtLimit))
+                                        .add("k_high_at_limit", Bool(c.HighAtLimit))
+                                        .add("deviance_before", c.DevianceBefore)
+                                        .add("deviance_after", c.DevianceAfter)
+                                        .add("dof_before", c.DofBefore)
+                                        .add("dof", c.Dof)
+                                        .add("p_before", c.PBefore)
+                                        .add("p_after", c.PAfter)
+                                        .text();
+    const std::string forecast = JsonObject()
+                                     .add("given", ForecastJson(a.Given))
+                                     .add("calibrated", ForecastJson(a.Calibrated))
+                                     .text();
+    PrintLine(JsonObject()
+                  .add("data_until_year", Quoted(YearText(a.DataUntil)))
+                  .add("data_until_month", Quoted(MonthText(a.DataUntil)))
+                  .add("warranty_months", a.WarrantyMonths)
+                  .add("outside_warranty", a.Outside)
+                  .add("after_data_until", a.AfterDataUntil)
+                  .add("cells", cells)
+                  .add("by_sale_month", bySale)
+                  .add("by_claim_month", byClaim)
+                  .add("total", total.text())
+                  .add("calibration", calibration)
+                  .add("forecast", forecast)
+                  .text());
+}
+
+// A number for a spreadsheet: six significant digits, nothing when it is not finite.
+std::string Csv(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+std::string CsvLine(const ReturnLine &l)
+{
+    return Csv(l.Observed) + "," + Csv(l.Expected) + "," + Csv(l.ExpectedCalibrated) + "," +
+           Csv(l.Interval.Low) + "," + Csv(l.Interval.High) + "," + Csv(l.Test.Chi2) + "," +
+           Csv(l.Test.PValue) + "," + ReturnFlagName(l.Test.Flag) + "," +
+           Csv(l.TestCalibrated.Chi2) + "," + Csv(l.TestCalibrated.PValue) + "," +
+           ReturnFlagName(l.TestCalibrated.Flag) + "," + Csv(l.Outside);
+}
+
+void PrintForecastCsv(const char *model, const ReturnsForecast &f)
+{
+    const auto row = [model](const std::string &year, const std::string &month,
+                             const ForecastMonth &m) {
+        PrintLine(std::string(model) + "," + year + "," + month + "," + Csv(m.Central) + "," +
+                  Csv(m.Low) + "," + Csv(m.High) + "," + std::to_string(m.PostsCentral) + "," +
+                  std::to_string(m.PostsHigh));
+    };
+    for (const ForecastMonth &m : f.Months)
+        row(YearText(m.Month), MonthText(m.Month), m);
+    row("total", "", f.Total);
+}
+
+void PrintCsv(const ReturnsAnalysis &a)
+{
+    const std::string line = "observed,expected,expected_calibrated,low,high,chi2,p_value,flag,"
+                             "chi2_calibrated,p_value_calibrated,flag_calibrated,outside";
+    PrintLine("cells");
+    PrintLine("sale_year,sale_month,claim_year,claim_month,age,observed,expected,"
+              "expected_calibrated,outside_warranty");
+    for (const ReturnCell &c : a.Cells)
+        PrintLine(YearText(c.SaleMonth) + "," + MonthText(c.SaleMonth) + "," +
+                  YearText(c.ClaimMonth) + "," + MonthText(c.ClaimMonth) + "," +
+                  std::to_string(c.Age) + "," + Csv(c.Observed) + "," + Csv(c.Expected) + "," +
+                  Csv(c.ExpectedCalibrated) + "," + Bool(c.OutsideWarranty));
+    PrintLine("");
+    PrintLine("by_sale_month");
+    PrintLine("sale_year,sale_month,sold," + line);
+    for (const ReturnLine &l : a.BySaleMonth)
+        PrintLine(YearText(l.Month) + "," + MonthText(l.Month) + "," + Csv(l.Sold) + "," +
+                  CsvLine(l));
+    PrintLine("");
+    PrintLine("by_claim_month");
+    PrintLine("claim_year,claim_month," + line);
+    for (const ReturnLine &l : a.ByClaimMonth)
+        PrintLine(YearText(l.Month) + "," + MonthText(l.Month) + "," + CsvLine(l));
+    PrintLine("total,," + CsvLine(a.Total));
+    PrintLine("");
+    const ReturnsCalibration &c = a.Calibration;
+    PrintLine("calibration");
+    PrintLine("fitted,k,k_low,k_high,deviance_before,deviance_after,dof_before,dof,p_before,"
+              "p_after");
+    PrintLine(Bool(c.Fitted) + "," + Csv(c.K) + "," + Csv(c.KLow) + "," + Csv(c.KHigh) + "," +
+              Csv(c.DevianceBefore) + "," + Csv(c.DevianceAfter) + "," +
+              std::to_string(c.DofBefore) + "," + std::to_string(c.Dof) + "," + Csv(c.PBefore) +
+              "," + Csv(c.PAfter));
+    PrintLine("");
+    PrintLine("forecast");
+    PrintLine("model,claim_year,claim_month,claims,low,high,posts,posts_high");
+    PrintForecastCsv("given", a.Given);
+    PrintForecastCsv("calibrated", a.Calibrated);
+}
+
+} // namespace
+
+int RunReturns(const QStringList &args)
+{
+    Arguments line;
+    QString error;
+    const std::vector<OptionSpec> allowed{
+        {QStringLiteral("--caution")},         {QStringLiteral("--critical")},
+        {QStringLiteral("--format")},          {QStringLiteral("--data-until")},
+        {QStringLiteral("--claims-per-post")}, {QStringLiteral("--calibrated"), false}};
+    if (!ParseArguments(args, allowed, line, error))
+        return UsageError(error + QStringLiteral(" (see returns --help)"));
+    if (line.positional.size() != 1)
+        return UsageError(line.positional.isEmpty()
+                              ? QStringLiteral("no product file given (see returns --help)")
+                              : QStringLiteral("more than one product file given"));
+
+    ReturnsOptions options;
+    const auto caution = Level(line, QStringLiteral("--caution"), options.Caution, error);
+    if (!caution)
+        return UsageError(error);
+    const auto critical = Level(line, QStringLiteral("--critical"), options.Critical, error);
+    if (!critical)
+        return UsageError(error);
+    if (*critical > *caution)
+        return UsageError(QStringLiteral("--critical: %1 is above the caution level %2")
+                              .arg(*critical)
+                              .arg(*caution));
+    options.Caution = *caution;
+    options.Critical = *critical;
+
+    const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
+    if (format != QLatin1String("json") && format != QLatin1String("csv"))
+        return UsageError(QStringLiteral("--format: expected json or csv, got '%1'").arg(format));
+    const bool calibrated = line.has(QStringLiteral("--calibrated"));
+    if (calibrated && line.has(QStringLiteral("--format")))
+        return UsageError(QStringLiteral("--format: --calibrated prints a product file"));
+    if (const auto text = line.value(QStringLiteral("--data-until"))) {
+        const QStringList parts = text->split(QLatin1Char('/'));
+        const auto month = parts.size() == 2
+                               ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
+                               : std::nullopt;
+        if (!month)
+            return UsageError(
+                QStringLiteral("--data-until: expected a month as MM/YYYY, got '%1'").arg(*text));
+        options.DataUntil = *month;
+    }
+    if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
+        bool ok = false;
+        const int c = text->trimmed().toInt(&ok);
+        if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
+            return UsageError(
+                QStringLiteral(
+                    "--claims-per-post: expected a whole number from 1 to 32767, got '%1'")
+                    .arg(*text));
+        options.ClaimsPerPost = static_cast<std::int16_t>(c);
+    }
+
+    StoredProduct file;
+    if (!ReadProductFile(line.positional.first(), file, error))
+        return UsageError(error);
+    ProductData product = file.product;
+    std::vector<double> sample;
+    if (const std::int16_t code = SimulateLot(product, sample))
+        return PrintEngineError(code);
+    ReturnsAnalysis analysis;
+    if (const std::int16_t code = AnalyseReturns(product, sample, options, analysis))
+        return PrintEngineError(code);
+
+    if (calibrated) {
+        if (!analysis.Calibration.Fitted)
+            return Failure(QStringLiteral("no claim within the warranty: nothing to calibrate"));
+        ApplyCalibration(file.product, analysis.Calibration.K);
+        const QByteArray json = ProductToJson(file.product, file.unit);
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        return 0;
+    }
+    if (format == QLatin1String("csv"))
+        PrintCsv(analysis);
+    else
+        PrintJson(analysis);
+    return 0;
+}
+
+const char *const DrawReturnsHelp =
+    "usage: veltrio-cli draw-returns PRODUCT.json --k K --seed N [--boost MM/YYYY]\n"
+    "                               [--boost-factor F] [--data-until MM/YYYY]\n"
+    "\n"
+    "Prints the product file with a returns table drawn from its own model: every failure time\n"
+    "stretched by K, each cell of a sale month and a claim month within the warranty, up to the\n"
+    "last sales month or MM/YYYY of --data-until, a Poisson count around the claims the model\n"
+    "expects there (F times as many, 3 when not given, for the sale month of --boost). The\n"
+    "random numbers start from seed N, so the same arguments give the same table. Cells\n"
+    "without claims are left out.\n";
+
+int RunDrawReturns(const QStringList &args)
+{
+    Arguments line;
+    QString error;
+    const std::vector<OptionSpec> allowed{{QStringLiteral("--k")},
+                                          {QStringLiteral("--seed")},
+                                          {QStringLiteral("--boost")},
+                                          {QStringLiteral("--boost-factor")},
+                                          {QStringLiteral("--data-until")}};
+    if (!ParseArguments(args, allowed, line, error))
+        return UsageError(error + QStringLiteral(" (see draw-returns --help)"));
+    if (line.positional.size() != 1)
+        return UsageError(QStringLiteral("expected one product file"));
+    const auto k = DecimalArgument(line.value(QStringLiteral("--k")).value_or(QString()));
+    if (!k || !(*k >= CalibrationLeast && *k <= CalibrationMost))
+        return UsageError(QStringLiteral("--k: expected a number from 0.05 to 20"));
+    bool seedOk = false;
+    const uint seed = line.value(QStringLiteral("--seed")).value_or(QString()).toUInt(&seedOk);
+    if (!seedOk)
+        return UsageError(QStringLiteral("--seed: expected a whole number"));
+    const auto factor =
+        DecimalArgument(line.value(QStringLiteral("--boost-factor")).value_or(QStringLiteral("3")));
+    if (!factor || !(*factor >= 0))
+        return UsageError(QStringLiteral("--boost-factor: expected a number not below 0"));
+    const auto monthOption = [&line](const char *option, std::optional<int> &month) {
+        const auto text = line.value(QString::fromLatin1(option));
+        if (!text)
+            return true;
+        const QStringList parts = text->split(QLatin1Char('/'));
+        if (parts.size() == 2)
+            month = CalendarMonth(parts[1].toStdString(), parts[0].toStdString());
+        return month.has_value();
+    };
+    std::optional<int> boost, until;
+    if (!monthOption("--boost", boost))
+        return UsageError(QStringLiteral("--boost: expected a month as MM/YYYY"));
+    if (!monthOption("--data-until", until))
+        return UsageError(QStringLiteral("--data-until: expected a month as MM/YYYY"));
+
+    StoredProduct file;
+    if (!ReadProductFile(line.positional.first(), file, error))
+        return UsageError(error);
+    ProductData product = file.product;
+    product.Returns.clear();
+    std::vector<double> sample;
+    if (const std::int16_t code = SimulateLot(product, sample))
+        return PrintEngineError(code);
+    const std::vector<double> shares = MonthlyClaimShares(product, sample, *k);
+    const int rows = product.SalesMonths;
+    int last = 0;
+    for (int i = 1; i <= rows; ++i)
+        last =
+            std::max(last, CalendarMonth(product.SalesYear[i], product.SalesMonth[i]).value_or(0));
+    std::mt19937 random(seed);
+    std::vector<ReturnRecord> drawn;
+    for (int i = 1; i <= rows; ++i) {
+        const auto sold = CalendarMonth(product.SalesYear[i], product.SalesMonth[i]);
+        if (!sold)
+            continue;
+        const double scale = sold == boost ? *factor : 1.0;
+        for (int age = 1; age < static_cast<int>(shares.size()); ++age) {
+            const int claim = *sold + age - 1;
+            if (claim > until.value_or(last))
+                break;
+            const double mean = product.SalesVolume[i] * shares[age] * scale;
+            if (!(mean > 0))
+                continue;
+            const int count = std::poisson_distribution<int>(mean)(random);
+            if (count > 0)
+                drawn.push_back({product.SalesYear[i], product.SalesMonth[i], YearText(claim),
+                                 MonthText(claim), count});
+        }
+    }
+    file.product.Returns = drawn;
+    const QByteArray json = ProductToJson(file.product, file.unit);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    return 0;
+}

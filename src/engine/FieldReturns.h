@@ -1,0 +1,184 @@
+#pragma once
+
+// Field returns against the model. Units sold in a month form a lot; a lot sold in calendar month
+// s and claimed in month m is m - s + 1 months old, as the multi-lot projection ages its lots. The
+// share of a lot that claims at each age is read from the failure sample on a 30-day grid, whatever
+// the product's analysis step, and nothing is expected once the warranty has run out. From the
+// claims observed per sale and claim month: expected claims, exact Poisson intervals, chi-squared
+// flags, one calibration factor k that stretches every failure time, and the forecast of the claims
+// still to come with its band.
+//
+// Months are calendar months counted as year * 12 + month - 1 (CalendarMonth in
+// model/ReturnRows.h).
+
+#include "model/ProductData.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+enum class ReturnFlag { Within, Caution, Critical };
+
+// "within", "caution", "critical".
+const char *ReturnFlagName(ReturnFlag flag);
+
+struct ReturnsOptions
+{
+    double Caution = 0.10;  // a line whose chi-squared p-value is below this is flagged caution
+    double Critical = 0.01; // ... and below this critical
+    // The last calendar month with data. Not given: the latest claim month of the returns rows (a
+    // row with a count of 0 says its month was watched), or, without any returns, the month
+    // before the first sale (nothing observed yet).
+    std::optional<int> DataUntil;
+    std::int16_t ClaimsPerPost = 30; // claims one service post handles in a month
+};
+
+// The exact (Garwood) interval of a Poisson mean for an observed count, from the chi-squared
+// quantiles: low = chi2(a/2; 2o)/2 (0 for no count), high = chi2(1 - a/2; 2o + 2)/2.
+struct CountInterval
+{
+    double Low = 0;
+    double High = 0;
+};
+CountInterval PoissonInterval(double observed, double confidence = 0.95);
+
+// The Poisson quantiles of a count with the given mean: the central 95 % band, rounded outwards.
+CountInterval PoissonBand(double mean, double confidence = 0.95);
+
+// (O - E)^2 / E with one degree of freedom, its p-value and its flag. No claims expected: 0 when
+// none came, otherwise an infinite statistic and a p-value of 0.
+struct CountTest
+{
+    double Chi2 = 0;
+    double PValue = 1;
+    ReturnFlag Flag = ReturnFlag::Within;
+};
+CountTest TestCount(double observed, double expected, double caution, double critical);
+
+// Ages within the warranty: months whose period begins before the warranty ends, ceil(W / 30).
+int WarrantyMonths(const ProductData &product);
+
+// The share of a lot that claims at each age 1..WarrantyMonths (element 0 unused) when every
+// failure time of the sample is stretched by k. The lot's failure curve is read from the sample as
+// the period curves read it, every 10 days and linear between, at the stretched ends of the 30-day
+// periods, so the shares move continuously with k and, for k = 1, are the warranty claim shares
+// of a 30-day analysis step. Claims are failures times the groups' mean reduction factor. Only
+// element 0 for an empty sample or a k that is not above 0.
+std::vector<double> MonthlyClaimShares(const ProductData &product,
+                                       const std::vector<double> &sample, double k);
+
+// One cell of the table: units of sales row SalesRow claimed at Age months.
+struct ReturnCell
+{
+    int SalesRow = 0;
+    int SaleMonth = 0;
+    int ClaimMonth = 0;
+    int Age = 0;
+    double Observed = 0;
+    double Expected = 0;           // model as given
+    double ExpectedCalibrated = 0; // model with the fitted k
+    bool OutsideWarranty = false;  // claims past the warranty: in no statistic, nothing expected
+};
+
+// One sales month (SalesRow > 0) or one claim month (SalesRow 0), cells within the warranty only.
+struct ReturnLine
+{
+    int Month = 0;
+    int SalesRow = 0;
+    double Sold = 0; // units sold (sales months)
+    double Observed = 0;
+    double Expected = 0;
+    double ExpectedCalibrated = 0;
+    double Outside = 0;       // claims found past the warranty
+    CountInterval Interval;   // of the observed count
+    CountTest Test;           // observed against expected (model as given)
+    CountTest TestCalibrated; // observed against the calibrated model's expected
+};
+
+// The observed cells a calibration is fitted on.
+struct ObservedCell
+{
+    int SalesRow = 0;
+    int Age = 0;
+    double Observed = 0;
+};
+
+inline constexpr double CalibrationLeast = 0.05; // the range k is sought in
+inline constexpr double CalibrationMost = 20;
+
+struct ReturnsCalibration
+{
+    bool Fitted = false; // false without any claim within the warranty: k stays 1
+    double K = 1;
+    double KLow = std::numeric_limits<double>::quiet_NaN();  // 95 % profile-likelihood interval
+    double KHigh = std::numeric_limits<double>::quiet_NaN(); // (a bound at the range's end when
+    bool LowAtLimit = false;                                 // the likelihood never falls enough)
+    bool HighAtLimit = false;
+    double DevianceBefore = 0; // Poisson deviance with k = 1, over Cells cells
+    double DevianceAfter = 0;  // with the fitted k
+    int Cells = 0;
+    int DofBefore = 0; // Cells
+    int Dof = 0;       // Cells - 1
+    double PBefore = std::numeric_limits<double>::quiet_NaN();
+    double PAfter = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The Poisson deviance of the cells when every failure time is stretched by k; volumes from the
+// product's sales rows.
+double ReturnsDeviance(const ProductData &product, const std::vector<double> &sample,
+                       const std::vector<ObservedCell> &cells, double k);
+
+// Fits k by maximum Poisson likelihood over the cells (k in CalibrationLeast..CalibrationMost),
+// with its profile-likelihood interval (deviance within the 95 % chi-squared quantile of one
+// degree of freedom of its least) and the fit before and after.
+ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<double> &sample,
+                                  const std::vector<ObservedCell> &cells);
+
+struct ForecastMonth
+{
+    int Month = 0; // calendar month; 0 for the total
+    double Central = 0;
+    double Low = 0; // 95 % band
+    double High = 0;
+    int PostsCentral = 0; // service posts for the central claims (the total: the most any month
+    int PostsHigh = 0;    // needs) and for the upper band
+};
+
+struct ReturnsForecast
+{
+    std::vector<ForecastMonth> Months; // the month after DataUntil to the last under warranty
+    ForecastMonth Total;
+};
+
+struct ReturnsAnalysis
+{
+    int FirstMonth = 0; // the first sale month
+    int DataUntil = 0;
+    int WarrantyMonths = 0;
+    std::vector<ReturnCell> Cells;       // by sales row, then claim month; the observed window only
+    std::vector<ReturnLine> BySaleMonth; // sales months up to DataUntil
+    std::vector<ReturnLine> ByClaimMonth; // FirstMonth..DataUntil
+    ReturnLine Total;
+    double Outside = 0;        // claims past the warranty
+    double AfterDataUntil = 0; // claims in months after DataUntil, left out
+    ReturnsCalibration Calibration;
+    // The claims still to come within the warranty of every lot sold up to DataUntil and of the
+    // sales typed past it: the model as given (band: Poisson noise) and as calibrated (band: the
+    // interval of k and the Poisson noise).
+    ReturnsForecast Given;
+    ReturnsForecast Calibrated;
+};
+
+// The whole analysis of the product's returns against its sample (the sorted failure sample of
+// GenerateFailureSample). Sales rows whose month is not a calendar month take no part. Returns 0;
+// 9 when a returns row cannot stand in the product (FindReturnFault), 11 for an empty sample, 6
+// when a figure leaves the double range. The analysis is written only on success.
+std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double> &sample,
+                            const ReturnsOptions &options, ReturnsAnalysis &analysis);
+
+// The product with every failure time stretched by k: the life model's location and scale are
+// multiplied by k, which multiplies every life level, and so every failure time, by k. The same
+// stretch through the groups' acceleration factors would take a factor of 1 below 1, which the
+// data entry and the product files do not hold.
+void ApplyCalibration(ProductData &product, double k);

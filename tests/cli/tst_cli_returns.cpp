@@ -1,0 +1,196 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return qEnvironmentVariable("VELTRIO_TEST_DATA") + QLatin1Char('/') + QLatin1String(name);
+}
+
+QString example(const char *name)
+{
+    return qEnvironmentVariable("VELTRIO_TEST_DATA") + QStringLiteral("/../../data/examples/") +
+           QLatin1String(name);
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCliReturns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { PinTestEnvironment(); }
+
+    // The hand product sold 100, 200 and 300 in three months of 2026, with 13 claims: its cells
+    // are worked out in the engine's tests (a lot claims 0.02525 at age 1, 0 at 2, 0.025 at 3).
+    void json()
+    {
+        const CliRun r = RunCli({"returns", fixture("returns-hand.json")});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.err.isEmpty());
+        const QJsonObject o = r.json();
+        const QJsonArray cells = o["cells"].toArray();
+        QCOMPARE(cells.size(), 6);
+        const QJsonObject last = cells[5].toObject();
+        QCOMPARE(last["sale_month"].toString(), QStringLiteral("03"));
+        QCOMPARE(last["claim_month"].toString(), QStringLiteral("03"));
+        QCOMPARE(last["observed"].toDouble(), 8.0);
+        VERIFY_APPROX(last["expected"].toDouble(), 7.575, 1e-12);
+        const QJsonArray bySale = o["by_sale_month"].toArray();
+        QCOMPARE(bySale.size(), 3);
+        const QJsonObject second = bySale[1].toObject();
+        QCOMPARE(second["sale_year"].toString(), QStringLiteral("2026"));
+        QCOMPARE(second["sold"].toDouble(), 200.0);
+        QCOMPARE(second["observed"].toDouble(), 0.0);
+        VERIFY_APPROX(second["chi2"].toDouble(), 5.05, 1e-12);
+        VERIFY_APPROX(second["high"].toDouble(), 3.688879, 1e-6);
+        QCOMPARE(second["flag"].toString(), QStringLiteral("caution"));
+        const QJsonArray byClaim = o["by_claim_month"].toArray();
+        QCOMPARE(byClaim.size(), 3);
+        VERIFY_APPROX(byClaim[2].toObject()["expected"].toDouble(), 10.075, 1e-12);
+        const QJsonObject calibration = o["calibration"].toObject();
+        for (const char *key : {"k", "k_low", "k_high", "deviance_before", "deviance_after", "dof",
+                                "p_before", "p_after"})
+            QVERIFY2(calibration[key].isDouble(), key);
+        QCOMPARE(calibration["dof"].toInt(), 5);
+        const QJsonObject given = o["forecast"].toObject()["given"].toObject();
+        QCOMPARE(given["months"].toArray().size(), 11);
+        // What is left of 600 units' 0.5 * 0.3005 within the warranty after the 17.65 expected.
+        VERIFY_APPROX(given["total"].toObject()["claims"].toDouble(), 72.5, 1e-9);
+    }
+
+    void csvByteForByte()
+    {
+        const CliRun r = RunCli({"returns", fixture("returns-hand.json"), "--format", "csv"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, Bytes(fixture("returns-hand.csv")));
+    }
+
+    // The levels are settable: at 1 % for caution the second lot (p 0.0246) is within.
+    void levels()
+    {
+        const CliRun r = RunCli(
+            {"returns", fixture("returns-hand.json"), "--caution", "0,02", "--critical=0.005"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.json()["by_sale_month"].toArray()[1].toObject()["flag"].toString(),
+                 QStringLiteral("within"));
+    }
+
+    void noReturns()
+    {
+        const CliRun r = RunCli({"returns", fixture("engine-hand.json")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = r.json();
+        QVERIFY(o["cells"].toArray().isEmpty());
+        QCOMPARE(o["calibration"].toObject()["fitted"].toBool(), false);
+        QCOMPARE(o["calibration"].toObject()["k"].toDouble(), 1.0);
+        QVERIFY(
+            o["forecast"].toObject()["given"].toObject()["total"].toObject()["claims"].toDouble() >
+            0);
+        const CliRun calibrated = RunCli({"returns", fixture("engine-hand.json"), "--calibrated"});
+        QCOMPARE(calibrated.status, 1);
+        QVERIFY(calibrated.out.isEmpty());
+        QCOMPARE(calibrated.err.count('\n'), 1);
+    }
+
+    // The example drawn with field times 20 % shorter: the calibrated product file has its life
+    // stretched by the fitted k, and read again it needs no more calibration.
+    void calibratedProductFile()
+    {
+        const CliRun fit = RunCli({"returns", example("furadeira_impacto.json")});
+        QCOMPARE(fit.status, 0);
+        const double k = fit.json()["calibration"].toObject()["k"].toDouble();
+        QVERIFY(k > 0.7 && k < 0.85);
+        const CliRun r = RunCli({"returns", example("furadeira_impacto.json"), "--calibrated"});
+        QCOMPARE(r.status, 0);
+        const QJsonObject product = r.json();
+        VERIFY_REL(product["life"].toObject()["theta"].toDouble(), 900 * k, 1e-12);
+        VERIFY_REL(product["life"].toObject()["location"].toDouble(), 40 * k, 1e-12);
+        QCOMPARE(product["groups"].toArray()[0].toObject()["accel_factor"].toDouble(), 1.0);
+        QVERIFY(!product["returns"].toArray().isEmpty());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("calibrada.json");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(r.out);
+        out.close();
+        const CliRun again = RunCli({"returns", file});
+        QCOMPARE(again.status, 0);
+        VERIFY_APPROX(again.json()["calibration"].toObject()["k"].toDouble(), 1.0, 0.01);
+    }
+
+    // The example's returns table is what the generator draws from its model.
+    void exampleIsRedrawn()
+    {
+        const CliRun r = RunCli({"draw-returns", example("furadeira_impacto.json"), "--k", "0.8",
+                                 "--seed", "2026", "--boost", "06/2000"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, Bytes(example("furadeira_impacto.json")));
+        // One lot with three times the claims is flagged against the calibrated model.
+        const QJsonArray lots = RunCli({"returns", example("furadeira_impacto.json")})
+                                    .json()["by_sale_month"]
+                                    .toArray();
+        const QJsonObject june = lots[5].toObject();
+        QCOMPARE(june["sale_month"].toString(), QStringLiteral("06"));
+        QCOMPARE(june["flag_calibrated"].toString(), QStringLiteral("critical"));
+        QVERIFY(june["observed"].toDouble() > 2.5 * june["expected_calibrated"].toDouble());
+    }
+
+    void help()
+    {
+        const CliRun r = RunCli({"returns", "--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith("usage: veltrio-cli returns PRODUCT.json"));
+        const CliRun overview = RunCli({"--help"});
+        QVERIFY(overview.out.contains("\n  returns "));
+        QVERIFY(!overview.out.contains("draw-returns"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString hand = fixture("returns-hand.json");
+        QTest::newRow("no product") << QStringList{"returns"};
+        QTest::newRow("two products") << QStringList{"returns", hand, hand};
+        QTest::newRow("unknown option") << QStringList{"returns", hand, "--cautious", "0.1"};
+        QTest::newRow("caution above 1") << QStringList{"returns", hand, "--caution", "2"};
+        QTest::newRow("caution a word") << QStringList{"returns", hand, "--caution", "dez"};
+        QTest::newRow("critical 0") << QStringList{"returns", hand, "--critical", "0"};
+        QTest::newRow("critical above caution")
+            << QStringList{"returns", hand, "--critical", "0.2", "--caution", "0.1"};
+        QTest::newRow("format xml") << QStringList{"returns", hand, "--format", "xml"};
+        QTest::newRow("calibrated with a format")
+            << QStringList{"returns", hand, "--calibrated", "--format", "csv"};
+        QTest::newRow("calibrated with a value") << QStringList{"returns", hand, "--calibrated=1"};
+        QTest::newRow("month 13") << QStringList{"returns", hand, "--data-until", "13/2026"};
+        QTest::newRow("missing file") << QStringList{"returns", fixture("nope.json")};
+        QTest::newRow("claims per post 0")
+            << QStringList{"returns", hand, "--claims-per-post", "0"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const CliRun r = RunCli(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.startsWith("veltrio-cli: "));
+    }
+};
+
+VELTRIO_TEST_MAIN(TestCliReturns)
+#include "tst_cli_returns.moc"
