@@ -11,6 +11,7 @@
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/FrmPrazos.h"
 
 #include <QMdiSubWindow>
 
@@ -75,4 +76,9 @@ bool RunMultiLotAnalysis(int view)
     MultiLotView = static_cast<std::int16_t>(view);
     ChildWindow::Open<FrmCusto>()->showOnTab(view + 1);
     return true;
+}
+
+void RunWarrantyComparison()
+{
+    ChildWindow::Open<FrmPrazos>();
 }

@@ -26,3 +26,7 @@ void RunSingleLotAnalysis(int view);
 // product when its sample does not stand for it, projects the lots sold and shows the multi-lot
 // window on the view's tab. False when it refused or failed.
 bool RunMultiLotAnalysis(int view);
+
+// "Comparar &Prazos de Garantia": opens the warranty comparison window (or brings it forward);
+// its "Calcular" runs the comparison.
+void RunWarrantyComparison();

@@ -20,6 +20,7 @@
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/FrmPrazos.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -228,6 +229,9 @@ void MDIGarantia::buildMenus()
                  true, &M::showServicePosts),
         addEntry(multi, Indexed("MenuVarios", 3), "&Tabela", {}, false, true, &M::showLotTable),
     };
+    m_compareEntries = {addEntry(analysis, QStringLiteral("MenuPrazos"),
+                                 QStringLiteral("Comparar &Prazos de Garantia"), {}, false, false,
+                                 &M::showWarrantyComparison)};
 
     QMenu *tools = bar->addMenu(QStringLiteral("Ferramentas"));
     tools->setObjectName(QStringLiteral("mnuFerramentas"));
@@ -319,11 +323,13 @@ void MDIGarantia::buildStatusBar()
 // The one table from the child windows' tabs to their menu entries.
 void MDIGarantia::buildMenuTable()
 {
-    const std::vector<QAction *> all = Joined({m_dataEntries, m_singleEntries, m_multiEntries});
+    const std::vector<QAction *> all =
+        Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_compareEntries});
     m_menuTable = {
         {FrmInput::Name, m_dataEntries, false, all},
         {FrmLoteUn::Name, m_singleEntries, true, {}},
         {FrmCusto::Name, m_multiEntries, true, {}},
+        {FrmPrazos::Name, {}, true, {}},
     };
 }
 
@@ -363,6 +369,9 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
     }
     if (auto *multi = qobject_cast<FrmCusto *>(window))
         connect(multi, &FrmCusto::axisScaleRequested, this,
+                [](ChartControl *chart) { EditChartScale(*chart); });
+    if (auto *comparison = qobject_cast<FrmPrazos *>(window))
+        connect(comparison, &FrmPrazos::axisScaleRequested, this,
                 [](ChartControl *chart) { EditChartScale(*chart); });
 }
 
@@ -586,6 +595,11 @@ void MDIGarantia::showDataTab(int tab)
         input->selectTab(tab);
     }
     CloseChildWindow(QLatin1String(FrmCusto::Name));
+}
+
+void MDIGarantia::showWarrantyComparison()
+{
+    RunWarrantyComparison();
 }
 
 void MDIGarantia::runSingleLot(int view)

@@ -81,6 +81,8 @@ public:
     void showGainVersusLoss() { runMultiLot(1); }
     void showServicePosts() { runMultiLot(2); }
     void showLotTable() { runMultiLot(3); }
+    // "Análise" > "Comparar &Prazos de Garantia"
+    void showWarrantyComparison();
     // "Ferramentas"
     void removeProducts();
     void chartFormat();
@@ -133,9 +135,10 @@ private:
     QTimer *m_clock = nullptr;
     QPrinter m_printer;
 
-    std::vector<QAction *> m_dataEntries;   // "&Dados" items 0, 1, 2, 4
-    std::vector<QAction *> m_singleEntries; // "Lote &único" items 0, 1
-    std::vector<QAction *> m_multiEntries;  // "&Vários Lotes" items 0 to 3
+    std::vector<QAction *> m_dataEntries;    // "&Dados" items 0, 1, 2, 4
+    std::vector<QAction *> m_singleEntries;  // "Lote &único" items 0, 1
+    std::vector<QAction *> m_multiEntries;   // "&Vários Lotes" items 0 to 3
+    std::vector<QAction *> m_compareEntries; // "Comparar &Prazos de Garantia"
     std::vector<WindowMenus> m_menuTable;
     // The active child window (the last one activated in the MDI area): Copiar and Imprimir go to
     // it, and its deactivation may clear marks.

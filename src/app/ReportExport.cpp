@@ -7,6 +7,7 @@
 #include "model/MessageTexts.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/FrmPrazos.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -75,6 +76,13 @@ void ExportReport(QWidget *parent)
     context.product = CurrentProduct;
     context.unit = FailureUnit;
     context.created = QDateTime::currentDateTime();
+    // The warranty comparison shown, unless the data changed since it was calculated.
+    if (auto *comparison =
+            qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
+        comparison && comparison->hasCurrentFigures()) {
+        context.comparison = comparison->rows();
+        context.comparisonOptions = comparison->options();
+    }
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
     if (ComputeInWorker(context) != EngineOk) {
         ShowStatus(QString());

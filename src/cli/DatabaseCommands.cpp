@@ -1,5 +1,6 @@
 // list, export, import and remove: the product database as the program opens it (a missing file
-// is created with the example products, a foreign one refused untouched), with its backups.
+// is created with the example products, a foreign one refused untouched), with its backups; or
+// a database on a PostgreSQL server named by its connection string.
 
 #include "Command.h"
 
@@ -28,24 +29,33 @@ const char *const ListHelp =
     "usage: veltrio-cli list [--db PATH]\n"
     "\n"
     "Prints the name of every stored product, one a line.\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
+    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
+    "             the password from ~/.pgpass or PGPASSWORD)\n";
 
 const char *const ExportHelp =
-    "usage: veltrio-cli export NAME [-o FILE] [--db PATH]\n"
+    "usage: veltrio-cli export NAME [-o FILE] [--with-version] [--db PATH]\n"
     "\n"
     "Writes the stored product NAME as a product file (UTF-8 JSON) on stdout or into FILE.\n"
     "  -o FILE    the file to write\n"
+    "  --with-version  adds the stored version (\"version\": N), for import --if-version\n"
     "  --         ends the options: the argument after it is the name, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
+    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
+    "             the password from ~/.pgpass or PGPASSWORD)\n";
 
 const char *const ImportHelp =
-    "usage: veltrio-cli import FILE [--replace] [--db PATH]\n"
+    "usage: veltrio-cli import FILE [--replace | --if-version N] [--db PATH]\n"
     "\n"
     "Stores the product of a product file. A product of the same name is refused (exit\n"
     "status 1) unless --replace is given; a bad file is refused with exit status 2.\n"
-    "  --replace  overwrite a stored product of the same name\n"
+    "  --replace  overwrite a stored product of the same name (the last writer wins)\n"
+    "  --if-version N  overwrite it only while its stored version is N (see export\n"
+    "             --with-version); otherwise nothing is written and the exit status is 3\n"
     "  --         ends the options: the argument after it is the file, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
+    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
+    "             the password from ~/.pgpass or PGPASSWORD)\n";
 
 const char *const RemoveHelp =
     "usage: veltrio-cli remove NAME... [--db PATH]\n"
@@ -53,7 +63,9 @@ const char *const RemoveHelp =
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
     "  --         ends the options: the arguments after it are names, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help)\n";
+    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
+    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
+    "             the password from ~/.pgpass or PGPASSWORD)\n";
 
 namespace {
 
@@ -63,6 +75,8 @@ struct Options
     QString db;
     QString output;
     bool replace = false;
+    bool withVersion = false;
+    std::optional<qint64> ifVersion;
 };
 
 // Parses the options a command allows; returns an exit status on a usage error.
@@ -72,8 +86,12 @@ std::optional<int> Parse(const char *command, const QStringList &args, bool allo
     std::vector<OptionSpec> allowed{{QStringLiteral("--db")}};
     if (allowOutput)
         allowed.push_back({QStringLiteral("-o")});
-    if (allowReplace)
+    if (allowOutput)
+        allowed.push_back({QStringLiteral("--with-version"), false});
+    if (allowReplace) {
         allowed.push_back({QStringLiteral("--replace"), false});
+        allowed.push_back({QStringLiteral("--if-version")});
+    }
     Arguments parsed;
     QString error;
     if (!ParseArguments(args, allowed, parsed, error))
@@ -82,12 +100,27 @@ std::optional<int> Parse(const char *command, const QStringList &args, bool allo
     out.db = parsed.value(QStringLiteral("--db")).value_or(QString());
     out.output = parsed.value(QStringLiteral("-o")).value_or(QString());
     out.replace = parsed.has(QStringLiteral("--replace"));
+    out.withVersion = parsed.has(QStringLiteral("--with-version"));
+    if (const auto version = parsed.value(QStringLiteral("--if-version"))) {
+        bool numeric = false;
+        const qint64 n = version->toLongLong(&numeric);
+        if (!numeric || n < 0 || version->startsWith(QLatin1Char('+')))
+            return UsageError(
+                QStringLiteral("--if-version takes a whole number, not '%1'").arg(*version));
+        if (out.replace)
+            return UsageError(QStringLiteral("--replace and --if-version exclude each other (see "
+                                             "%1 --help)")
+                                  .arg(QLatin1String(command)));
+        out.ifVersion = n;
+    }
     return std::nullopt;
 }
 
-// The database file: --db, or the one the program uses.
+// The database file: --db, or the one the program uses; or a server's connection string.
 QString DatabaseFile(const Options &options)
 {
+    if (IsServerLocation(options.db))
+        return options.db;
     return options.db.isEmpty() ? QDir(DatabaseFolder(QCoreApplication::applicationDirPath()))
                                       .filePath(QStringLiteral("Produtos.MDB"))
                                 : QFileInfo(options.db).absoluteFilePath();
@@ -189,7 +222,8 @@ int RunExport(const QStringList &args)
         return *status;
     if (options.positional.size() != 1)
         return UsageError(QStringLiteral("export takes one product name (see export --help)"));
-    if (!options.output.isEmpty() && SameFile(options.output, DatabaseFile(options)))
+    if (!options.output.isEmpty() && !IsServerLocation(options.db) &&
+        SameFile(options.output, DatabaseFile(options)))
         return UsageError(
             QStringLiteral("%1: is the product database itself; the export would replace it")
                 .arg(options.output));
@@ -203,7 +237,9 @@ int RunExport(const QStringList &args)
     if (!load.product)
         return Failure(QStringLiteral("no product named '%1'").arg(name));
 
-    const QByteArray json = ProductToJson(load.product->product, load.product->unit);
+    const QByteArray json =
+        ProductToJson(load.product->product, load.product->unit,
+                      options.withVersion ? std::optional(load.product->version) : std::nullopt);
     if (options.output.isEmpty()) {
         // main checks that standard output took it whole.
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
@@ -233,6 +269,20 @@ int RunImport(const QStringList &args)
 
     const QString backup = SaveBackupPath(DatabaseFile(options));
     const QString name = QString::fromStdString(file.product.Name);
+    if (options.ifVersion) {
+        const DbResult saved = OverwriteProduct(file, backup, options.ifVersion);
+        CloseProductDatabase();
+        if (saved.conflict == SaveConflict::None)
+            return saved ? 0 : Failure(saved.message);
+        const QString why = saved.conflict == SaveConflict::RemovedByOther
+                                ? QStringLiteral("no product named '%1' is stored").arg(name)
+                                : QStringLiteral("the stored version of '%1' is %2, not %3")
+                                      .arg(name)
+                                      .arg(saved.version)
+                                      .arg(*options.ifVersion);
+        std::fprintf(stderr, "veltrio-cli: %s; nothing was written\n", why.toUtf8().constData());
+        return 3;
+    }
     if (!options.replace && ProductExists(name)) {
         CloseProductDatabase();
         return Failure(QStringLiteral("a product named '%1' is already stored (--replace "

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 #include <QVariant>
 
@@ -23,6 +25,7 @@
 #include <limits>
 #include <utility>
 
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,30 +34,21 @@ namespace {
 
 const QString ConnectionName = QStringLiteral("veltrio_products");
 const QString SqliteDriver = QStringLiteral("QSQLITE");
+const QString ServerDriver = QStringLiteral("QPSQL");
 
-// Field claims per sale and claim month. A database from before the table gets it at its first
-// write; until then it reads as a database without returns. No foreign key: in a copy made by
-// another tool the product name may not be a key, and a reference to it would fail every delete;
-// the rows go with their product by the explicit deletes.
-const char *const ReturnsTableStatement =
-    R"(CREATE TABLE IF NOT EXISTS Tabela_Retornos (
-        Produto TEXT NOT NULL,
-        Ano_Venda TEXT,
-        Mes_Venda TEXT,
-        Ano_Retorno TEXT,
-        Mes_Retorno TEXT,
-        Quantidade INTEGER))";
-const char *const ReturnsIndexStatement =
-    "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)";
+// True while the open (or opening) database is on a server: statements and error texts follow it.
+bool g_server = false;
 
-// Foreign keys carry the rule that deleting a product row deletes its group and sales rows.
-// Ano and Mes keep the text as typed; the load orders them by their numeric value first.
+// The tables as the first version of the program wrote them; MigrationSteps bring them to the
+// current version. Foreign keys carry the rule that deleting a product row deletes its group and
+// sales rows. Ano and Mes keep the text as typed. {real} is a double on either backend; {line}
+// is the server's insertion order of group and sales rows (the file's is its rowid).
 const char *const SchemaStatements[] = {
     R"(CREATE TABLE Tabela_Produtos (
         Produto TEXT NOT NULL PRIMARY KEY,
-        Location REAL,
-        Gamma REAL,
-        Theta REAL,
+        Location {real},
+        Gamma {real},
+        Theta {real},
         N_Grupos INTEGER CHECK (N_Grupos BETWEEN -32768 AND 32767),
         "Prazo de Garantia" INTEGER CHECK ("Prazo de Garantia" BETWEEN -32768 AND 32767),
         "Tamanho do Lote" INTEGER CHECK ("Tamanho do Lote" BETWEEN -32768 AND 32767),
@@ -63,24 +57,57 @@ const char *const SchemaStatements[] = {
         Produto TEXT NOT NULL
             REFERENCES Tabela_Produtos (Produto) ON DELETE CASCADE ON UPDATE CASCADE,
         Nome_Grupo TEXT,
-        Percentual REAL,
-        Location REAL,
-        Gamma REAL,
-        Theta REAL,
-        Fator_Acel REAL,
-        Fator_Red REAL))",
+        Percentual {real},
+        Location {real},
+        Gamma {real},
+        Theta {real},
+        Fator_Acel {real},
+        Fator_Red {real}{line}))",
     R"(CREATE TABLE Tabela_Vendas (
         Produto TEXT NOT NULL
             REFERENCES Tabela_Produtos (Produto) ON DELETE CASCADE ON UPDATE CASCADE,
         Ano TEXT,
         Mes TEXT,
-        Volume REAL))",
-    ReturnsTableStatement,
+        Volume {real}{line}))",
     "CREATE TABLE unidades (unidade TEXT)",
     "CREATE INDEX Grupos_Produto ON Tabela_Grupos (Produto)",
     "CREATE INDEX Vendas_Produto ON Tabela_Vendas (Produto)",
-    ReturnsIndexStatement,
 };
+
+// One entry a schema version: the statements that bring a database of version i to version i + 1,
+// run in order inside one transaction. A change to the schema is one more entry at the end.
+const std::vector<QStringList> &MigrationSteps()
+{
+    static const std::vector<QStringList> steps{
+        // 1: every product row carries a version that each save increments, so a save made
+        // from an older load can be refused.
+        {QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Versao BIGINT NOT NULL DEFAULT 1")},
+        // 2: field claims per sale and claim month. No foreign key: in a copy made by another
+        // tool the product name may not be a key, and a reference to it would fail every delete;
+        // the rows go with their product by the explicit deletes. IF NOT EXISTS: a database of
+        // version 0 written by a program that already knew the table may hold it.
+        {QStringLiteral(R"(CREATE TABLE IF NOT EXISTS Tabela_Retornos (
+        Produto TEXT NOT NULL,
+        Ano_Venda TEXT,
+        Mes_Venda TEXT,
+        Ano_Retorno TEXT,
+        Mes_Retorno TEXT,
+        Quantidade INTEGER{line}))"),
+         QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)")},
+    };
+    return steps;
+}
+
+QString ForBackend(QString sql)
+{
+    return sql
+        .replace(QLatin1String("{real}"),
+                 g_server ? QLatin1String("DOUBLE PRECISION") : QLatin1String("REAL"))
+        .replace(QLatin1String("{line}"),
+                 g_server ? QLatin1String(",\n        Linha BIGINT GENERATED ALWAYS AS IDENTITY")
+                          : QLatin1String(""));
+}
 
 const char *const Units[] = {"ciclos", "horas", "km", "minutos", "operações"};
 
@@ -109,12 +136,38 @@ QSqlDatabase Connection()
 // SQLite's own text of the last error turned into a reason, kept for the message's detail line.
 QString g_detail;
 
+// The advisory lock every writer of a server database takes for its transaction.
+constexpr qint64 WriterLockKey = 0x56656c7472696f; // "Veltrio"
+
+// Why the server refused, in the user's words; the SQLSTATE class decides.
+QString ServerReasonText(const QString &state, const QString &rawText)
+{
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")) ||
+        (state.isEmpty() && (rawText.contains(QLatin1String("server closed the connection")) ||
+                             rawText.contains(QLatin1String("no connection to the server")))))
+        return QStringLiteral("a conexão com o servidor de banco de dados foi perdida");
+    if (state.startsWith(QLatin1String("28")))
+        return QStringLiteral("o servidor não aceitou o usuário ou a senha");
+    if (state == QLatin1String("42501"))
+        return QStringLiteral("o usuário não tem permissão para esta operação no servidor");
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+        state == QLatin1String("40001"))
+        return QStringLiteral("o banco de dados está em uso por outro usuário; tente de novo "
+                              "daqui a pouco");
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("o banco de dados do servidor só pode ser lido, não gravado");
+    if (state.startsWith(QLatin1String("53")))
+        return QStringLiteral("o servidor de banco de dados está sem espaço ou sem recursos");
+    return rawText.isEmpty() ? QStringLiteral("erro desconhecido") : rawText;
+}
+
 QString ErrorText(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
-    const QString reason = SqliteReasonText(numeric ? code : -1, text);
+    const QString reason = g_server ? ServerReasonText(error.nativeErrorCode(), text.trimmed())
+                                    : SqliteReasonText(numeric ? code : -1, text);
     g_detail = reason == text ? QString() : text;
     return reason;
 }
@@ -160,12 +213,34 @@ QString WithMark(const std::string &utf8)
     return decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
-// A name to bind where a row is selected by it, as its UTF-8 bytes cast to text in the
-// statement: SQLite drops a leading U+FEFF from a bound UTF-16 text, and the name without it
-// would select another product.
-QByteArray NameBytes(const QString &name)
+// A name is bound where a row is selected by it, on the file as its UTF-8 bytes cast to text in
+// the statement: SQLite drops a leading U+FEFF from a bound UTF-16 text, and the name without it
+// would select another product. The server keeps the text as bound.
+QString NameParameter()
 {
-    return name.toUtf8();
+    return g_server ? QStringLiteral("?") : QStringLiteral("CAST(? AS TEXT)");
+}
+
+void BindName(QSqlQuery &query, const QString &name)
+{
+    if (g_server)
+        query.addBindValue(name);
+    else
+        query.addBindValue(name.toUtf8());
+}
+
+// A name column read as its bytes on the file (so text that is not UTF-8 is seen, not replaced);
+// the server holds only valid text.
+QString NameColumn(const char *column)
+{
+    return g_server ? QLatin1String(column)
+                    : QStringLiteral("CAST(%1 AS BLOB)").arg(QLatin1String(column));
+}
+
+// The order group and sales rows were written in.
+QString RowOrder()
+{
+    return g_server ? QStringLiteral("Linha") : QStringLiteral("rowid");
 }
 
 // Runs a prepared statement; on failure sets error and returns false.
@@ -184,13 +259,6 @@ bool RunText(const QSqlDatabase &db, const QString &sql, QString &error)
         return true;
     error = ErrorText(query.lastError());
     return false;
-}
-
-// Gives a database from before the returns table the table, inside the caller's transaction.
-bool EnsureReturnsTable(const QSqlDatabase &db, QString &error)
-{
-    return RunText(db, QString::fromUtf8(ReturnsTableStatement), error) &&
-           RunText(db, QString::fromUtf8(ReturnsIndexStatement), error);
 }
 
 // The product's returns rows in their order, inside the caller's transaction.
@@ -220,13 +288,14 @@ bool WriteReturnRows(const QSqlDatabase &db, const ProductData &p, const QString
 // The rows of one product, written inside the caller's transaction. groups and months are the
 // numbers of rows to write, already bounded by the record's series.
 bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QString &unit,
-                      const QString &name, std::size_t groups, std::size_t months, QString &error)
+                      const QString &name, std::size_t groups, std::size_t months, qint64 version,
+                      QString &error)
 {
     QSqlQuery product(db);
     product.prepare(QStringLiteral(
         R"(INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, N_Grupos,
-               "Prazo de Garantia", "Tamanho do Lote", Unidade)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+               "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"));
     product.addBindValue(name);
     product.addBindValue(p.Location);
     product.addBindValue(p.Gamma);
@@ -235,6 +304,7 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
     product.addBindValue(static_cast<int>(p.WarrantyDays));
     product.addBindValue(static_cast<int>(p.LotSize));
     product.addBindValue(unit);
+    product.addBindValue(version);
     if (!Run(product, error))
         return false;
 
@@ -272,13 +342,21 @@ bool WriteProductRows(const QSqlDatabase &db, const ProductData &p, const QStrin
 }
 
 // Runs body inside one transaction: all of it is stored, or nothing. The transaction takes the
-// write lock at once (IMMEDIATE), so a second writer waits for it within the busy timeout instead
-// of failing half way when both try to write.
+// write lock at once (IMMEDIATE on the file, an advisory lock held to the end of the transaction
+// on the server), so a second writer waits for it within the busy timeout instead of failing half
+// way when both try to write, and what a writer reads it writes upon unchanged.
 template <typename Body> bool InTransaction(QSqlDatabase &db, QString &error, Body body)
 {
     QSqlQuery control(db);
-    if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    const bool begun =
+        g_server ? control.exec(QStringLiteral("BEGIN")) &&
+                       control.exec(
+                           QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriterLockKey))
+                 : control.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!begun) {
         error = ErrorText(control.lastError());
+        if (g_server)
+            control.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
     if (body(error) && control.exec(QStringLiteral("COMMIT")))
@@ -392,18 +470,37 @@ bool HasSqliteHeader(const QString &path, QString &reason)
     return true;
 }
 
+// The columns of a table; empty when the table is missing.
+std::optional<QStringList> TableColumns(const QSqlDatabase &db, const char *table, QString &error)
+{
+    QSqlQuery query(db);
+    bool ok = false;
+    if (g_server) {
+        // Names without quotes are folded to lower case by the server.
+        query.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                     "table_schema = current_schema() AND table_name = ?"));
+        query.addBindValue(QString::fromLatin1(table).toLower());
+        ok = query.exec();
+    } else {
+        ok = query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(table)));
+    }
+    if (!ok) {
+        error = ErrorText(query.lastError());
+        return std::nullopt;
+    }
+    QStringList present;
+    while (query.next())
+        present << query.value(g_server ? 0 : 1).toString();
+    return present;
+}
+
 bool HasProductSchema(const QSqlDatabase &db, QString &reason)
 {
     for (const RequiredTable &table : RequiredTables) {
-        QSqlQuery query(db);
-        if (!query.exec(
-                QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(table.name)))) {
-            reason = ErrorText(query.lastError());
+        const std::optional<QStringList> columns = TableColumns(db, table.name, reason);
+        if (!columns)
             return false;
-        }
-        QStringList present;
-        while (query.next())
-            present << query.value(1).toString();
+        const QStringList &present = *columns;
         for (const QString &column : table.columns) {
             if (!present.contains(column, Qt::CaseInsensitive)) {
                 reason = present.isEmpty()
@@ -429,6 +526,8 @@ QSqlDatabase AddConnection(const QString &name, const QString &path,
 
 bool SwitchOnForeignKeys(const QSqlDatabase &db, QString &error)
 {
+    if (g_server)
+        return true; // always on
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
         !query.exec(QStringLiteral("PRAGMA foreign_keys")) || !query.next() ||
@@ -439,14 +538,78 @@ bool SwitchOnForeignKeys(const QSqlDatabase &db, QString &error)
     return true;
 }
 
-bool FillNewDatabase(QSqlDatabase &db, QString &error)
+// The schema version recorded in the database; 0 for a database written before versions were
+// recorded.
+std::optional<int> StoredSchemaVersion(const QSqlDatabase &db, QString &error)
 {
-    if (!SwitchOnForeignKeys(db, error))
+    const std::optional<QStringList> columns = TableColumns(db, "Versao_Esquema", error);
+    if (!columns)
+        return std::nullopt;
+    if (columns->isEmpty())
+        return 0;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT MAX(Versao) FROM Versao_Esquema"))) {
+        error = ErrorText(query.lastError());
+        return std::nullopt;
+    }
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+// Brings the schema to the current version inside the caller's transaction.
+bool MigrateRows(const QSqlDatabase &db, QString &error)
+{
+    const std::optional<int> stored = StoredSchemaVersion(db, error);
+    if (!stored)
         return false;
-    return InTransaction(db, error, [&db](QString &err) {
-        for (const char *sql : SchemaStatements)
-            if (!RunText(db, QString::fromUtf8(sql), err))
+    const int current = CurrentSchemaVersion();
+    if (*stored > current) {
+        error = QStringLiteral("foi gravado por uma versão mais nova do Veltrio 2000 (esquema "
+                               "%1; este programa conhece até o %2)")
+                    .arg(*stored)
+                    .arg(current);
+        return false;
+    }
+    if (*stored == current)
+        return true;
+    if (*stored == 0 &&
+        (!RunText(db,
+                  QStringLiteral("CREATE TABLE Versao_Esquema (Versao INTEGER "
+                                 "NOT NULL)"),
+                  error) ||
+         !RunText(db, QStringLiteral("INSERT INTO Versao_Esquema (Versao) VALUES (0)"), error)))
+        return false;
+    const std::vector<QStringList> &steps = MigrationSteps();
+    for (std::size_t i = static_cast<std::size_t>(*stored); i < steps.size(); ++i)
+        for (const QString &sql : steps[i])
+            if (!RunText(db, ForBackend(sql), error))
                 return false;
+    QSqlQuery record(db);
+    record.prepare(QStringLiteral("UPDATE Versao_Esquema SET Versao = ?"));
+    record.addBindValue(current);
+    return Run(record, error);
+}
+
+// An open database of an older schema is brought to the current one, all or nothing.
+bool BringToCurrentSchema(QSqlDatabase &db, QString &error)
+{
+    const std::optional<int> stored = StoredSchemaVersion(db, error);
+    if (!stored)
+        return false;
+    if (*stored == CurrentSchemaVersion())
+        return true;
+    return InTransaction(db, error, [&db](QString &err) { return MigrateRows(db, err); });
+}
+
+// The tables, the unit list and the example products of a new database, inside the caller's
+// transaction.
+bool FillRows(const QSqlDatabase &db, QString &err)
+{
+    {
+        for (const char *sql : SchemaStatements)
+            if (!RunText(db, ForBackend(QString::fromUtf8(sql)), err))
+                return false;
+        if (!MigrateRows(db, err))
+            return false;
         QSqlQuery unit(db);
         unit.prepare(QStringLiteral("INSERT INTO unidades (unidade) VALUES (?)"));
         for (const char *u : Units) {
@@ -463,11 +626,18 @@ bool FillNewDatabase(QSqlDatabase &db, QString &error)
                 return false;
             const ProductData &p = file.product;
             if (!WriteProductRows(db, p, file.unit, StoredName(FromStd(p.Name)), GroupRowsOf(p),
-                                  SalesSeriesLength(p), err))
+                                  SalesSeriesLength(p), 1, err))
                 return false;
         }
         return true;
-    });
+    }
+}
+
+bool FillNewDatabase(QSqlDatabase &db, QString &error)
+{
+    if (!SwitchOnForeignKeys(db, error))
+        return false;
+    return InTransaction(db, error, [&db](QString &err) { return FillRows(db, err); });
 }
 
 // Builds the new database beside the wanted path and moves it into place only when complete;
@@ -642,27 +812,17 @@ std::optional<QString> SideFileNotPlain(const QString &path)
     return std::nullopt;
 }
 
-bool HasReturnsTable(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Tabela_Retornos'"));
-    return query.exec() && query.next();
-}
-
-// The product's returns rows in the order they were saved; none when the database has no returns
-// table. False with error set when the query failed, or with fault naming the column of a row
-// that cannot be read.
+// The product's returns rows in the order they were saved. False with error set when the query
+// failed, or with fault naming the column of a row that cannot be read.
 bool ReadReturnRows(const QSqlDatabase &db, ProductData &p, QString &error, QString &fault)
 {
     p.Returns.clear();
-    if (!HasReturnsTable(db))
-        return true;
     QSqlQuery rows(db);
     rows.prepare(QStringLiteral(
-        R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade
-           FROM Tabela_Retornos WHERE Produto = ? ORDER BY rowid)"));
-    rows.addBindValue(QString::fromStdString(p.Name));
+                     R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade
+           FROM Tabela_Retornos WHERE Produto = %1 ORDER BY %2)")
+                     .arg(NameParameter(), RowOrder()));
+    BindName(rows, QString::fromStdString(p.Name));
     if (!rows.exec()) {
         error = ErrorText(rows.lastError());
         return false;
@@ -690,7 +850,159 @@ DbResult NotOpen()
     return DbResult::failure(QStringLiteral("O banco de dados de produtos não está aberto."));
 }
 
+QString QuotedOption(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The connection string as libpq's own keyword list, parsed by libpq, for Qt's driver to pass on.
+// Without a connect_timeout the program's default bounds the wait for an unreachable server.
+bool ServerConnectOptions(const QString &location, QString &options, QString &error)
+{
+    char *message = nullptr;
+    PQconninfoOption *parsed = PQconninfoParse(location.toUtf8().constData(), &message);
+    if (!parsed) {
+        error = message ? QString::fromUtf8(message).trimmed()
+                        : QStringLiteral("a descrição da conexão não pôde ser lida");
+        PQfreemem(message);
+        return false;
+    }
+    bool timeout = false;
+    bool ok = true;
+    for (const PQconninfoOption *option = parsed; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QString keyword = QString::fromUtf8(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        // Qt's driver turns every ';' of its options into a blank.
+        if (value.contains(QLatin1Char(';'))) {
+            error = QStringLiteral("o parâmetro %1 da conexão contém ';'").arg(keyword);
+            ok = false;
+            break;
+        }
+        timeout = timeout || keyword == QLatin1String("connect_timeout");
+        options += QStringLiteral(" %1=%2").arg(keyword, QuotedOption(value));
+    }
+    PQconninfoFree(parsed);
+    if (ok && !timeout)
+        options += QStringLiteral(" connect_timeout=%1").arg(DefaultConnectTimeoutSeconds);
+    return ok;
+}
+
+// What a failed connection means for the user; libpq gives no code for it, only its text.
+QString ConnectionFailureText(const QString &raw)
+{
+    if (raw.contains(QLatin1String("password")) || raw.contains(QLatin1String("authentication")))
+        return QStringLiteral("o servidor pediu uma senha que não foi dada ou não a aceitou "
+                              "(a senha vem de ~/.pgpass ou de PGPASSWORD)");
+    if (raw.contains(QLatin1String("timeout")))
+        return QStringLiteral("o servidor não respondeu dentro do tempo limite");
+    if (raw.contains(QLatin1String("does not exist")))
+        return QStringLiteral("o banco de dados ou o usuário não existe no servidor");
+    if (raw.contains(QLatin1String("permission denied")))
+        return QStringLiteral("o usuário não tem permissão para usar este banco de dados");
+    return QStringLiteral("o servidor não pôde ser alcançado");
+}
+
+DbResult OpenServerDatabase(const QString &location, std::chrono::milliseconds busyTimeout)
+{
+    const QString shown = LocationForDisplay(location);
+    const auto refused = [&shown](const QString &reason, const QString &detail = {}) {
+        return DbResult::failure(
+            QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.").arg(shown, reason),
+            detail);
+    };
+    if (!QSqlDatabase::isDriverAvailable(ServerDriver))
+        return refused(QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
+    QString options, error;
+    if (!ServerConnectOptions(location, options, error))
+        return refused(error);
+
+    bool ok = false;
+    DbResult failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, ConnectionName);
+        db.setConnectOptions(options.trimmed());
+        if (!db.open()) {
+            const QString raw = db.lastError().databaseText().trimmed();
+            failure = refused(ConnectionFailureText(raw), raw);
+        } else {
+            QSqlQuery setup(db);
+            // A writer waits for another's lock no longer than the file's busy timeout.
+            if (!setup.exec(QStringLiteral("SET lock_timeout = %1")
+                                .arg(std::max<qint64>(busyTimeout.count(), 0)))) {
+                failure = refused(ErrorText(setup.lastError()));
+            } else if (!InTransaction(db, error, [&db](QString &err) {
+                           // Set up at first use: the check runs under the writers' lock, so two
+                           // programs starting together set it up once.
+                           QSqlQuery tables(db);
+                           if (!tables.exec(QStringLiteral(
+                                   "SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                   "table_schema = current_schema()")) ||
+                               !tables.next()) {
+                               err = ErrorText(tables.lastError());
+                               return false;
+                           }
+                           return tables.value(0).toLongLong() != 0 || FillRows(db, err);
+                       })) {
+                failure =
+                    Failed(QStringLiteral("Não foi possível preparar o banco de dados \"%1\": "
+                                          "%2. Ele não foi alterado.")
+                               .arg(shown, error));
+            } else if (QString reason; !HasProductSchema(db, reason)) {
+                failure = DbResult::failure(
+                    QStringLiteral("O banco de dados \"%1\" não é um banco de dados de produtos do "
+                                   "Veltrio 2000 (%2). Ele não foi alterado.")
+                        .arg(shown, reason));
+            } else if (!BringToCurrentSchema(db, error)) {
+                failure = Failed(QStringLiteral("O banco de dados \"%1\" não pôde ser atualizado: "
+                                                "%2. Ele não foi alterado.")
+                                     .arg(shown, error));
+            } else {
+                ok = true;
+            }
+        }
+    }
+    if (!ok) {
+        DropConnection(ConnectionName);
+        g_server = false;
+        return failure;
+    }
+    return DbResult::success();
+}
+
 } // namespace
+
+int CurrentSchemaVersion()
+{
+    return static_cast<int>(MigrationSteps().size());
+}
+
+bool IsServerLocation(const QString &location)
+{
+    return location.startsWith(QLatin1String("postgresql://")) ||
+           location.startsWith(QLatin1String("postgres://"));
+}
+
+QString LocationForDisplay(const QString &location)
+{
+    if (!IsServerLocation(location))
+        return QDir::toNativeSeparators(location);
+    QUrl url(location);
+    url.setPassword(QString());
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    return url.toString();
+}
+
+bool IsServerDatabaseOpen()
+{
+    return g_server && IsProductDatabaseOpen();
+}
 
 DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
 {
@@ -698,6 +1010,10 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
     CloseProductDatabase();
     if (path.isEmpty())
         return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
+    if (IsServerLocation(path)) {
+        g_server = true;
+        return OpenServerDatabase(path, busyTimeout);
+    }
     const QFileInfo info(path);
     if (const auto side = SideFileNotPlain(path))
         return DbResult::failure(
@@ -734,6 +1050,10 @@ DbResult OpenProductDatabase(const QString &path, std::chrono::milliseconds busy
         else if (!SwitchOnForeignKeys(db, reason))
             error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
                         .arg(QDir::toNativeSeparators(path), reason);
+        else if (!BringToCurrentSchema(db, reason))
+            error = QStringLiteral("O banco de dados \"%1\" não pôde ser atualizado: %2. Ele não "
+                                   "foi alterado.")
+                        .arg(QDir::toNativeSeparators(path), reason);
         else
             ok = true;
     }
@@ -748,6 +1068,7 @@ void CloseProductDatabase()
 {
     if (QSqlDatabase::contains(ConnectionName))
         DropConnection(ConnectionName);
+    g_server = false;
 }
 
 bool IsProductDatabaseOpen()
@@ -759,7 +1080,10 @@ QStringList ReadProductNames()
 {
     QStringList names;
     QSqlQuery query(Connection());
-    if (query.exec(QStringLiteral("SELECT DISTINCT Produto FROM Tabela_Produtos"))) {
+    // The server lists in the file's order: by the names' code points, whatever its locale.
+    if (query.exec(g_server ? QStringLiteral("SELECT Produto FROM Tabela_Produtos ORDER BY "
+                                             "Produto COLLATE \"C\"")
+                            : QStringLiteral("SELECT DISTINCT Produto FROM Tabela_Produtos"))) {
         while (query.next())
             names << query.value(0).toString();
     }
@@ -770,7 +1094,9 @@ QStringList ReadUnits()
 {
     QStringList units;
     QSqlQuery query(Connection());
-    if (query.exec(QStringLiteral("SELECT unidade FROM unidades ORDER BY unidade"))) {
+    if (query.exec(g_server ? QStringLiteral("SELECT unidade FROM unidades ORDER BY unidade "
+                                             "COLLATE \"C\"")
+                            : QStringLiteral("SELECT unidade FROM unidades ORDER BY unidade"))) {
         while (query.next())
             units << query.value(0).toString();
     }
@@ -797,10 +1123,11 @@ ProductLoad LoadProduct(const QString &name)
 
     QSqlQuery product(db);
     product.prepare(QStringLiteral(
-        R"(SELECT CAST(Produto AS BLOB), Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
-                  "Tamanho do Lote", Unidade
-           FROM Tabela_Produtos WHERE Produto = CAST(? AS TEXT))"));
-    product.addBindValue(NameBytes(name));
+                        R"(SELECT %1, Location, Gamma, Theta, N_Grupos, "Prazo de Garantia",
+                  "Tamanho do Lote", Unidade, Versao
+           FROM Tabela_Produtos WHERE Produto = %2)")
+                        .arg(NameColumn("Produto"), NameParameter()));
+    BindName(product, name);
     if (!product.exec())
         return failed(product);
     if (!product.next())
@@ -816,6 +1143,7 @@ ProductLoad LoadProduct(const QString &name)
     read.whole16(product.value(5), QStringLiteral("Prazo de Garantia"), p.WarrantyDays);
     read.whole16(product.value(6), QStringLiteral("Tamanho do Lote"), p.LotSize);
     read.text(product.value(7), QStringLiteral("Unidade"), stored.unit);
+    stored.version = product.value(8).toLongLong();
     if (!read.fault.isEmpty())
         return unreadable(read.fault);
     if (p.GroupCount < 0)
@@ -825,11 +1153,11 @@ ProductLoad LoadProduct(const QString &name)
     // rows than N_Grupos leave the count unmet, which the product's rule refuses.
     p.Groups.assign(1, UserGroup{});
     QSqlQuery groups(db);
-    groups.prepare(QStringLiteral(
-        R"(SELECT CAST(Nome_Grupo AS BLOB), Percentual, Location, Gamma, Theta, Fator_Acel,
+    groups.prepare(QStringLiteral(R"(SELECT %1, Percentual, Location, Gamma, Theta, Fator_Acel,
                   Fator_Red
-           FROM Tabela_Grupos WHERE Produto = CAST(? AS TEXT) ORDER BY rowid)"));
-    groups.addBindValue(NameBytes(name));
+           FROM Tabela_Grupos WHERE Produto = %2 ORDER BY %3)")
+                       .arg(NameColumn("Nome_Grupo"), NameParameter(), RowOrder()));
+    BindName(groups, name);
     if (!groups.exec())
         return failed(groups);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && groups.next(); ++i) {
@@ -849,10 +1177,10 @@ ProductLoad LoadProduct(const QString &name)
     // The series as it was typed: the save writes the rows in series order. Months may be any
     // text ("Jan", "1", "01"), so no sort could give that order back.
     QSqlQuery sales(db);
-    sales.prepare(QStringLiteral(
-        R"(SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = CAST(? AS TEXT)
-           ORDER BY rowid)"));
-    sales.addBindValue(NameBytes(name));
+    sales.prepare(
+        QStringLiteral("SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = %1 ORDER BY %2")
+            .arg(NameParameter(), RowOrder()));
+    BindName(sales, name);
     if (!sales.exec())
         return failed(sales);
     p.SalesYear.assign(1, std::string());
@@ -902,14 +1230,12 @@ namespace {
 bool DeleteProductRows(const QSqlDatabase &db, const QString &name, QString &error,
                        int *products = nullptr)
 {
-    if (!EnsureReturnsTable(db, error))
-        return false;
     for (const char *table :
          {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Retornos", "Tabela_Produtos"}) {
         QSqlQuery remove(db);
-        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = CAST(? AS TEXT)")
-                           .arg(QLatin1String(table)));
-        remove.addBindValue(NameBytes(name));
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Produto = %2")
+                           .arg(QLatin1String(table), NameParameter()));
+        BindName(remove, name);
         if (!Run(remove, error))
             return false;
         if (products)
@@ -938,7 +1264,30 @@ StoredProduct AsStored(const StoredProduct &stored, bool replace)
     return out;
 }
 
-DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool replace)
+// The version of a stored product, read inside the caller's transaction.
+std::optional<qint64> StoredVersion(const QSqlDatabase &db, const QString &name, QString &error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT Versao FROM Tabela_Produtos WHERE Produto = %1")
+                      .arg(NameParameter()));
+    BindName(query, name);
+    if (!Run(query, error))
+        return std::nullopt;
+    if (!query.next()) {
+        error = QStringLiteral("o produto não foi encontrado");
+        return std::nullopt;
+    }
+    bool numeric = false;
+    const qint64 version = query.value(0).toLongLong(&numeric);
+    if (!numeric || query.value(0).isNull()) {
+        error = QStringLiteral("o campo Versao tem um valor inválido");
+        return std::nullopt;
+    }
+    return version;
+}
+
+DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool replace,
+                     std::optional<qint64> expectedVersion = std::nullopt)
 {
     g_detail.clear();
     QSqlDatabase db = Connection();
@@ -970,11 +1319,28 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
     }
 
     QString error;
-    const bool checked = PassesQuickCheck(db, error);
-    if (checked)
+    SaveConflict conflict = SaveConflict::None;
+    qint64 version = 1;
+    const bool checked = g_server || PassesQuickCheck(db, error);
+    if (checked && !g_server)
         MakeBackup(db, backupPath);
     const bool ok = checked && InTransaction(db, error, [&](QString &err) {
                         const std::optional<QString> existing = MatchingStoredName(db, name);
+                        if (existing) {
+                            const std::optional<qint64> stored = StoredVersion(db, *existing, err);
+                            if (!stored)
+                                return false;
+                            version = *stored + 1;
+                        }
+                        // Checked under the writers' lock: no save can come in between.
+                        if (expectedVersion && !existing) {
+                            conflict = SaveConflict::RemovedByOther;
+                            return false;
+                        }
+                        if (expectedVersion && version - 1 != *expectedVersion) {
+                            conflict = SaveConflict::ChangedByOther;
+                            return false;
+                        }
                         if (replace) {
                             // The stored product may differ in case or blanks: it is the one
                             // replaced.
@@ -983,17 +1349,28 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
                         } else if (existing) {
                             err = QStringLiteral("já existe um produto com esse nome");
                             return false;
-                        } else if (!EnsureReturnsTable(db, err)) {
-                            return false;
                         }
                         return WriteProductRows(db, p, stored.unit, name, GroupRowsOf(p),
-                                                SalesSeriesLength(p), err);
+                                                SalesSeriesLength(p), version, err);
                     });
+    if (conflict != SaveConflict::None) {
+        DbResult refused = DbResult::failure(
+            conflict == SaveConflict::ChangedByOther
+                ? QStringLiteral("Outro usuário salvou este produto depois que você o abriu.")
+                : QStringLiteral("Outro usuário removeu o produto \"%1\" depois que você o "
+                                 "abriu.")
+                      .arg(name));
+        refused.conflict = conflict;
+        refused.version = conflict == SaveConflict::ChangedByOther ? version - 1 : 0;
+        return refused;
+    }
     if (!ok)
         return Failed(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. "
                                      "O banco de dados não foi alterado.")
                           .arg(name, error));
-    return DbResult::success();
+    DbResult saved = DbResult::success();
+    saved.version = version;
+    return saved;
 }
 
 } // namespace
@@ -1003,9 +1380,10 @@ DbResult InsertProduct(const StoredProduct &product, const QString &backupPath)
     return SaveProduct(product, backupPath, false);
 }
 
-DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath)
+DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath,
+                          std::optional<qint64> expectedVersion)
 {
-    return SaveProduct(product, backupPath, true);
+    return SaveProduct(product, backupPath, true, expectedVersion);
 }
 
 QString SaveBackupPath(const QString &databasePath)
@@ -1036,8 +1414,8 @@ DbResult RemoveProducts(const QStringList &names, const QString &backupFolder)
     if (!db.isOpen())
         return NotOpen();
     QString error;
-    const bool checked = PassesQuickCheck(db, error);
-    if (checked)
+    const bool checked = g_server || PassesQuickCheck(db, error);
+    if (checked && !g_server)
         MakeBackup(db, RemovalBackupPath(backupFolder, names.size(),
                                          QFileInfo(db.databaseName()).fileName()));
     const bool ok = checked && InTransaction(db, error, [&](QString &err) {

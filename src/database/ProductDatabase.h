@@ -1,11 +1,16 @@
 #pragma once
 
-// The product database: an SQLite file ("Produtos.MDB" beside the program) with the tables
-// Tabela_Produtos, Tabela_Grupos, Tabela_Vendas, Tabela_Retornos and unidades (a database from
-// before Tabela_Retornos opens as it is, reads as without returns and gets the table at its first
-// write). Product names are always bound as
-// parameters. Every write runs in one transaction and is preceded by a backup copy of the whole
-// file made with SQLite's consistent copy.
+// The product database: an SQLite file ("Produtos.MDB" beside the program) or a PostgreSQL
+// database on a server, with the tables Tabela_Produtos, Tabela_Grupos, Tabela_Vendas,
+// Tabela_Retornos, unidades and Versao_Esquema (a database of an older schema, such as one from
+// before Tabela_Retornos, is brought to the current one when opened, in one transaction). Product
+// names are always bound as parameters. Every write runs in one transaction; on the file it is
+// preceded by a backup copy of the whole file made with SQLite's consistent copy (a server's
+// backups are the server's own tools' business).
+//
+// Writers take one lock at the start of their transaction (the file's write lock, a transaction
+// advisory lock on the server), so a save reads the stored version and writes in one step: a save
+// made from a product loaded before another writer's save is refused, never silently lost.
 //
 // The functions work on values: they take and return products, names and paths and never touch
 // the application-wide state; the program's product commands put what they return there.
@@ -26,16 +31,25 @@
 #include <chrono>
 #include <optional>
 
+// Why a save that named the version it loaded was refused.
+enum class SaveConflict {
+    None,
+    ChangedByOther, // another writer saved the product after it was loaded
+    RemovedByOther, // the product is no longer stored
+};
+
 struct DbResult
 {
     bool ok = true;
     QString message; // for the user, in Portuguese, when !ok
     QString detail;  // the database engine's own text, when it gave one
+    SaveConflict conflict = SaveConflict::None;
+    qint64 version = 0; // after a save: the version the product is stored with
 
     static DbResult success() { return {}; }
     static DbResult failure(const QString &message, const QString &detail = {})
     {
-        return {false, message, detail};
+        return {false, message, detail, SaveConflict::None, 0};
     }
     explicit operator bool() const { return ok; }
     // The message with the engine's text as a last line of detail.
@@ -52,11 +66,30 @@ QString SqliteReasonText(int resultCode, const QString &rawText);
 // How long a statement waits for a file another connection has locked before it gives up.
 inline constexpr std::chrono::milliseconds DefaultBusyTimeout{3000};
 
-// Opens the database at path, creating it with the schema, the unit list and example products
-// when the file is missing. A file that is not a product database, or cannot be opened, is
-// refused untouched (the message names the file and the reason).
-DbResult OpenProductDatabase(const QString &path,
+// How long opening a server may take when the connection string does not say (connect_timeout).
+inline constexpr int DefaultConnectTimeoutSeconds = 5;
+
+// The schema version this program writes; older databases are brought to it when opened.
+int CurrentSchemaVersion();
+
+// True when location is a server's connection string (a libpq URI, "postgresql://..." or
+// "postgres://...") rather than the path of a database file.
+bool IsServerLocation(const QString &location);
+
+// The location as it may be shown or logged: a server's connection string without its password.
+QString LocationForDisplay(const QString &location);
+
+// Opens the database at location: a file path, or a server's connection string (libpq URI, its
+// parameters passed to libpq as given; the password comes from ~/.pgpass or PGPASSWORD and is
+// never stored). A missing file, or an empty server database, is set up in one transaction with
+// the schema, the unit list and example products; a database of an older schema version is
+// brought to the current one in one transaction. A file or database that is not a product
+// database, or cannot be opened, is refused untouched (the message names it and the reason).
+// busyTimeout bounds the wait for another writer's lock.
+DbResult OpenProductDatabase(const QString &location,
                              std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+// True when the open database is on a server.
+bool IsServerDatabaseOpen();
 void CloseProductDatabase();
 bool IsProductDatabaseOpen();
 
@@ -85,8 +118,13 @@ bool ProductExists(const QString &name);
 // with the same name (the caller has asked the user). First copies the database to backupPath
 // (no copy when it is empty). The insert stores the whole sales series, the overwrite
 // SalesMonths months but never more than the series holds (see FitSalesMonthsToSeries).
+// With expectedVersion, the overwrite happens only when the stored product still has that
+// version; otherwise nothing is written and the result's conflict says why (ChangedByOther,
+// RemovedByOther). Without it the save replaces whatever is stored (the last writer wins). A
+// successful save returns the product's new version. Backups are made only on a file.
 DbResult InsertProduct(const StoredProduct &product, const QString &backupPath);
-DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath);
+DbResult OverwriteProduct(const StoredProduct &product, const QString &backupPath,
+                          std::optional<qint64> expectedVersion = std::nullopt);
 
 // Backups are named after their database, so two databases in one folder never share one; each
 // keeps the mode of its database.

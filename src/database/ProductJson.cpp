@@ -408,7 +408,8 @@ bool ReadProductFile(const QString &path, StoredProduct &file, QString &error)
     return true;
 }
 
-QByteArray ProductToJson(const ProductData &product, const QString &unit)
+QByteArray ProductToJson(const ProductData &product, const QString &unit,
+                         std::optional<qint64> version)
 {
     std::string out = "{\"name\": " + JsonString(product.Name) + ", \"unit\": " + JsonString(unit) +
                       ", \"warranty_days\": " + std::to_string(product.WarrantyDays) +
@@ -440,6 +441,8 @@ QByteArray ProductToJson(const ProductData &product, const QString &unit)
     // A product without returns is written as it always was.
     if (!product.Returns.empty())
         out += ",\n" + ReturnsJson(product);
+    if (version)
+        out += ",\n \"version\": " + std::to_string(*version);
     out += "}\n";
     return QByteArray::fromStdString(out);
 }

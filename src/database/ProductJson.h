@@ -9,9 +9,10 @@
 //   "returns": [ {"sale_year": "2000", "sale_month": "01", "claim_year": "2000",
 //                 "claim_month": "03", "count": 4} ] }
 // "sales" and "returns" may be absent or empty. A returns row names a month of the sales series
-// and a claim month not before it, with a whole count from 0 (see FindReturnFault). At least one
-// group is required, group names are unique, warranty_days and lot_size are whole numbers from 0 to
-// 32767, year and month are texts; the values follow the product's own rule
+// and a claim month not before it, with a whole count from 0 (see FindReturnFault). A last key
+// "version" (the stored version an export names) is not part of the product and is not read. At
+// least one group is required, group names are unique, warranty_days and lot_size are whole
+// numbers from 0 to 32767, year and month are texts; the values follow the product's own rule
 // (model/ProductDomain.h). A file is at most MaxProductFileBytes long and nests at most
 // MaxProductFileDepth arrays and objects.
 
@@ -20,6 +21,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 inline constexpr qsizetype MaxProductFileBytes = 32 * 1024 * 1024;
 inline constexpr int MaxProductFileDepth = 64;
@@ -32,5 +35,7 @@ QString ProductFileField(const ProductFault &fault);
 bool ParseProductJson(const QByteArray &json, StoredProduct &file, QString &error);
 bool ReadProductFile(const QString &path, StoredProduct &file, QString &error);
 
-// The product as a product file, keys in the order above.
-QByteArray ProductToJson(const ProductData &product, const QString &unit);
+// The product as a product file, keys in the order above; with version, a last key "version"
+// (the stored product's version, which a later import --if-version can name).
+QByteArray ProductToJson(const ProductData &product, const QString &unit,
+                         std::optional<qint64> version = std::nullopt);

@@ -173,6 +173,11 @@ private slots:
         QTest::newRow("empty db") << QStringList{"export", "x", "--db="};
         QTest::newRow("db given twice") << QStringList{"list", "--db", "a", "--db", "b"};
         QTest::newRow("name like an option") << QStringList{"remove", "-x"};
+        QTest::newRow("version not a number") << QStringList{"import", "a", "--if-version", "x"};
+        QTest::newRow("negative version") << QStringList{"import", "a", "--if-version", "-1"};
+        QTest::newRow("replace and a version")
+            << QStringList{"import", "a", "--replace", "--if-version", "1"};
+        QTest::newRow("version on import") << QStringList{"import", "a", "--with-version"};
     }
     void usageErrors()
     {

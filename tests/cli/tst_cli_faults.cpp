@@ -212,7 +212,9 @@ private slots:
         QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
         const QString marked = QChar(0xfeff) + Motor;
         RunSql(m_db,
-               {QStringLiteral("INSERT INTO Tabela_Produtos SELECT CAST(X'EFBBBF' AS TEXT) || "
+               {QStringLiteral("INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, "
+                               "N_Grupos, \"Prazo de Garantia\", \"Tamanho do Lote\", Unidade) "
+                               "SELECT CAST(X'EFBBBF' AS TEXT) || "
                                "Produto, Location, Gamma, Theta, N_Grupos, \"Prazo de Garantia\", "
                                "\"Tamanho do Lote\", Unidade FROM Tabela_Produtos WHERE Produto "
                                "= '%1'")

@@ -224,8 +224,8 @@ private slots:
         QCOMPARE(Inspector(RemovalBackupPath(m_dir->path(), 1)).returns("Furadeira"), 3);
     }
 
-    // A database from before the returns table opens unchanged, its products read without
-    // returns; its first write adds the table.
+    // A database from before the returns table gains the table when opened (the schema migration),
+    // its products read without returns and its writes keep their returns.
     void oldDatabaseOpensAndGainsTheTable_data()
     {
         QTest::addColumn<bool>("removal");
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(old.result.ok && old.product);
         QVERIFY(old.product->product.Returns.empty());
         QCOMPARE(old.product->product.SalesMonths, 1);
-        QVERIFY(!Inspector(file).hasReturnsTable());
+        QVERIFY(Inspector(file).hasReturnsTable());
 
         if (removal) {
             QVERIFY(RemoveProducts({QStringLiteral("Velho")}, m_dir->path()).ok);

@@ -1,0 +1,392 @@
+#include "FrmPrazos.h"
+
+#include "GridCells.h"
+#include "engine/EngineError.h"
+#include "engine/LotSimulation.h"
+#include "model/AppState.h"
+#include "model/MessageTexts.h"
+#include "model/NumericText.h"
+#include "shell/ChartControl.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+
+#include <QBrush>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using Texts::ApplicationTitle;
+using Texts::WarningTitle;
+
+namespace {
+
+constexpr int MaxLengths = 400; // more rows than any chart or table shows legibly
+
+const QStringList Headings = {QStringLiteral("Garantia (dias)"),
+                              QStringLiteral("Períodos"),
+                              QStringLiteral("Falhas no lote (%)"),
+                              QStringLiteral("Reclamações no lote (%)"),
+                              QStringLiteral("Falhas"),
+                              QStringLiteral("Reclamações"),
+                              QStringLiteral("Pico de postos"),
+                              QStringLiteral("Total de postos"),
+                              QStringLiteral("Ganho total ($)"),
+                              QStringLiteral("Perda total ($)"),
+                              QStringLiteral("Resultado líquido ($)")};
+
+// A typed number, the comma read as the decimal separator as in every number box; no value when
+// the text is not a number.
+std::optional<double> BoxNumber(const QLineEdit *box)
+{
+    const QString text = CommaToPoint(box->text().trimmed());
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QLineEdit *AddBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+} // namespace
+
+FrmPrazos::FrmPrazos(QWidget *parent)
+    : TabbedChildWindow(Name, QStringLiteral("Análise: Prazos de Garantia"), parent)
+{
+    QWidget *page = addTabs({{"Prazos de Garantia", "Prazos"}}).front();
+
+    m_txtDe = AddBox(page, QStringLiteral("TxtDe"));
+    m_txtAte = AddBox(page, QStringLiteral("TxtAte"));
+    m_txtPasso = AddBox(page, QStringLiteral("TxtPasso"));
+    m_txtGanho = AddBox(page, QStringLiteral("TxtGanho"));
+    m_txtPerda = AddBox(page, QStringLiteral("TxtPerda"));
+    m_txtPedidos = AddBox(page, QStringLiteral("TxtPedidos"));
+    m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), page);
+    m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
+    m_cmdCalcular->setAutoDefault(false);
+
+    auto *boxes = new QGridLayout;
+    const struct
+    {
+        const char *label;
+        QLineEdit *box;
+    } fields[] = {{"Garantia de (dias)", m_txtDe},
+                  {"até (dias)", m_txtAte},
+                  {"passo (dias)", m_txtPasso},
+                  {"Ganho/un. vendida ($)", m_txtGanho},
+                  {"Perda média por reclamação ($)", m_txtPerda},
+                  {"Reclamações por posto/mês", m_txtPedidos}};
+    int i = 0;
+    for (const auto &field : fields) {
+        auto *label = new QLabel(QString::fromUtf8(field.label), page);
+        label->setBuddy(field.box);
+        boxes->addWidget(label, i / 3, 2 * (i % 3));
+        boxes->addWidget(field.box, i / 3, 2 * (i % 3) + 1);
+        field.box->installEventFilter(this);
+        ++i;
+    }
+    boxes->addWidget(m_cmdCalcular, 0, 6, 2, 1);
+
+    m_chart = new ChartControl(page);
+    m_chart->setObjectName(QStringLiteral("ChartPrazos"));
+    m_table = new QTableWidget(page);
+    m_table->setObjectName(QStringLiteral("TabelaPrazos"));
+    SetUpGrid(m_table);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->installEventFilter(this);
+
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->addLayout(boxes);
+    pageLayout->addWidget(m_chart, 3);
+    pageLayout->addWidget(m_table, 2);
+
+    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabStrip());
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_cmdClose);
+    layout->addLayout(bottom);
+
+    connect(m_cmdCalcular, &QPushButton::clicked, this, [this] { Calculate(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(m_chart, &ChartControl::clicked, this, [this] { toggleChartMark(m_chart); });
+    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            emit axisScaleRequested(m_chart);
+    });
+    resize(760, 560);
+}
+
+FrmPrazos::~FrmPrazos() = default;
+
+void FrmPrazos::load()
+{
+    const int warranty = std::max<int>(CurrentProduct.WarrantyDays, 30);
+    m_txtDe->setText(QString::number(std::max(30, warranty / 2)));
+    m_txtAte->setText(QString::number(2 * warranty));
+    m_txtPasso->setText(QStringLiteral("30"));
+    for (const auto &[box, amount] : {std::pair{m_txtGanho, CurrentProduct.GainPerUnit},
+                                      std::pair{m_txtPerda, CurrentProduct.LossPerClaim}})
+        box->setText(amount.units == 0 ? QString() : DefaultNumberText(amount.toDouble()));
+    // The claims a post handles as the multi-lot window has them, when it is open.
+    QString perPost = QStringLiteral("30");
+    if (QWidget *multi = FindChildWindow(QStringLiteral("frmCusto")))
+        if (auto *box = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
+            box && !box->text().trimmed().isEmpty())
+            perPost = box->text().trimmed();
+    m_txtPedidos->setText(perPost);
+    ClearFigures();
+}
+
+bool FrmPrazos::hasCurrentFigures() const
+{
+    return m_hasFigures && SampleReady && SampleGeneration == m_generation;
+}
+
+void FrmPrazos::activated()
+{
+    if (m_hasFigures && !hasCurrentFigures())
+        ClearFigures();
+}
+
+std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
+{
+    const auto refuse = [](const QString &what, QLineEdit *box) {
+        ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(what),
+                    WarningTitle, MessageIcon::Warning);
+        box->setFocus();
+        box->selectAll();
+        return std::nullopt;
+    };
+    const auto wholeDays = [](QLineEdit *box) -> std::optional<int> {
+        const auto value = BoxNumber(box);
+        if (!value || *value != std::floor(*value) || *value < 1 || *value > 32767)
+            return std::nullopt;
+        return static_cast<int>(*value);
+    };
+    const auto from = wholeDays(m_txtDe);
+    if (!from)
+        return refuse(QStringLiteral("Garantia de (dias)"), m_txtDe);
+    const auto to = wholeDays(m_txtAte);
+    if (!to || *to < *from)
+        return refuse(QStringLiteral("até (dias)"), m_txtAte);
+    const auto step = wholeDays(m_txtPasso);
+    if (!step || (*to - *from) / *step + 1 > MaxLengths)
+        return refuse(QStringLiteral("passo (dias)"), m_txtPasso);
+
+    Inputs inputs;
+    inputs.lengths = WarrantyLengthRange(*from, *to, *step);
+    const auto money = [](QLineEdit *box) -> std::optional<Money> {
+        if (box->text().trimmed().isEmpty())
+            return Money{};
+        const auto value = BoxNumber(box);
+        if (!value)
+            return std::nullopt;
+        const double units = std::nearbyint(*value * Money::Scale);
+        if (!(std::fabs(units) < Money::UnitsLimit))
+            return std::nullopt;
+        return Money::fromUnits(static_cast<std::int64_t>(units));
+    };
+    const auto gain = money(m_txtGanho);
+    if (!gain)
+        return refuse(QStringLiteral("Ganho/un. vendida ($)"), m_txtGanho);
+    const auto loss = money(m_txtPerda);
+    if (!loss)
+        return refuse(QStringLiteral("Perda média por reclamação ($)"), m_txtPerda);
+    const auto perPost = wholeDays(m_txtPedidos);
+    if (!perPost)
+        return refuse(QStringLiteral("Reclamações por posto/mês"), m_txtPedidos);
+    inputs.options.gainPerUnit = *gain;
+    inputs.options.lossPerClaim = *loss;
+    inputs.options.claimsPerPost = static_cast<std::int16_t>(*perPost);
+    return inputs;
+}
+
+bool FrmPrazos::Calculate()
+{
+    const auto inputs = readInputs();
+    if (!inputs)
+        return false;
+    // The figures are tied to a simulation of the data, so that a change of the data, which
+    // makes the simulation stale, shows here too.
+    if (!SampleReady) {
+        SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
+        if (!SampleReady) {
+            ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+            return false;
+        }
+        ++SampleGeneration;
+    }
+    m_rows = CompareWarrantyLengths(CurrentProduct, inputs->lengths, inputs->options);
+    m_options = inputs->options;
+    m_generation = SampleGeneration;
+    m_hasFigures = true;
+
+    m_bestRow = -1;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const auto &row = m_rows[r];
+        if (row.errorCode == 0 && row.hasMoney &&
+            (m_bestRow < 0 || row.netResult > m_rows[m_bestRow].netResult))
+            m_bestRow = r;
+    }
+    fillTable();
+    plot();
+    return true;
+}
+
+void FrmPrazos::ClearFigures()
+{
+    m_rows.clear();
+    m_bestRow = -1;
+    m_hasFigures = false;
+    fillTable();
+    m_chart->setBatched(true);
+    m_chart->clearData(1);
+    m_chart->clearData(2);
+    m_chart->clearSeriesLabels(1);
+    m_chart->clearSeriesLabels(2);
+    m_chart->clearXMarker();
+    m_chart->setHeader(QString());
+    m_chart->setBatched(false);
+}
+
+void FrmPrazos::fillTable()
+{
+    const int columns = int(Headings.size());
+    ResizeGrid(m_table, int(m_rows.size()) + 1, columns, 1, 0);
+    for (int c = 0; c < columns; ++c)
+        SetCellText(m_table, 0, c, Headings[c]);
+    const auto number = [](double value, const char *pattern) {
+        return FormatPattern(value, QString::fromLatin1(pattern));
+    };
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const auto &row = m_rows[r];
+        QStringList cells{QString::number(row.warrantyDays)};
+        if (row.errorCode != 0) {
+            cells << QStringLiteral("erro %1").arg(row.errorCode);
+        } else {
+            cells << QString::number(row.warrantyPeriods)
+                  << number(100 * row.lotFailureShare, "0.00")
+                  << number(100 * row.lotClaimShare, "0.00");
+            if (row.hasSales)
+                cells << number(row.failures, "0") << number(row.claims, "0")
+                      << QString::number(row.peakPosts) << QString::number(row.totalPosts);
+            if (row.hasMoney)
+                cells << number(row.totalGain, "0.00") << number(row.totalLoss, "0.00")
+                      << number(row.netResult, "0.00");
+        }
+        for (int c = 0; c < columns; ++c) {
+            SetCellText(m_table, r + 1, c, c < cells.size() ? cells[c] : QString());
+            if (QTableWidgetItem *item = m_table->item(r + 1, c)) {
+                const bool best = r == m_bestRow;
+                item->setBackground(best ? QBrush(QColor(255, 255, 160)) : QBrush());
+                QFont font = item->font();
+                font.setBold(best);
+                item->setFont(font);
+            }
+        }
+    }
+}
+
+void FrmPrazos::plot()
+{
+    QVector<double> days, claimShare, net;
+    for (const auto &row : m_rows) {
+        if (row.errorCode != 0)
+            continue;
+        days << row.warrantyDays;
+        claimShare << 100 * row.lotClaimShare;
+        if (row.hasMoney)
+            net << row.netResult;
+    }
+    const bool withMoney = !net.isEmpty() && net.size() == days.size();
+
+    m_chart->setBatched(true);
+    m_chart->clearData(1);
+    m_chart->clearData(2);
+    m_chart->clearSeriesLabels(1);
+    m_chart->clearSeriesLabels(2);
+    m_chart->setHeader(QStringLiteral("Prazos de Garantia"));
+    m_chart->setChartType(1, ChartControl::Type::Lines);
+    m_chart->setSeriesCount(1, 1);
+    m_chart->setSeriesData(1, 1, days, claimShare);
+    m_chart->addSeriesLabel(1, QStringLiteral("Reclamações de um lote na garantia (%)"));
+    m_chart->setAxisTitle(ChartControl::Axis::X, QStringLiteral("Garantia (dias)"));
+    m_chart->setAxisTitle(ChartControl::Axis::Y, QStringLiteral("Reclamações (%)"));
+    m_chart->setAxisVisible(ChartControl::Axis::Y2, withMoney);
+    if (withMoney) {
+        m_chart->setChartType(2, ChartControl::Type::Lines);
+        m_chart->setSeriesCount(2, 1);
+        m_chart->setSeriesData(2, 1, days, net);
+        m_chart->addSeriesLabel(2, QStringLiteral("Resultado líquido ($)"));
+        m_chart->setAxisTitle(ChartControl::Axis::Y2, QStringLiteral("Resultado líquido ($)"));
+    }
+    m_chart->setLegendVisible(true);
+    m_chart->setXMarker(CurrentProduct.WarrantyDays); // the product's own warranty
+    m_chart->setBatched(false);
+}
+
+QString FrmPrazos::tableText() const
+{
+    QString text;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            text += CellText(m_table, r, c) + u'\t';
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void FrmPrazos::CopyTable()
+{
+    SetClipboardText(tableText());
+    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
+                ApplicationTitle, MessageIcon::Information);
+}
+
+void FrmPrazos::copySelection()
+{
+    if (m_chart->borderType() == ChartControl::BorderMarked)
+        TabbedChildWindow::copySelection();
+    else
+        CopyTable();
+}
+
+bool FrmPrazos::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+            // Before the main window's Copiar sees the keys.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                CopyTable();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched != m_table) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Calculate();
+            return true;
+        }
+    }
+    return TabbedChildWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The warranty comparison window "Análise: Prazos de Garantia": the product run once for each
+// warranty length of a range, the share of a lot claiming under warranty and the net result
+// charted against the length (the product's own warranty marked) and every row in a table, the
+// row with the best net result highlighted. At most one is open. Its figures stand for the data
+// of their "Calcular"; a change of the product clears them at the next activation.
+
+#include "engine/WarrantyComparison.h"
+#include "shell/TabbedChildWindow.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class ChartControl;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class FrmPrazos : public TabbedChildWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *Name = "frmPrazos";
+
+    explicit FrmPrazos(QWidget *parent = nullptr);
+    ~FrmPrazos() override;
+
+    // "Calcular": reads the boxes (a bad one is named in a warning and nothing is computed), runs
+    // the comparison and shows it. False when nothing was computed.
+    bool Calculate();
+    void ClearFigures();
+
+    // Ctrl+C in the table (or Copiar with no chart marked): the table on the clipboard.
+    void CopyTable();
+    // The table as it is copied: every cell followed by a tab, every row by CR LF.
+    QString tableText() const;
+
+    const std::vector<WarrantyComparisonRow> &rows() const { return m_rows; }
+    int bestRow() const { return m_bestRow; } // index into rows(), -1 when none
+    const WarrantyComparisonOptions &options() const { return m_options; }
+    // Figures are shown and the data have not changed since they were computed.
+    bool hasCurrentFigures() const;
+    ChartControl *chart() const { return m_chart; }
+    QTableWidget *table() const { return m_table; }
+
+    void copySelection() override;
+
+signals:
+    // Right button released over the chart: the axis-scale dialog edits it.
+    void axisScaleRequested(ChartControl *chart);
+
+protected:
+    // The boxes prefilled around the product's warranty and with the amounts known.
+    void load() override;
+    // Figures computed from data that changed since are cleared.
+    void activated() override;
+    ChartControl *tabChart(int /*tab*/) const override { return m_chart; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Inputs
+    {
+        std::vector<std::int16_t> lengths;
+        WarrantyComparisonOptions options;
+    };
+    std::optional<Inputs> readInputs();
+    void fillTable();
+    void plot();
+
+    QLineEdit *m_txtDe = nullptr;
+    QLineEdit *m_txtAte = nullptr;
+    QLineEdit *m_txtPasso = nullptr;
+    QLineEdit *m_txtGanho = nullptr;
+    QLineEdit *m_txtPerda = nullptr;
+    QLineEdit *m_txtPedidos = nullptr;
+    QPushButton *m_cmdCalcular = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    ChartControl *m_chart = nullptr;
+    QTableWidget *m_table = nullptr;
+
+    std::vector<WarrantyComparisonRow> m_rows;
+    WarrantyComparisonOptions m_options; // those of the rows shown
+    int m_bestRow = -1;
+    bool m_hasFigures = false;
+    std::uint32_t m_generation = 0; // the simulation the figures were computed after
+};

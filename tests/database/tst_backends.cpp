@@ -1,0 +1,316 @@
+// The product database on either backend, one suite run against both: a file, and a database on a
+// private PostgreSQL server started for the run. Every test runs once per backend (global data).
+
+#include "PgTestServer.h"
+#include "TestSupport.h"
+
+#include "database/ProductDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString Relay = QStringLiteral("Relé Térmico RT-20");
+const QString Drill = QStringLiteral("Furadeira de Impacto 650 W");
+const QStringList Examples{Drill, QStringLiteral("Lavadora de Roupas 8 kg"),
+                           QStringLiteral("Motor de Partida MP-12"), Relay};
+
+// Runs statements on the open product database's own connection, to shape or inspect what is
+// stored behind the layer's back.
+QVariant Value(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("veltrio_products"), false));
+    if (!query.exec(sql) || !query.next())
+        return {};
+    return query.value(0);
+}
+
+bool Exec(const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("veltrio_products"), false));
+    if (query.exec(sql))
+        return true;
+    qWarning() << sql << query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+class TestBackends : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    PgTestServer m_server;
+    int m_count = 0;
+    QString m_location; // the fresh database of the running test
+
+    QString backupPath() const
+    {
+        return IsServerLocation(m_location) ? QString() : SaveBackupPath(m_location);
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("file") << false;
+        QTest::newRow("postgresql") << true;
+    }
+
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (!m_server.start() && m_server.installed())
+            QFAIL(qPrintable(m_server.problem())); // installed but broken: a fault, not a skip
+    }
+
+    void cleanupTestCase()
+    {
+        CloseProductDatabase();
+        m_server.stop();
+    }
+
+    // A new, empty database of the row's backend for every test.
+    void init()
+    {
+        QFETCH_GLOBAL(bool, server);
+        const QString name = QStringLiteral("produtos%1").arg(++m_count);
+        if (server) {
+            if (!m_server.installed())
+                QSKIP(qPrintable(m_server.problem()));
+            m_location = m_server.createDatabase(name);
+            QVERIFY2(!m_location.isEmpty(), qPrintable(m_server.problem()));
+        } else {
+            m_location = m_dir.filePath(name + QStringLiteral(".MDB"));
+        }
+    }
+
+    void cleanup() { CloseProductDatabase(); }
+
+    void setsUpAnEmptyDatabase()
+    {
+        const DbResult opened = OpenProductDatabase(m_location);
+        QVERIFY2(opened, qPrintable(opened.userText()));
+        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(ReadUnits(), (QStringList{"ciclos", "horas", "km", "minutos", "operações"}));
+        QCOMPARE(Value(QStringLiteral("SELECT Versao FROM Versao_Esquema")).toInt(),
+                 CurrentSchemaVersion());
+        const ProductLoad load = LoadProduct(Relay);
+        QVERIFY2(load.result, qPrintable(load.result.userText()));
+        QVERIFY(load.product);
+        QCOMPARE(load.product->version, 1);
+        QCOMPARE(QString::fromStdString(load.product->product.Name), Relay);
+        // Opened again: nothing is set up twice.
+        QVERIFY(OpenProductDatabase(m_location));
+        QCOMPARE(ReadProductNames(), Examples);
+    }
+
+    void savesAndLoadsTheSameProduct()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        StoredProduct product = *LoadProduct(Relay).product;
+        product.product.Name = "Novo Relé";
+        product.product.Groups[1].Percent = 100;
+        product.product.Theta = 2345.678901234567;
+        const DbResult inserted = InsertProduct(product, backupPath());
+        QVERIFY2(inserted, qPrintable(inserted.userText()));
+        QCOMPARE(inserted.version, 1);
+        const DbResult twice = InsertProduct(product, backupPath());
+        QVERIFY(!twice);
+        QCOMPARE(twice.conflict, SaveConflict::None);
+
+        const ProductLoad load = LoadProduct(QStringLiteral("Novo Relé"));
+        QVERIFY2(load.result, qPrintable(load.result.userText()));
+        QVERIFY(load.product);
+        const ProductData &p = load.product->product;
+        QCOMPARE(p.Theta, 2345.678901234567);
+        QCOMPARE(p.GroupCount, product.product.GroupCount);
+        QCOMPARE(p.Groups[1].Percent, 100.0);
+        QCOMPARE(p.SalesMonths, product.product.SalesMonths);
+        QCOMPARE(p.SalesMonth, product.product.SalesMonth);
+        QCOMPARE(p.SalesVolume, product.product.SalesVolume);
+        QCOMPARE(load.product->unit, product.unit);
+
+        QVERIFY(RemoveProducts({QStringLiteral("Novo Relé")}, m_dir.path()));
+        QCOMPARE(ReadProductNames(), Examples);
+        QVERIFY(!RemoveProducts({QStringLiteral("Novo Relé")}, m_dir.path()));
+    }
+
+    // Two users open one product; the second save is refused and the first user's work stays.
+    void secondWriterIsRefused()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        StoredProduct first = *LoadProduct(Relay).product;
+        StoredProduct second = first;
+        first.product.WarrantyDays = 111;
+        second.product.WarrantyDays = 222;
+
+        const DbResult saved = OverwriteProduct(first, backupPath(), first.version);
+        QVERIFY2(saved, qPrintable(saved.userText()));
+        QCOMPARE(saved.version, 2);
+
+        const DbResult refused = OverwriteProduct(second, backupPath(), second.version);
+        QVERIFY(!refused);
+        QCOMPARE(refused.conflict, SaveConflict::ChangedByOther);
+        QCOMPARE(refused.message,
+                 QStringLiteral("Outro usuário salvou este produto depois que você o abriu."));
+        QCOMPARE(refused.version, 2);
+        ProductLoad load = LoadProduct(Relay);
+        QCOMPARE(load.product->product.WarrantyDays, 111);
+        QCOMPARE(load.product->version, 2);
+
+        // Overwriting theirs, when asked: the last writer wins.
+        const DbResult overwritten = OverwriteProduct(second, backupPath());
+        QVERIFY(overwritten);
+        QCOMPARE(overwritten.version, 3);
+        QCOMPARE(LoadProduct(Relay).product->product.WarrantyDays, 222);
+
+        // Removed meanwhile: refused as such, and then it can be stored as a new product.
+        QVERIFY(RemoveProducts({Relay}, m_dir.path()));
+        const DbResult gone = OverwriteProduct(first, backupPath(), 3);
+        QCOMPARE(gone.conflict, SaveConflict::RemovedByOther);
+        QVERIFY(!ProductExists(Relay));
+        QVERIFY(InsertProduct(first, backupPath()));
+        QCOMPARE(LoadProduct(Relay).product->version, 1);
+    }
+
+    // A database of any older shape is brought to the current schema with its products kept:
+    // written before versions were recorded (no Versao_Esquema, no Versao column), with or without
+    // the returns table, or of version 1 (before the returns table).
+    void migratesTheOlderSchema_data()
+    {
+        QTest::addColumn<bool>("versioned");
+        QTest::addColumn<bool>("withReturns");
+        QTest::newRow("unversioned, no returns") << false << false;
+        QTest::newRow("unversioned, returns table") << false << true;
+        QTest::newRow("version 1") << true << false;
+    }
+    void migratesTheOlderSchema()
+    {
+        QFETCH(bool, versioned);
+        QFETCH(bool, withReturns);
+        QVERIFY(OpenProductDatabase(m_location));
+        if (!withReturns)
+            QVERIFY(Exec(QStringLiteral("DROP TABLE Tabela_Retornos")));
+        if (versioned) {
+            QVERIFY(Exec(QStringLiteral("UPDATE Versao_Esquema SET Versao = 1")));
+        } else {
+            QVERIFY(Exec(QStringLiteral("DROP TABLE Versao_Esquema")));
+            QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Versao")));
+        }
+        CloseProductDatabase();
+
+        const DbResult opened = OpenProductDatabase(m_location);
+        QVERIFY2(opened, qPrintable(opened.userText()));
+        QCOMPARE(Value(QStringLiteral("SELECT Versao FROM Versao_Esquema")).toInt(),
+                 CurrentSchemaVersion());
+        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(LoadProduct(Drill).product->product.Returns.empty(), !withReturns);
+        StoredProduct relay = *LoadProduct(Relay).product;
+        QCOMPARE(relay.version, 1);
+        relay.product.Returns = {{"2000", "01", "2000", "03", 4}};
+        const DbResult saved = OverwriteProduct(relay, backupPath(), 1);
+        QVERIFY2(saved, qPrintable(saved.userText()));
+        QCOMPARE(saved.version, 2);
+        QCOMPARE(LoadProduct(Relay).product->product.Returns, relay.product.Returns);
+    }
+
+    // Field returns are saved in their order, loaded and removed with their product.
+    void returnsGoWithTheirProduct()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        StoredProduct drill = *LoadProduct(Drill).product;
+        QVERIFY(!drill.product.Returns.empty());
+        std::reverse(drill.product.Returns.begin(), drill.product.Returns.end());
+        drill.product.Name = "Furadeira Nova";
+        QVERIFY(InsertProduct(drill, backupPath()));
+        const ProductLoad load = LoadProduct(QStringLiteral("Furadeira Nova"));
+        QVERIFY2(load.result, qPrintable(load.result.userText()));
+        QCOMPARE(load.product->product.Returns, drill.product.Returns);
+
+        QVERIFY(RemoveProducts({QStringLiteral("Furadeira Nova")}, m_dir.path()));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM Tabela_Retornos WHERE Produto = "
+                                      "'Furadeira Nova'"))
+                     .toInt(),
+                 0);
+        QVERIFY(!LoadProduct(Drill).product->product.Returns.empty());
+    }
+
+    // A database of a newer program is refused and left as it is.
+    void refusesANewerSchema()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        QVERIFY(Exec(QStringLiteral("UPDATE Versao_Esquema SET Versao = %1")
+                         .arg(CurrentSchemaVersion() + 1)));
+        CloseProductDatabase();
+        const DbResult opened = OpenProductDatabase(m_location);
+        QVERIFY(!opened);
+        QVERIFY2(opened.message.contains(QStringLiteral("versão mais nova")),
+                 qPrintable(opened.message));
+        QVERIFY(!IsProductDatabaseOpen());
+    }
+
+    // A server that cannot be reached is refused at once with a message that never shows the
+    // password of the connection string.
+    void unreachableServer()
+    {
+        QFETCH_GLOBAL(bool, server);
+        if (!server)
+            QSKIP("a server's fault");
+        const QString location = QStringLiteral("postgresql://ana:segredo@/nada?host=%1&port=1")
+                                     .arg(m_dir.filePath(QStringLiteral("sem-servidor")));
+        const DbResult opened = OpenProductDatabase(location);
+        QVERIFY(!opened);
+        QVERIFY(!IsProductDatabaseOpen());
+        QVERIFY2(opened.message.contains(QStringLiteral("não pôde ser alcançado")),
+                 qPrintable(opened.userText()));
+        QVERIFY(!opened.userText().contains(QStringLiteral("segredo")));
+        const CliRun run = RunCli({"list", "--db", location});
+        QCOMPARE(run.status, 1);
+        QVERIFY(!run.err.contains("segredo"));
+    }
+
+    void cliOnBothBackends()
+    {
+        CliRun run = RunCli({"list", "--db", m_location});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), Examples);
+
+        run = RunCli({"export", Relay, "--with-version", "--db", m_location});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains("\"version\": 1}"));
+        const QString file = m_dir.filePath(QStringLiteral("relay%1.json").arg(m_count));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(run.out);
+        }
+        QCOMPARE(RunCli({"import", file, "--if-version", "1", "--db", m_location}).status, 0);
+        // A second writer that loaded version 1 too: refused, exit status 3.
+        run = RunCli({"import", file, "--if-version", "1", "--db", m_location});
+        QCOMPARE(run.status, 3);
+        QVERIFY2(run.err.contains("stored version"), run.err.constData());
+        // The last writer wins with --replace; an exported file is imported as any other.
+        QCOMPARE(RunCli({"import", file, "--replace", "--db", m_location}).status, 0);
+        run = RunCli({"export", Relay, "--db", m_location});
+        QCOMPARE(run.status, 0);
+        QVERIFY(!run.out.contains("\"version\""));
+        run = RunCli({"export", Relay, "--with-version", "--db", m_location});
+        QVERIFY(run.out.contains("\"version\": 3}"));
+        QCOMPARE(RunCli({"import", file, "--db", m_location}).status, 1); // already stored
+        QCOMPARE(RunCli({"remove", Relay, "--db", m_location}).status, 0);
+        QCOMPARE(RunCli({"import", file, "--if-version", "3", "--db", m_location}).status, 3);
+        QCOMPARE(RunCli({"import", file, "--db", m_location}).status, 0);
+    }
+};
+
+VELTRIO_TEST_MAIN(TestBackends)
+#include "tst_backends.moc"

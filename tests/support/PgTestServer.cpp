@@ -1,0 +1,144 @@
+#include "PgTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Superuser = QStringLiteral("veltrio");
+constexpr int Port = 5432; // only names the socket file inside the private folder
+
+// The folder of initdb, pg_ctl and createdb: where initdb on the PATH really lies (a link to the
+// server's folder), or Debian's versioned folder (newest first).
+QString ServerBinDir()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+    const QFileInfo real(QFileInfo(onPath).canonicalFilePath());
+    if (!onPath.isEmpty() &&
+        QFileInfo(real.dir().filePath(QStringLiteral("createdb"))).isExecutable())
+        return real.absolutePath();
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(),
+              [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+    for (const QString &version : found) {
+        const QString bin = versions.filePath(version + QStringLiteral("/bin"));
+        if (QFileInfo(bin + QStringLiteral("/initdb")).isExecutable() &&
+            QFileInfo(bin + QStringLiteral("/pg_ctl")).isExecutable())
+            return bin;
+    }
+    return {};
+}
+
+} // namespace
+
+PgTestServer::~PgTestServer()
+{
+    stop();
+}
+
+bool PgTestServer::run(const QString &program, const QStringList &args, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString path = QDir(m_binDir).filePath(program);
+    if (m_asNobody)
+        process.start(QStringLiteral("runuser"),
+                      QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
+                                  QStringLiteral("--"), path} +
+                          args);
+    else
+        process.start(path, args);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        m_problem = QStringLiteral("%1 failed: %2")
+                        .arg(program, QString::fromLocal8Bit(process.readAll()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+bool PgTestServer::start()
+{
+    m_binDir = ServerBinDir();
+    if (m_binDir.isEmpty()) {
+        m_problem = QStringLiteral("PostgreSQL's initdb is not installed (Debian: postgresql)");
+        return false;
+    }
+    if (!m_dir.isValid()) {
+        m_problem = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString folder = m_dir.path();
+    // The server will not run as root: the folder goes to an unprivileged user who runs it.
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody ||
+            ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            m_problem = QStringLiteral("the test folder cannot be given to the user nobody");
+            return false;
+        }
+        m_asNobody = true;
+    }
+    const QString data = folder + QStringLiteral("/data");
+    if (!run(QStringLiteral("initdb"),
+             {QStringLiteral("-D"), data, QStringLiteral("-U"), Superuser,
+              QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+              QStringLiteral("--no-locale"), QStringLiteral("--no-sync")}))
+        return false;
+    const QString options =
+        QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(folder).arg(Port);
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), data, QStringLiteral("-l"), folder + QStringLiteral("/log"),
+              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+              QStringLiteral("-o"), options, QStringLiteral("start")},
+             90000))
+        return false;
+    m_running = true;
+    return true;
+}
+
+void PgTestServer::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    run(QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), m_dir.path() + QStringLiteral("/data"), QStringLiteral("-m"),
+         QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+QString PgTestServer::uri(const QString &database) const
+{
+    return QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+        .arg(database, m_dir.path())
+        .arg(Port)
+        .arg(Superuser);
+}
+
+QString PgTestServer::createDatabase(const QString &name)
+{
+    if (!m_running)
+        return {};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QDir(m_binDir).filePath(QStringLiteral("createdb")),
+                  {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(Port),
+                   QStringLiteral("-U"), Superuser, name});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        m_problem = QStringLiteral("createdb failed: %1")
+                        .arg(QString::fromLocal8Bit(process.readAll()).trimmed());
+        return {};
+    }
+    return uri(name);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// A private PostgreSQL server for tests: initdb and pg_ctl in a temporary folder, listening only
+// on a Unix socket in that folder, run as an unprivileged user ("nobody") when the tests run as
+// root, since the server refuses to run as root. No system service is touched. Stopped by the
+// destructor.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class PgTestServer
+{
+public:
+    PgTestServer() = default;
+    ~PgTestServer();
+    PgTestServer(const PgTestServer &) = delete;
+    PgTestServer &operator=(const PgTestServer &) = delete;
+
+    // Starts the server; false with problem() set when it cannot, and installed() false when the
+    // server's programs are not there at all.
+    bool start();
+    void stop();
+    bool running() const { return m_running; }
+    bool installed() const { return !m_binDir.isEmpty(); }
+    QString problem() const { return m_problem; }
+
+    // Creates an empty database and returns its connection string (libpq URI over the socket).
+    // Empty on failure (problem() says why).
+    QString createDatabase(const QString &name);
+    QString uri(const QString &database) const;
+
+private:
+    bool run(const QString &program, const QStringList &args, int timeoutMs = 60000);
+
+    QTemporaryDir m_dir;
+    QString m_binDir;
+    QString m_problem;
+    bool m_asNobody = false;
+    bool m_running = false;
+};
