@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "shell/About.h"
+#include "shell/BackgroundRun.h"
 #include "shell/ChartControl.h"
 #include "shell/ChildWindow.h"
 #include "shell/EscalaForm.h"
@@ -422,7 +423,9 @@ void MDIGarantia::updateClock()
 void MDIGarantia::showStatus(const QString &text)
 {
     m_panels[1]->setText(text);
-    QCoreApplication::processEvents();
+    // Paint it now; a click or key waiting meanwhile must not start another command inside the
+    // one that reports here.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MDIGarantia::setProductPanel(const QString &text)
@@ -744,6 +747,10 @@ bool MDIGarantia::eventFilter(QObject *watched, QEvent *event)
 
 void MDIGarantia::closeEvent(QCloseEvent *event)
 {
+    if (BackgroundRunActive()) { // its window and data must outlive the run
+        event->ignore();
+        return;
+    }
     // Closing the frame closes the children first; the data entry window asks to save then, and
     // stays open (and the frame with it) when that save did not happen.
     m_mdi->closeAllSubWindows();

@@ -5,16 +5,13 @@
 #include "engine/EngineError.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
+#include "shell/BackgroundRun.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmPrazos.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
-#include <QThread>
-
-#include <memory>
 
 namespace {
 
@@ -34,17 +31,10 @@ QString AskFile(QWidget *parent)
     return name;
 }
 
-// Runs the report's analyses in a worker while the window keeps answering.
-std::int16_t ComputeInWorker(ReportContext &context)
+std::int16_t ComputeReportAnalysesInBackground(ReportContext &context)
 {
     std::int16_t code = EngineOk;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&context, &code] { code = ComputeReportAnalyses(context); }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
+    RunInBackground([&context, &code] { code = ComputeReportAnalyses(context); });
     return code;
 }
 
@@ -84,7 +74,7 @@ void ExportReport(QWidget *parent)
         context.comparisonOptions = comparison->options();
     }
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
-    if (ComputeInWorker(context) != EngineOk) {
+    if (ComputeReportAnalysesInBackground(context) != EngineOk) {
         ShowStatus(QString());
         g_busy = false;
         ShowCalculationFailed();

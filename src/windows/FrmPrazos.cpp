@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
+#include "shell/BackgroundRun.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using Texts::ApplicationTitle;
@@ -234,7 +236,21 @@ bool FrmPrazos::Calculate()
         }
         ++SampleGeneration;
     }
-    m_rows = CompareWarrantyLengths(CurrentProduct, inputs->lengths, inputs->options);
+    std::atomic<int> done = 0;
+    const int total = int(inputs->lengths.size());
+    std::vector<WarrantyComparisonRow> rows;
+    RunInBackground(
+        [&] {
+            rows = CompareWarrantyLengths(CurrentProduct, inputs->lengths, inputs->options,
+                                          [&done](int finished, int) {
+                                              done = finished;
+                                              return true;
+                                          });
+        },
+        [&] {
+            return QStringLiteral("Comparando prazos de garantia: %1 de %2").arg(done).arg(total);
+        });
+    m_rows = std::move(rows);
     m_options = inputs->options;
     m_generation = SampleGeneration;
     m_hasFigures = true;

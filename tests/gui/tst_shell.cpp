@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "shell/BackgroundRun.h"
 #include "shell/ChildWindow.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
@@ -33,9 +34,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -54,6 +57,7 @@ private slots:
     void menusAtStart_data();
     void menusAtStart();
     void toolBarAndStatusBar();
+    void longRunShowsProgressAndKeepsTheProgramOpen();
     void newProductTypedAcceptedAndSaved();
     void saveOverExistingProductAsks();
     void openShowsTheChosenProduct();
@@ -296,6 +300,35 @@ void TestShell::toolBarAndStatusBar()
 
     menu("New")->trigger(); // the tool bar runs the menu's command
     QVERIFY(input());
+}
+
+// A run on a worker: its progress reaches the status bar while it works, and closing the program
+// meanwhile is refused rather than pulling its window and data from under it.
+void TestShell::longRunShowsProgressAndKeepsTheProgramOpen()
+{
+    startProgram();
+    auto *main = static_cast<MDIGarantia *>(MainWindow());
+    std::atomic<bool> release = false;
+    std::atomic<int> step = 0;
+    QString seen;
+    bool stayedOpen = false;
+    QTimer::singleShot(400, main, [&] {
+        seen = main->panelText(2);
+        main->close();
+        stayedOpen = main->isVisible();
+        release = true;
+    });
+    RunInBackground(
+        [&] {
+            step = 7;
+            while (!release)
+                QThread::msleep(5);
+        },
+        [&] { return QStringLiteral("Passo %1").arg(step); });
+    QCOMPARE(seen, QStringLiteral("Passo 7"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(main->panelText(2), QString());
+    QVERIFY(!BackgroundRunActive());
 }
 
 void TestShell::newProductTypedAcceptedAndSaved()
