@@ -190,8 +190,17 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     if (!to || *to < *from)
         return refuse(QStringLiteral("até (dias)"), m_txtAte);
     const auto step = wholeDays(m_txtPasso);
-    if (!step || (*to - *from) / *step + 1 > MaxLengths)
+    if (!step)
         return refuse(QStringLiteral("passo (dias)"), m_txtPasso);
+    if ((*to - *from) / *step + 1 > MaxLengths) {
+        ShowMessage(QStringLiteral("Uma comparação tem no máximo %1 prazos. Aumente o passo ou "
+                                   "reduza o intervalo.")
+                        .arg(MaxLengths),
+                    WarningTitle, MessageIcon::Warning);
+        m_txtPasso->setFocus();
+        m_txtPasso->selectAll();
+        return std::nullopt;
+    }
 
     Inputs inputs;
     inputs.lengths = WarrantyLengthRange(*from, *to, *step);

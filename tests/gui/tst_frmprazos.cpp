@@ -222,6 +222,9 @@ void TestFrmPrazos::badBoxIsNamed_data()
     QTest::newRow("step zero") << "TxtPasso"
                                << "0"
                                << "passo (dias)";
+    QTest::newRow("too many lengths") << "TxtPasso"
+                                      << "1"
+                                      << "no máximo 400 prazos";
     QTest::newRow("gain") << "TxtGanho"
                           << "1x"
                           << "Ganho/un. vendida ($)";
@@ -241,7 +244,7 @@ void TestFrmPrazos::badBoxIsNamed()
     FrmPrazos *frm = openWindow();
     QVERIFY(frm);
     type(QStringLiteral("TxtDe"), QStringLiteral("180"));
-    type(QStringLiteral("TxtAte"), QStringLiteral("360"));
+    type(QStringLiteral("TxtAte"), QStringLiteral("720"));
     type(QStringLiteral("TxtPasso"), QStringLiteral("180"));
     type(box, text);
     calculate();
