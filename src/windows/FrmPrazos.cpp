@@ -328,6 +328,7 @@ void FrmPrazos::fillTable()
             }
         }
     }
+    m_table->resizeColumnsToContents(); // the headings are long; no figure is cut either
 }
 
 void FrmPrazos::plot()
