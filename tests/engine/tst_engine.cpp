@@ -1,3 +1,4 @@
+#include "EngineTestProducts.h"
 #include "TestSupport.h"
 
 #include "engine/EngineError.h"
@@ -16,61 +17,6 @@ using ProductEdit = std::function<void(ProductData &)>;
 Q_DECLARE_METATYPE(ProductEdit)
 
 namespace {
-
-UserGroup Group(double percent, float accel, float reduction, double location, double gamma,
-                double theta)
-{
-    UserGroup g;
-    g.Name = "Grupo";
-    g.Percent = percent;
-    g.AccelFactor = accel;
-    g.ReductionFactor = reduction;
-    g.Location = location;
-    g.Gamma = gamma;
-    g.Theta = theta;
-    return g;
-}
-
-// A product whose figures can be worked out by hand: exponential life of mean 1000 hours, every
-// user at exactly 1 hour a day, so the sample is the twenty life levels, each 100 times.
-ProductData HandProduct()
-{
-    ProductData p;
-    p.Name = "Manual";
-    p.LotSize = 100;
-    p.WarrantyDays = 360;
-    p.Location = 0;
-    p.Gamma = 1;
-    p.Theta = 1000;
-    p.GroupCount = 1;
-    p.Groups.push_back(Group(100, 1, 0.5f, 1, 1, 0));
-    return p;
-}
-
-// A product of a realistic kind: two user groups with spread daily use.
-ProductData TwoGroupProduct()
-{
-    ProductData p;
-    p.Name = "Furadeira";
-    p.LotSize = 100;
-    p.WarrantyDays = 365;
-    p.Location = 100;
-    p.Gamma = 1.5;
-    p.Theta = 2000;
-    p.GroupCount = 2;
-    p.Groups.push_back(Group(70, 1, 0.8f, 0, 2, 1.5));
-    p.Groups.push_back(Group(30, 1.2f, 0.6f, 0.5, 1.8, 4));
-    return p;
-}
-
-void SetSales(ProductData &p, std::vector<double> volumes)
-{
-    p.SalesMonths = static_cast<std::int16_t>(volumes.size());
-    volumes.insert(volumes.begin(), 0.0);
-    p.SalesVolume = volumes;
-    p.SalesMonth.assign(volumes.size(), "01");
-    p.SalesYear.assign(volumes.size(), "2000");
-}
 
 // Life level k of a life model, by the same repeated subtraction as the sampling.
 double LifeLevel(const ProductData &p, int k)

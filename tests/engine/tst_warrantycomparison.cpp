@@ -1,3 +1,4 @@
+#include "EngineTestProducts.h"
 #include "TestSupport.h"
 
 #include "engine/EngineError.h"
@@ -14,58 +15,18 @@ Q_DECLARE_METATYPE(ProductMaker)
 
 namespace {
 
-UserGroup Group(double percent, float accel, float reduction, double location, double gamma,
-                double theta)
+// The hand product sold 100 a month for a year.
+ProductData HandProductSold()
 {
-    UserGroup g;
-    g.Name = "Grupo";
-    g.Percent = percent;
-    g.AccelFactor = accel;
-    g.ReductionFactor = reduction;
-    g.Location = location;
-    g.Gamma = gamma;
-    g.Theta = theta;
-    return g;
-}
-
-void SetSales(ProductData &p, std::vector<double> volumes)
-{
-    p.SalesMonths = static_cast<std::int16_t>(volumes.size());
-    volumes.insert(volumes.begin(), 0.0);
-    p.SalesVolume = volumes;
-    p.SalesMonth.assign(volumes.size(), "01");
-    p.SalesYear.assign(volumes.size(), "2000");
-}
-
-// Exponential life of mean 1000 hours, every user at exactly 1 hour a day: the sample is the
-// twenty life levels 1000 * -ln r, each 100 times. Sold 100 a month for a year.
-ProductData HandProduct()
-{
-    ProductData p;
-    p.Name = "Manual";
-    p.LotSize = 100;
-    p.WarrantyDays = 360;
-    p.Location = 0;
-    p.Gamma = 1;
-    p.Theta = 1000;
-    p.GroupCount = 1;
-    p.Groups.push_back(Group(100, 1, 0.5f, 1, 1, 0));
+    ProductData p = HandProduct();
     SetSales(p, std::vector<double>(12, 100));
     return p;
 }
 
-ProductData TwoGroupProduct()
+// The two-group product with two years of sales.
+ProductData TwoGroupProductSold()
 {
-    ProductData p;
-    p.Name = "Furadeira";
-    p.LotSize = 100;
-    p.WarrantyDays = 365;
-    p.Location = 100;
-    p.Gamma = 1.5;
-    p.Theta = 2000;
-    p.GroupCount = 2;
-    p.Groups.push_back(Group(70, 1, 0.8f, 0, 2, 1.5));
-    p.Groups.push_back(Group(30, 1.2f, 0.6f, 0.5, 1.8, 4));
+    ProductData p = TwoGroupProduct();
     SetSales(p, {500, 800, 1200, 1500, 1500, 1400, 1300, 1200, 1600, 2000, 2200, 2500, 900,
                  700, 650, 600,  800,  900,  1000, 1100, 1200, 1300, 1400, 1500, 1600});
     return p;
@@ -173,7 +134,7 @@ private slots:
     // within 360 days six levels; the warranty curve ends at the first time beyond the warranty.
     void handProductFigures()
     {
-        const ProductData p = HandProduct();
+        const ProductData p = HandProductSold();
         const auto rows = CompareWarrantyLengths(p, {180, 360}, Amounts(10, 100));
         QCOMPARE(int(rows.size()), 2);
         const WarrantyComparisonRow &half = rows[0];
@@ -212,19 +173,21 @@ private slots:
         QTest::addColumn<double>("loss");
         QTest::addColumn<int>("claimsPerPost");
         const QList<int> range{0, 30, 90, 180, 365, 540, 720, 1080, 1800};
-        QTest::newRow("hand product") << ProductMaker(HandProduct) << range << 10.0 << 100.0 << 30;
+        QTest::newRow("hand product")
+            << ProductMaker(HandProductSold) << range << 10.0 << 100.0 << 30;
         QTest::newRow("two groups, money")
-            << ProductMaker(TwoGroupProduct) << range << 45.5 << 120.25 << 7;
+            << ProductMaker(TwoGroupProductSold) << range << 45.5 << 120.25 << 7;
         QTest::newRow("two groups, no money")
-            << ProductMaker(TwoGroupProduct) << range << 0.0 << 120.0 << 30;
-        QTest::newRow("no sales") << ProductMaker([] { return WithoutSales(TwoGroupProduct()); })
+            << ProductMaker(TwoGroupProductSold) << range << 0.0 << 120.0 << 30;
+        QTest::newRow("no sales") << ProductMaker(
+                                         [] { return WithoutSales(TwoGroupProductSold()); })
                                   << range << 10.0 << 100.0 << 30;
         // A negative warranty and one whose double leaves the 16-bit range.
         QTest::newRow("odd lengths")
-            << ProductMaker(HandProduct) << QList<int>{-30, 16383, 16384, 30000, 360} << 10.0
+            << ProductMaker(HandProductSold) << QList<int>{-30, 16383, 16384, 30000, 360} << 10.0
             << 100.0 << 30;
         QTest::newRow("product the engine refuses") << ProductMaker([] {
-            ProductData p = HandProduct();
+            ProductData p = HandProductSold();
             p.LotSize = 1700;
             return p;
         }) << QList<int>{180, 360} << 10.0 << 100.0 << 30;
@@ -258,7 +221,7 @@ private slots:
     // carry the code, the one without claims keeps every figure.
     void rowWithACodeLeavesTheOthersIntact()
     {
-        const ProductData p = HandProduct();
+        const ProductData p = HandProductSold();
         WarrantyComparisonOptions options = Amounts(10, 0);
         options.lossPerClaim = Money::fromUnits(std::int64_t(1) << 61);
         const auto rows = CompareWarrantyLengths(p, {0, 360, 16384, 180}, options);
@@ -283,7 +246,7 @@ private slots:
 
     void progressCountsRowsAndStops()
     {
-        const ProductData p = HandProduct();
+        const ProductData p = HandProductSold();
         QList<int> seen;
         const auto rows = CompareWarrantyLengths(p, WarrantyLengthRange(30, 300, 30), {},
                                                  [&seen](int done, int total) {
