@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -37,36 +35,6 @@ const QString Motor = QStringLiteral("Motor de Partida MP-12");
 QString Cli()
 {
     return qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli");
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(data), data.size());
-}
-
-// Runs statements on the database as another tool would, its column checks switched off.
-void RunSql(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("tool_%1").arg(QRandomGenerator::global()->generate());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
-        QVERIFY(q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
-        for (const QString &sql : statements)
-            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 QStringList Listed(const QString &db)
@@ -101,7 +69,7 @@ private slots:
         QDir().mkpath(m_dir.path());
         m_db = m_dir.filePath("Produtos.MDB");
         m_file = m_dir.filePath("produto.json");
-        Write(m_file, Product);
+        WriteFile(m_file, Product);
     }
 
     // Every result that does not reach its device whole fails with a message.
@@ -153,7 +121,7 @@ private slots:
         QVERIFY2(out.contains("file 1\n"), out.constData());
         QVERIFY2(out.contains("stdout 1\n"), out.constData());
         QVERIFY2(out.contains("same\n"), out.constData());
-        QVERIFY(Bytes(m_dir.filePath("antes.json")).startsWith("{\"name\": \"Motor"));
+        QVERIFY(FileBytes(m_dir.filePath("antes.json")).startsWith("{\"name\": \"Motor"));
     }
 
     // A row another tool wrote with a text in a number column spoils that product alone: the
@@ -161,9 +129,9 @@ private slots:
     void oneBadRowSpoilsOneProduct()
     {
         QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
-        RunSql(m_db, {QStringLiteral("UPDATE Tabela_Produtos SET N_Grupos = 'três' WHERE "
-                                     "Produto = '%1'")
-                          .arg(Motor)});
+        RunSqlAsTool(m_db, {QStringLiteral("UPDATE Tabela_Produtos SET N_Grupos = 'três' WHERE "
+                                           "Produto = '%1'")
+                                .arg(Motor)});
         CliRun r = RunCli({"export", Motor, "--db", m_db});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(Motor.toUtf8()) && r.err.contains("N_Grupos"), r.err.constData());
@@ -187,8 +155,8 @@ private slots:
     {
         QFETCH(QStringList, args);
         const QString nested = m_dir.filePath("aninhado.json");
-        Write(nested,
-              QByteArray(Product).replace("\"unit\"", "\"extra\": " + QByteArray(30000, '[') +
+        WriteFile(nested, QByteArray(Product).replace("\"unit\"",
+                                                      "\"extra\": " + QByteArray(30000, '[') +
                                                           QByteArray(30000, ']') + ", \"unit\""));
         CliRun r = RunCli(QStringList(args).replaceInStrings("FILE", nested) +
                           QStringList{"--db", m_db}.mid(args.first() == "import" ? 0 : 2));
@@ -211,16 +179,17 @@ private slots:
     {
         QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
         const QString marked = QChar(0xfeff) + Motor;
-        RunSql(m_db,
-               {QStringLiteral("INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, "
-                               "N_Grupos, \"Prazo de Garantia\", \"Tamanho do Lote\", Unidade) "
-                               "SELECT CAST(X'EFBBBF' AS TEXT) || "
-                               "Produto, Location, Gamma, Theta, N_Grupos, \"Prazo de Garantia\", "
-                               "\"Tamanho do Lote\", Unidade FROM Tabela_Produtos WHERE Produto "
-                               "= '%1'")
-                    .arg(Motor),
-                QStringLiteral("INSERT INTO Tabela_Produtos (Produto, N_Grupos, Unidade) VALUES "
-                               "(CAST(X'4D6F746F72FF' AS TEXT), 1, 'km')")});
+        RunSqlAsTool(
+            m_db,
+            {QStringLiteral("INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, "
+                            "N_Grupos, \"Prazo de Garantia\", \"Tamanho do Lote\", Unidade) "
+                            "SELECT CAST(X'EFBBBF' AS TEXT) || "
+                            "Produto, Location, Gamma, Theta, N_Grupos, \"Prazo de Garantia\", "
+                            "\"Tamanho do Lote\", Unidade FROM Tabela_Produtos WHERE Produto "
+                            "= '%1'")
+                 .arg(Motor),
+             QStringLiteral("INSERT INTO Tabela_Produtos (Produto, N_Grupos, Unidade) VALUES "
+                            "(CAST(X'4D6F746F72FF' AS TEXT), 1, 'km')")});
         QCOMPARE(Listed(m_db).size(), 6);
         CliRun r = RunCli({"export", marked, "--db", m_db});
         QCOMPARE(r.status, 1);
@@ -247,17 +216,18 @@ private slots:
     void blanksAroundANameFollowOneRule()
     {
         QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
-        Write(m_file, QByteArray(Product).replace("Furadeira X", " Furadeira X"));
+        WriteFile(m_file, QByteArray(Product).replace("Furadeira X", " Furadeira X"));
         CliRun r = RunCli({"import", m_file, "--replace", "--db", m_db});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains("name: blanks"), r.err.constData());
 
-        RunSql(m_db, {QStringLiteral("UPDATE Tabela_Produtos SET Produto = 'Furadeira X ' WHERE "
+        RunSqlAsTool(m_db,
+                     {QStringLiteral("UPDATE Tabela_Produtos SET Produto = 'Furadeira X ' WHERE "
                                      "Produto = 'Furadeira X'")});
         r = RunCli({"export", "Furadeira X ", "--db", m_db});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains("Produto"), r.err.constData());
-        Write(m_file, Product);
+        WriteFile(m_file, Product);
         QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 1); // already stored
         r = RunCli({"import", m_file, "--replace", "--db", m_db});
         QVERIFY2(r.status == 0, r.err.constData());
@@ -316,7 +286,7 @@ private slots:
     void exportOverTheDatabaseIsRefused()
     {
         QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
-        const QByteArray before = Bytes(m_db);
+        const QByteArray before = FileBytes(m_db);
         const QString link = m_dir.filePath("elo.json");
         QVERIFY(QFile::link(m_db, link));
         for (const QString &target : {m_db, link, m_dir.filePath("./Produtos.MDB")}) {
@@ -324,7 +294,7 @@ private slots:
             QCOMPARE(r.status, 2);
             QCOMPARE(r.err.count('\n'), 1);
         }
-        QCOMPARE(Bytes(m_db), before);
+        QCOMPARE(FileBytes(m_db), before);
     }
 
     // A backup keeps its database's mode and is named after it.

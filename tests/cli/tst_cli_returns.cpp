@@ -19,12 +19,6 @@ QString example(const char *name)
            QLatin1String(name);
 }
 
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCliReturns : public QObject
@@ -76,7 +70,7 @@ private slots:
     {
         const CliRun r = RunCli({"returns", fixture("returns-hand.json"), "--format", "csv"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, Bytes(fixture("returns-hand.csv")));
+        QCOMPARE(r.out, FileBytes(fixture("returns-hand.csv")));
     }
 
     // The levels are settable: at 1 % for caution the second lot (p 0.0246) is within.
@@ -139,7 +133,7 @@ private slots:
         const CliRun r = RunCli({"draw-returns", example("furadeira_impacto.json"), "--k", "0.8",
                                  "--seed", "2026", "--boost", "06/2000"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, Bytes(example("furadeira_impacto.json")));
+        QCOMPARE(r.out, FileBytes(example("furadeira_impacto.json")));
         // One lot with three times the claims is flagged against the calibrated model.
         const QJsonArray lots = RunCli({"returns", example("furadeira_impacto.json")})
                                     .json()["by_sale_month"]

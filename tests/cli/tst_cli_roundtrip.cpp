@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -28,30 +27,6 @@ const QByteArray Alvo =
   {"year": "2000", "month": "02", "volume": 612.5}
  ]}
 )";
-
-void Write(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(data), data.size());
-}
-
-// Statements as another tool would run them, its column checks switched off.
-void RunSql(const QString &path, const QStringList &statements)
-{
-    const QString name = QStringLiteral("tool_%1").arg(QRandomGenerator::global()->generate());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
-        QVERIFY(q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
-        for (const QString &sql : statements)
-            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 QByteArray Number(double value)
 {
@@ -149,7 +124,7 @@ class TestCliRoundTrip : public QObject
             qWarning("%s", first.err.constData());
             return {};
         }
-        Write(file("ida.json"), first.out);
+        WriteFile(file("ida.json"), first.out);
         const CliRun stored = RunCli({"import", file("ida.json"), "--replace", "--db", m_db});
         if (stored.status != 0) {
             qWarning("%s\n%s", stored.err.constData(), first.out.constData());
@@ -169,7 +144,7 @@ private slots:
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
         m_db = file("Produtos.MDB");
-        Write(file("alvo.json"), Alvo);
+        WriteFile(file("alvo.json"), Alvo);
         QCOMPARE(RunCli({"import", file("alvo.json"), "--db", m_db}).status, 0);
     }
 
@@ -181,7 +156,7 @@ private slots:
         QRandomGenerator random(seed);
         for (int i = 0; i < 12; ++i) {
             const QByteArray json = RandomProduct(random, i);
-            Write(file("aleatorio.json"), json);
+            WriteFile(file("aleatorio.json"), json);
             const CliRun imported = RunCli({"import", file("aleatorio.json"), "--db", m_db});
             QVERIFY2(imported.status == 0, (imported.err + json).constData());
             const QString name = QString::fromUtf8(json.mid(10, json.indexOf("\", \"unit\"") - 10))
@@ -291,7 +266,7 @@ private slots:
         QFETCH(QByteArray, field);
         const QByteArray good = RunCli({"export", "Alvo", "--db", m_db}).out;
         QCOMPARE(good, Alvo);
-        RunSql(m_db, sql);
+        RunSqlAsTool(m_db, sql);
         if (column.isEmpty()) {
             const QByteArray exported = roundTrip(name);
             QVERIFY(!exported.isEmpty());
@@ -306,7 +281,7 @@ private slots:
         if (from.isEmpty())
             return;
         QVERIFY(good.count(from) == 1);
-        Write(file("mesmo.json"), QByteArray(good).replace(from, to));
+        WriteFile(file("mesmo.json"), QByteArray(good).replace(from, to));
         const CliRun imported = RunCli({"import", file("mesmo.json"), "--replace", "--db", m_db});
         QCOMPARE(imported.status, 2);
         QVERIFY2(imported.err.contains(field + ':'), imported.err.constData());

@@ -56,19 +56,6 @@ private:
     QString m_name;
 };
 
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 // A product with `groups` user groups and `months` months of sales (January 1999 onwards).
 ProductData Sample(const std::string &name, int groups, int months)
 {
@@ -474,9 +461,9 @@ private slots:
 
     void removingNothingTouchesNothing()
     {
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         QVERIFY(Remove({}).ok);
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
         QVERIFY(!QFile::exists(path("Backup_of_Produtos.mdb")));
         QVERIFY(!QFile::exists(path("Backup_of_Produto.mdb")));
     }
@@ -525,7 +512,7 @@ private slots:
         CloseProductDatabase();
         QVERIFY(OpenProductDatabase(m_database, std::chrono::milliseconds(50)).ok);
         QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         {
             const Inspector other(m_database);
             QSqlQuery lock(other.db());
@@ -545,7 +532,7 @@ private slots:
             QVERIFY(!r.message.isEmpty());
             lock.exec("ROLLBACK");
         }
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
         QVERIFY(!ProductExists(QStringLiteral("Novo")));
         const auto stored = Load(QStringLiteral("Existente"));
         QVERIFY(stored);
@@ -582,7 +569,7 @@ private slots:
             QVERIFY(q.exec("CREATE TRIGGER recusa BEFORE INSERT ON Tabela_Vendas "
                            "WHEN NEW.Mes = '03' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
         }
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         DbResult r = Insert(Sample("Novo", 2, 5));
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("recusado")), qPrintable(r.message));
@@ -590,7 +577,7 @@ private slots:
         QCOMPARE(Inspector(m_database).rows("Tabela_Grupos", "Novo"), 0);
 
         QVERIFY(!Overwrite(Sample("Existente", 1, 6)).ok);
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
         const auto stored = Load(QStringLiteral("Existente"));
         QVERIFY(stored);
         QCOMPARE(stored->product.GroupCount, 2);
@@ -603,14 +590,14 @@ private slots:
             QSKIP("file permissions do not bind the superuser");
         CloseProductDatabase();
         QFile::setPermissions(m_database, QFile::ReadOwner | QFile::ReadGroup);
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         QVERIFY(OpenProductDatabase(m_database).ok);
         QVERIFY(!ReadProductNames().isEmpty());
         const DbResult r = Insert(Sample("Novo", 1, 1));
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
         QVERIFY(!Remove({QStringLiteral("Motor de Partida MP-12")}).ok);
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
     }
 
     void foreignFileIsRefusedUntouched_data()
@@ -633,7 +620,7 @@ private slots:
         CloseProductDatabase();
         const QString file = path("Outro.MDB");
         if (sql.isEmpty()) {
-            WriteBytes(file, content);
+            WriteFile(file, content);
         } else {
             const Inspector make(file);
             QSqlQuery q(make.db());
@@ -641,14 +628,14 @@ private slots:
             QVERIFY(q.exec("INSERT INTO " + sql.section(' ', 2, 2) + " VALUES ('x'" +
                            (sql.contains("Location") ? ", 1)" : ")")));
         }
-        const QByteArray before = Bytes(file);
+        const QByteArray before = FileBytes(file);
         const QStringList filesBefore = QDir(m_dir->path()).entryList(QDir::Files);
 
         const DbResult r = OpenProductDatabase(file);
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("Outro.MDB")), qPrintable(r.message));
         QVERIFY(!IsProductDatabaseOpen());
-        QCOMPARE(Bytes(file), before);
+        QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), filesBefore);
     }
 
@@ -808,12 +795,12 @@ private slots:
             f.write(QByteArray(8, '\x7f')); // the b-tree page header, now invalid
         }
         QVERIFY(OpenProductDatabase(m_database).ok);
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         const DbResult saved = Insert(Sample("Novo", 1, 0));
         QVERIFY(!saved.ok);
         QVERIFY2(saved.message.contains(QStringLiteral("danificado")), qPrintable(saved.message));
         QVERIFY(!Remove({QStringLiteral("Existente")}).ok);
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
     }
 
     // Side files of killed runs go at the next start; those of a running process stay.
@@ -825,7 +812,7 @@ private slots:
         const QString running =
             path(qPrintable(QStringLiteral(".Produtos.MDB.%1.abc.novo").arg(::getpid())));
         for (const QString &file : {dead, deadBackup, running})
-            WriteBytes(file, "partial");
+            WriteFile(file, "partial");
         QVERIFY(OpenProductDatabase(m_database).ok);
         QVERIFY(!QFile::exists(dead));
         QVERIFY(QFile::exists(running));
@@ -863,12 +850,12 @@ private slots:
         QVERIFY(Insert(Sample("Furadeira", 1, 1)).ok);
         ProductData p = Sample(product.toStdString(), 1, 2);
         p.Groups[1].Name = group.toStdString();
-        const QByteArray before = Bytes(m_database);
+        const QByteArray before = FileBytes(m_database);
         for (const DbResult &r : {Insert(p), Overwrite(p)}) {
             QVERIFY(!r.ok);
             QVERIFY2(r.message.contains(position), qPrintable(r.message));
         }
-        QCOMPARE(Bytes(m_database), before);
+        QCOMPARE(FileBytes(m_database), before);
         QCOMPARE(Load(QStringLiteral("Furadeira"))->product.SalesMonths, 1);
     }
 };

@@ -3,9 +3,14 @@
 #include "model/AppState.h"
 #include "model/NumericText.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 void PinTestEnvironment()
 {
@@ -36,4 +41,33 @@ CliRun RunCli(const QStringList &args)
     p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(data), data.size());
+}
+
+void RunSqlAsTool(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("tool_%1").arg(QRandomGenerator::global()->generate());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA foreign_keys = ON")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")));
+        for (const QString &sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
 }

@@ -23,6 +23,15 @@ bool ApproxEqual(double actual, double expected, double tolerance, const char *w
 #define VERIFY_REL(actual, expected, rel)                                                          \
     QVERIFY(ApproxEqual((actual), (expected), (rel)*std::fabs(double(expected)), #actual))
 
+// A whole file's bytes (empty when it cannot be read), and a file written whole (the test fails
+// otherwise).
+QByteArray FileBytes(const QString &path);
+void WriteFile(const QString &path, const QByteArray &data);
+
+// Statements run on an SQLite database as another tool would run them, its column checks
+// switched off; the test fails on the first statement refused.
+void RunSqlAsTool(const QString &path, const QStringList &statements);
+
 // veltrio-cli run as a user runs it, from the build's bin folder.
 struct CliRun
 {
