@@ -5,6 +5,7 @@
 // writes itself through ReportDocument; an analysis added later adds a section class and one line
 // in StandardReportSections, without touching the others.
 
+#include "engine/MultiLot.h"
 #include "engine/WarrantyComparison.h"
 #include "model/ProductData.h"
 
@@ -28,7 +29,7 @@ struct ReportContext
     ProductData product; // the inputs, then the single- and multi-lot results
     QString unit;        // the unit of use of the life and use models
     std::vector<double> sample;
-    std::int16_t claimsPerPost = 30;
+    std::int16_t claimsPerPost = DefaultClaimsPerPost;
     bool hasSales = false; // the multi-lot figures are in product
     bool hasMoney = false; // the gain series and losses too (both amounts nonzero)
     std::int32_t moneyScale = 1;

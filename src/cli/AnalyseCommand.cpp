@@ -33,7 +33,7 @@ int RunAnalyse(const QStringList &args)
             text && !(*money = MoneyArgument(option, *text, error)))
             return UsageError(error);
     }
-    std::int16_t claimsPerPost = 30;
+    std::int16_t claimsPerPost = DefaultClaimsPerPost;
     if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
         const auto c = ClaimsPerPostArgument(*text, error);
         if (!c)

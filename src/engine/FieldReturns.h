@@ -11,6 +11,7 @@
 // Months are calendar months counted as year * 12 + month - 1 (CalendarMonth in
 // model/ReturnRows.h).
 
+#include "engine/MultiLot.h"
 #include "model/ProductData.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct ReturnsOptions
     // row with a count of 0 says its month was watched), or, without any returns, the month
     // before the first sale (nothing observed yet).
     std::optional<int> DataUntil;
-    std::int16_t ClaimsPerPost = 30; // claims one service post handles in a month
+    std::int16_t ClaimsPerPost = DefaultClaimsPerPost; // claims one service post handles in a month
 };
 
 // The exact (Garwood) interval of a Poisson mean for an observed count, from the chi-squared

@@ -31,6 +31,9 @@ std::int16_t WarrantyPeriods(std::int16_t warrantyDays, std::int16_t stepDays);
 // count leaves the 16-bit range.
 std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPost);
 
+// The claims a month one service post handles when the user has not said otherwise.
+inline constexpr std::int16_t DefaultClaimsPerPost = 30;
+
 // Fills GainCurve (0..SalesPeriodCount), the gain per month of each complete period, and gives the
 // power of ten that scales the gain and loss series for display (1 when there is no complete
 // period). Returns 0, or 6 when a gain is not finite or the scale leaves 32 bits; the scale is

@@ -4,6 +4,7 @@
 // projection, service posts, gain and loss) once for each length, the results summed per length.
 // Nothing here is a new formula; a row holds what a run of the product with that warranty gives.
 
+#include "engine/MultiLot.h"
 #include "model/ProductData.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 struct WarrantyComparisonOptions
 {
-    std::int16_t claimsPerPost = 30; // claims a month one service post handles
+    std::int16_t claimsPerPost = DefaultClaimsPerPost; // claims a month one service post handles
     // Gain per unit sold and loss per claim; the money figures come out only when both are
     // nonzero, as the multi-lot analysis takes them.
     Money gainPerUnit;

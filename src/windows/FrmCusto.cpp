@@ -177,7 +177,7 @@ void FrmCusto::buildPostsTab()
                         0, 2310, 435);
     m_txtPedidos = AddBox(panel, QStringLiteral("TxtPedidos"), 2520, 0, 615);
     m_txtPedidos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_txtPedidos->setText(QStringLiteral("30"));
+    m_txtPedidos->setText(QString::number(DefaultClaimsPerPost));
     m_cmdPlot[1] = AddButton(panel, QStringLiteral("cmdPlot(1)"), QStringLiteral("Plotar"),
                              PlotWidth, PlotHeight);
     connect(m_cmdPlot[1], &QPushButton::clicked, this, [this] { cmdPlot_Click(1); });

@@ -5,6 +5,7 @@
 // the service posts needed, and the table of the monthly figures. At most one is open. The tab
 // contents are drawn in FrmCustoTabs.cpp.
 
+#include "engine/MultiLot.h"
 #include "shell/TabbedChildWindow.h"
 
 #include <array>
@@ -111,5 +112,5 @@ private:
     // Window-level variables
     std::int32_t m_moneyScale = 0;
     std::array<bool, 2> m_moneyTooLarge{}; // the text of TxtLucro / TxtCusto leaves the money range
-    std::int16_t m_claimsPerPost = 30;     // the last accepted number of TxtPedidos
+    std::int16_t m_claimsPerPost = DefaultClaimsPerPost; // the last accepted number of TxtPedidos
 };

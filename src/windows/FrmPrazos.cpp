@@ -3,6 +3,7 @@
 #include "GridCells.h"
 #include "engine/EngineError.h"
 #include "engine/LotSimulation.h"
+#include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
@@ -148,7 +149,7 @@ void FrmPrazos::load()
                                       std::pair{m_txtPerda, CurrentProduct.LossPerClaim}})
         box->setText(amount.units == 0 ? QString() : DefaultNumberText(amount.toDouble()));
     // The claims a post handles as the multi-lot window has them, when it is open.
-    QString perPost = QStringLiteral("30");
+    QString perPost = QString::number(DefaultClaimsPerPost);
     if (QWidget *multi = FindChildWindow(QStringLiteral("frmCusto")))
         if (auto *box = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
             box && !box->text().trimmed().isEmpty())
