@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "app/StartUp.h"
 #include "model/AppState.h"
+#include "model/NumericText.h"
 #include "model/ReturnRows.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -535,7 +536,7 @@ void TestReturnsTab::savedAndOpenedAgain()
     QCOMPARE(Cell(grid, 2, 2), QStringLiteral("0"));
     QCOMPARE(Cell(grid, 2, 3), QStringLiteral("5"));
     QCOMPARE(Cell(grid, 3, 3), QStringLiteral("12"));
-    QCOMPARE(Cell(grid, 4, 4), QStringLiteral("21"));
+    QCOMPARE(Cell(grid, 25, 4), QStringLiteral("21"));
     QVERIFY(!UnsavedChanges);
 }
 
