@@ -431,20 +431,21 @@ bool ReturnsPage::accept()
     }
     if (!m_unplaced.empty()) {
         const ReturnRecord &r = m_unplaced.front();
+        const QString why = QStringLiteral("(o mês de venda não está nas vendas, o mês de retorno "
+                                           "vem antes dele ou repete outro)");
+        const QString sale = QString::fromStdString(r.SaleMonth + '/' + r.SaleYear);
+        const QString claim = QString::fromStdString(r.ClaimMonth + '/' + r.ClaimYear);
         const QString question =
-            QStringLiteral("%1 do produto não %2 lugar na tabela (o mês de venda não está nas "
-                           "vendas, o mês de retorno vem antes dele ou repete outro): a primeira "
-                           "é a da venda de %3/%4, retorno em %5/%6, quantidade %7. Ao aceitar, "
-                           "%8 descartada%9. Deseja continuar?")
-                .arg(m_unplaced.size() == 1
-                         ? QStringLiteral("Uma linha de retornos")
-                         : QStringLiteral("%1 linhas de retornos").arg(m_unplaced.size()))
-                .arg(m_unplaced.size() == 1 ? QStringLiteral("tem") : QStringLiteral("têm"))
-                .arg(QString::fromStdString(r.SaleMonth), QString::fromStdString(r.SaleYear),
-                     QString::fromStdString(r.ClaimMonth), QString::fromStdString(r.ClaimYear))
-                .arg(r.Count)
-                .arg(m_unplaced.size() == 1 ? QStringLiteral("será") : QStringLiteral("serão"))
-                .arg(m_unplaced.size() == 1 ? QString() : QStringLiteral("s"));
+            m_unplaced.size() == 1
+                ? QStringLiteral("Uma linha de retornos do produto não tem lugar na tabela %1: a "
+                                 "da venda de %2, retorno em %3, quantidade %4. Ao aceitar, ela "
+                                 "será descartada. Deseja continuar?")
+                      .arg(why, sale, claim, QString::number(r.Count))
+                : QStringLiteral("%1 linhas de retornos do produto não têm lugar na tabela %2; a "
+                                 "primeira é a da venda de %3, retorno em %4, quantidade %5. Ao "
+                                 "aceitar, elas serão descartadas. Deseja continuar?")
+                      .arg(QString::number(m_unplaced.size()), why, sale, claim,
+                           QString::number(r.Count));
         if (Ask(question, QStringLiteral("Atenção"), MessageIcon::Question, Buttons::YesNo) !=
             Answer::Yes)
             return false;

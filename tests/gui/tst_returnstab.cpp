@@ -138,6 +138,8 @@ private slots:
     void salesMonthsThatGoAskFirst_data();
     void salesMonthsThatGoAskFirst();
     void savedAndOpenedAgain();
+    void rowsWithoutACellAskBeforeTheyGo_data();
+    void rowsWithoutACellAskBeforeTheyGo();
     void newProductTakesRowsFromTheTypedSales();
 
 private:
@@ -538,6 +540,51 @@ void TestReturnsTab::savedAndOpenedAgain()
     QCOMPARE(Cell(grid, 3, 3), QStringLiteral("12"));
     QCOMPARE(Cell(grid, 25, 4), QStringLiteral("21"));
     QVERIFY(!UnsavedChanges);
+}
+
+void TestReturnsTab::rowsWithoutACellAskBeforeTheyGo_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("Sim") << Answer::Yes;
+    QTest::newRow("Não") << Answer::No;
+}
+
+// A stored row another tool wrote for a month the product never sold in has no cell: the save
+// asks before it goes, and "Não" stores nothing.
+void TestReturnsTab::rowsWithoutACellAskBeforeTheyGo()
+{
+    QFETCH(Answer, answer);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        db.setDatabaseName(DatabasePath);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO Tabela_Retornos (Produto, Ano_Venda, Mes_Venda, "
+                                 "Ano_Retorno, Mes_Retorno, Quantidade) VALUES (?, '2003', '01', "
+                                 "'2003', '02', 9)"));
+        q.addBindValue(Drill);
+        QVERIFY(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+    const qsizetype stored = StoredReturns(Drill).size();
+    openDrill();
+    QVERIFY(!UnsavedChanges);
+
+    m_messages->queueAnswer(answer);
+    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    MenuAction(QStringLiteral("MenuFile(3)"))->trigger();
+    const bool dropped = answer == Answer::Yes;
+    QCOMPARE(m_messages->messages().size(), std::size_t(dropped ? 2 : 1));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Uma linha de retornos do produto não tem lugar na tabela (o mês de "
+                            "venda não está nas vendas, o mês de retorno vem antes dele ou repete "
+                            "outro): a da venda de 01/2003, retorno em 02/2003, quantidade 9. Ao "
+                            "aceitar, ela será descartada. Deseja continuar?"));
+    const QStringList rows = StoredReturns(Drill);
+    QCOMPARE(rows.size(), dropped ? stored - 1 : stored);
+    QCOMPARE(rows.contains(QStringLiteral("01/2003>02/2003=9")), !dropped);
 }
 
 // A new product: the rows come from the months typed in "Vendas", "Dados até" from the last one;

@@ -661,7 +661,9 @@ void TestSaveWhatIsShown::pasteIntoTheGrids()
         return;
     }
     QVERIFY(m_messages->messages().empty());
-    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    if (tab == 4)
+        m_messages->queueAnswer(Answer::Yes); // the returns of the sales of 2000, which go, too
+    m_messages->queueAnswer(Answer::Yes);     // overwrite?
     Menu("MenuFile(3)");
     const StoredRows db;
     if (tab == 4) {
