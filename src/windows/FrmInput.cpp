@@ -3,6 +3,7 @@
 #include "FrmModelagem.h"
 #include "GeneralDataPage.h"
 #include "GridEditor.h"
+#include "ReturnsPage.h"
 #include "SalesPage.h"
 #include "WeibullModelPanel.h"
 #include "WindowSupport.h"
@@ -27,10 +28,18 @@ FrmInput::FrmInput(QWidget *parent)
     m_life = new WeibullModelPanel(WeibullModelPanel::Kind::Life);
     m_use = new WeibullModelPanel(WeibullModelPanel::Kind::Use);
     m_sales = new SalesPage;
+    m_returns = new ReturnsPage;
     addTabs({{"Dados Iniciais", "Dados", "Dados gerais do produto/grupos de usuários", m_general},
              {"Tempo de Vida", "Life", "", m_life},
              {"Tempo de Uso", "Use", "", m_use},
-             {"Vendas", "Vendas", "Dados de vendas realizadas ou previstas", m_sales}});
+             {"Vendas", "Vendas", "Dados de vendas realizadas ou previstas", m_sales},
+             {"Retornos", "Retornos", "Retornos de campo por mês de venda e mês do retorno",
+              m_returns}});
+    m_returns->setSalesSource([this] { return m_sales->typedMonths(); },
+                              [this] { return m_sales->acceptShown(); });
+    // Sales months that go take their returns with them only when the user agrees.
+    m_sales->setBeforeAccept([this] { return m_returns->followTypedSales(); });
+    connect(m_returns, &ReturnsPage::saveEnabledChanged, this, &FrmInput::saveEnabledChanged);
 
     connect(m_general, &GeneralDataPage::productNameChanged, this, &FrmInput::productNameChanged);
     connect(m_general, &GeneralDataPage::saveEnabledChanged, this, &FrmInput::saveEnabledChanged);
@@ -48,7 +57,8 @@ FrmInput::FrmInput(QWidget *parent)
         connect(panel, &WeibullModelPanel::chartClicked, this,
                 [this, panel] { ChartWeibull_Click(panel); });
     }
-    for (GridEditor *editor : {m_general->gridEditor(), m_sales->gridEditor()})
+    for (GridEditor *editor :
+         {m_general->gridEditor(), m_sales->gridEditor(), m_returns->gridEditor()})
         editor->setUnmarkCharts([this] { return unmarkCharts(); });
 }
 
@@ -64,6 +74,7 @@ void FrmInput::load()
     if (!ProductLoaded) {
         m_general->startNew();
         m_sales->startNew();
+        m_returns->startNew();
         // The record holds what the window shows, so that a product saved without "Aceitar"
         // is stored as shown: warranty 360, lot 100, one group with the whole share.
         CurrentProduct.WarrantyDays = 360;
@@ -77,6 +88,7 @@ void FrmInput::load()
     } else {
         const ProductData &p = CurrentProduct;
         m_sales->showProduct(p);
+        m_returns->showProduct(p);
         m_use->listGroups();
         m_life->showLifeModel();
         m_general->showProduct(p);
@@ -96,6 +108,12 @@ void FrmInput::setMonthCountText(const QString &text)
 
 bool FrmInput::tabSelected(int tab)
 {
+    if (tab == 5) {
+        if (m_returns->followTypedSales())
+            return true;
+        tabStrip()->setCurrentIndex(3); // back on the sales, whose months the user keeps
+        return false;
+    }
     if (tab != 3)
         return true;
     if (!GroupsAccepted) {
@@ -167,7 +185,7 @@ void FrmInput::copySelection()
 {
     TabbedChildWindow::copySelection();
     const int tab = selectedTab();
-    if ((tab == 1 || tab == 4) && GridSelected)
+    if ((tab == 1 || tab == 4 || tab == 5) && GridSelected)
         ClipCopy();
 }
 
@@ -229,13 +247,22 @@ bool FrmInput::printAllGroups(QPrinter &printer)
 
 bool FrmInput::acceptShownData()
 {
-    return m_general->acceptShown() && m_sales->acceptShown();
+    return m_general->acceptShown() && m_sales->acceptShown() && m_returns->acceptShown();
 }
 
 GridEditor *FrmInput::shownGrid() const
 {
     const int tab = selectedTab();
-    return tab == 1 ? m_general->gridEditor() : tab == 4 ? m_sales->gridEditor() : nullptr;
+    switch (tab) {
+    case 1:
+        return m_general->gridEditor();
+    case 4:
+        return m_sales->gridEditor();
+    case 5:
+        return m_returns->gridEditor();
+    default:
+        return nullptr;
+    }
 }
 
 void FrmInput::ClipCopy()
@@ -245,6 +272,8 @@ void FrmInput::ClipCopy()
         m_general->gridEditor()->ClipCopy();
     else if (tab == 4)
         m_sales->gridEditor()->ClipCopy();
+    else if (tab == 5)
+        m_returns->gridEditor()->ClipCopy();
 }
 
 void FrmInput::resizeEvent(QResizeEvent *event)

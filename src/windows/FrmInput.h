@@ -1,10 +1,10 @@
 #pragma once
 
-// The data entry window: a tab strip over four pages in which a product is entered or edited.
+// The data entry window: a tab strip over five pages in which a product is entered or edited.
 // The window keeps the tab strip, the tab rule (tab 3 only once the groups are accepted), the
 // opening for a new or a loaded product and the closing; the pages are classes of their own:
 // GeneralDataPage (tab 1), WeibullModelPanel for the life (tab 2) and for the use (tab 3),
-// SalesPage (tab 4).
+// SalesPage (tab 4), ReturnsPage (tab 5).
 
 #include "shell/TabbedChildWindow.h"
 
@@ -12,6 +12,7 @@
 
 class GeneralDataPage;
 class GridEditor;
+class ReturnsPage;
 class SalesPage;
 class WeibullModelPanel;
 class QCloseEvent;
@@ -33,10 +34,10 @@ public:
     void AceitarParametros(bool accept);
     // Copies the selected cells of the grid of the tab shown.
     void ClipCopy();
-    // Takes what the general data and sales tabs show but "Aceitar" has not yet taken, with the
-    // same checks and messages; false when a value was refused (all stays on screen).
+    // Takes what the general data, sales and returns tabs show but "Aceitar" has not yet taken,
+    // with the same checks and messages; false when a value was refused (all stays on screen).
     bool acceptShownData();
-    // The grid of the tab shown (tab 1 or 4), null on the other tabs.
+    // The grid of the tab shown (tab 1, 4 or 5), null on the other tabs.
     GridEditor *shownGrid() const;
     // The marked chart of the tab shown (its cover panel hidden), or the grid last clicked.
     void copySelection() override;
@@ -55,7 +56,8 @@ signals:
 protected:
     // Opening: for a new product, or showing the loaded one when ProductLoaded is set.
     void load() override;
-    // The tab rule: tab 3 is refused until the groups are accepted.
+    // The tab rule: tab 3 is refused until the groups are accepted; tab 5 takes the sales months
+    // as typed, and is refused when the user keeps counts whose sale month went.
     bool tabSelected(int tab) override;
     ChartControl *tabChart(int tab) const override;
 
@@ -72,4 +74,5 @@ private:
     WeibullModelPanel *m_life = nullptr;
     WeibullModelPanel *m_use = nullptr;
     SalesPage *m_sales = nullptr;
+    ReturnsPage *m_returns = nullptr;
 };

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -133,7 +135,7 @@ bool GridEditor::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = m_grid->currentRow();
         const bool handled =
-            m_kind == Kind::Sales || (row != lastRow() && m_grid->currentColumn() != 0);
+            m_kind != Kind::Users || (row != lastRow() && m_grid->currentColumn() != 0);
         if ((key->key() == Qt::Key_C || key->key() == Qt::Key_V) &&
             key->modifiers() == Qt::ControlModifier && handled) {
             event->accept();
@@ -213,6 +215,15 @@ void GridEditor::keyDown(int key, Qt::KeyboardModifiers modifiers)
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool titleRow = row == 0;
+    // Headings, totals and the cells before a sale month are read, copied and moved over only.
+    if (m_kind == Kind::Returns && !isEditableCell(row, column)) {
+        if (key == Qt::Key_C && mods == Qt::ControlModifier)
+            ClipCopy();
+        else if ((key == Qt::Key_V && mods == Qt::ControlModifier) ||
+                 (key == Qt::Key_Delete && mods == Qt::NoModifier))
+            Beep();
+        return;
+    }
 
     if (key == Qt::Key_Escape) {
         if (!m_fresh && !titleRow)
@@ -268,6 +279,8 @@ void GridEditor::keyPress(QChar ch)
         return;
     if (m_kind == Kind::Users)
         keyPressUsers(ch, row, column);
+    else if (m_kind == Kind::Returns)
+        keyPressReturns(ch, row, column);
     else
         keyPressSales(ch, row, column);
 }
@@ -287,6 +300,24 @@ void GridEditor::eraseLast(int row, int column)
 // Enter: down the column; from the last row to the top of the next column.
 void GridEditor::moveOnAfterEnter(int row, int column)
 {
+    if (m_kind == Kind::Returns) {
+        // Down the claim month to its last open cell, then to the first open cell of the next.
+        for (int r = row + 1; r < lastRow(); ++r) {
+            if (isEditableCell(r, column)) {
+                m_grid->setCurrentCell(r, column);
+                return;
+            }
+        }
+        for (int c = column + 1; c < lastColumn(); ++c) {
+            for (int r = 1; r < lastRow(); ++r) {
+                if (isEditableCell(r, c)) {
+                    m_grid->setCurrentCell(r, c);
+                    return;
+                }
+            }
+        }
+        return;
+    }
     if (row != lastRow())
         m_grid->setCurrentCell(row + 1, column);
     else if (column != 2)
@@ -332,6 +363,22 @@ void GridEditor::keyPressSales(QChar ch, int row, int column)
     } else {
         Beep();
     }
+}
+
+void GridEditor::keyPressReturns(QChar ch, int row, int column)
+{
+    if (ch == Escape)
+        return;
+    if (ch == Enter)
+        moveOnAfterEnter(row, column);
+    else if (!isEditableCell(row, column))
+        Beep();
+    else if (ch == Backspace)
+        eraseLast(row, column);
+    else if (ch >= u'0' && ch <= u'9')
+        appendDigit(row, column, ch);
+    else
+        Beep(); // counts are whole numbers
 }
 
 void GridEditor::appendDigit(int row, int column, QChar ch)
@@ -480,6 +527,13 @@ void GridEditor::setText(int row, int column, const QString &text)
         m_grid->setItem(row, column, item);
     }
     item->setText(text);
+    if (m_cellsChanged && !m_pasting)
+        m_cellsChanged();
+}
+
+int GridEditor::lastColumn() const
+{
+    return m_grid->columnCount() - 1;
 }
 
 bool GridEditor::isEditableCell(int row, int column) const
@@ -488,6 +542,9 @@ bool GridEditor::isEditableCell(int row, int column) const
         return false;
     if (m_kind == Kind::Users)
         return column >= 1 && row < lastRow();
+    if (m_kind == Kind::Returns)
+        return column >= 1 && row < lastRow() && column < lastColumn() &&
+               (!m_cellOpen || m_cellOpen(row, column));
     return true;
 }
 
@@ -509,6 +566,8 @@ bool GridEditor::paste(const QString &text)
     const QList<QStringList> rows = PastedRows(text);
     if (rows.isEmpty())
         return false;
+    if (m_kind == Kind::Returns)
+        return pasteCounts(rows);
     const int top = m_grid->currentRow();
     const int left = m_grid->currentColumn();
     qsizetype width = 0;
@@ -570,6 +629,72 @@ bool GridEditor::paste(const QString &text)
     for (int r = 0; r < int(cells.size()); ++r)
         for (int c = 0; c < int(cells[r].size()); ++c)
             setText(top + r, left + c, cells[r][c]);
+    UnsavedChanges = true;
+    m_grid->setCurrentCell(top, left);
+    m_grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    return true;
+}
+
+bool GridEditor::pasteCounts(const QList<QStringList> &rows)
+{
+    const int top = m_grid->currentRow();
+    const int left = m_grid->currentColumn();
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    const int bottom = top + int(rows.size()) - 1;
+    const int right = left + int(width) - 1;
+    const auto refuse = [](const QString &why) {
+        ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why),
+                    Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    };
+    if (right >= lastColumn())
+        return refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir do mês de "
+                                     "retorno %2 a tabela tem só %3.")
+                          .arg(width)
+                          .arg(text(0, left))
+                          .arg(lastColumn() - left));
+    if (bottom >= lastRow())
+        return refuse(QStringLiteral("o bloco copiado tem %1 linhas, e a partir da venda de %2 "
+                                     "a tabela tem só %3.")
+                          .arg(rows.size())
+                          .arg(text(top, 0))
+                          .arg(lastRow() - top));
+
+    // Every cell checked before any is written; an empty cell empties an open one.
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(rows[r].size()); ++c) {
+            const QString pasted = rows[r][c].trimmed();
+            if (pasted.isEmpty())
+                continue;
+            const int row = top + r;
+            const int column = left + c;
+            bool whole = pasted.size() <= 10 &&
+                         std::all_of(pasted.begin(), pasted.end(),
+                                     [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+            whole = whole && pasted.toLongLong() <= std::numeric_limits<std::int32_t>::max();
+            const QString cell = QStringLiteral("a célula da venda de %1, retorno em %2,")
+                                     .arg(text(row, 0), text(0, column));
+            if (!whole)
+                return refuse(QStringLiteral("%1 aceita só números inteiros, e o texto copiado "
+                                             "para ela é \"%2\".")
+                                  .arg(cell, pasted.left(40)));
+            if (!isEditableCell(row, column))
+                return refuse(QStringLiteral("%1 é anterior ao mês de venda e fica vazia; o texto "
+                                             "copiado para ela é \"%2\".")
+                                  .arg(cell, pasted.left(40)));
+        }
+    }
+
+    m_pasting = true;
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[r].size()); ++c)
+            if (isEditableCell(top + r, left + c))
+                setText(top + r, left + c, rows[r][c].trimmed());
+    m_pasting = false;
+    if (m_cellsChanged)
+        m_cellsChanged();
     UnsavedChanges = true;
     m_grid->setCurrentCell(top, left);
     m_grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);

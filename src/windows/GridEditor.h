@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,8 +23,10 @@ class GridEditor : public QObject
 
 public:
     enum class Kind {
-        Users, // GridUsers: names take any character, shares digits; the last row is the total
-        Sales  // GridVendas: months take any character, years and volumes digits
+        Users,  // GridUsers: names take any character, shares digits; the last row is the total
+        Sales,  // GridVendas: months take any character, years and volumes digits
+        Returns // GridRetornos: whole counts only; row 0 and column 0 head the cells, the last
+                // row and column are totals, and the window says which other cells take counts
     };
 
     GridEditor(QTableWidget *grid, Kind kind, QObject *parent = nullptr);
@@ -66,6 +69,14 @@ public:
     {
         m_growRows = std::move(growRows);
     }
+    // Returns grid: whether a data cell takes a count (its claim month is not before its sale
+    // month). Without it every data cell does.
+    void setCellOpen(std::function<bool(int row, int column)> open)
+    {
+        m_cellOpen = std::move(open);
+    }
+    // Called after every change of a cell's text by the user (typing, Delete, a paste).
+    void setCellsChanged(std::function<void()> changed) { m_cellsChanged = std::move(changed); }
     // The editor of a grid, null for another widget.
     static GridEditor *of(const QObject *grid);
 
@@ -80,6 +91,8 @@ private:
     void eraseLast(int row, int column);
     void moveOnAfterEnter(int row, int column);
     void keyPressSales(QChar ch, int row, int column);
+    void keyPressReturns(QChar ch, int row, int column);
+    bool pasteCounts(const QList<QStringList> &rows);
     void appendDigit(int row, int column, QChar ch);
     void appendOther(int row, int column, QChar ch);
     void freshEdit();
@@ -90,6 +103,7 @@ private:
 
     int rows() const;
     int lastRow() const { return rows() - 1; }
+    int lastColumn() const;
     QString text(int row, int column) const;
     void setText(int row, int column, const QString &text);
     bool isEditableCell(int row, int column) const;
@@ -98,6 +112,8 @@ private:
     Kind m_kind;
     std::function<bool()> m_unmarkCharts;
     std::function<bool(int)> m_growRows;
+    std::function<bool(int, int)> m_cellOpen;
+    std::function<void()> m_cellsChanged;
 
     // The edit buffer: the text to give back on Esc, the fresh flag (the next digit replaces
     // the text) and the keys counted since the cell was entered.
@@ -105,4 +121,5 @@ private:
     bool m_fresh = true;
     int m_keystrokes = 0;
     bool m_fillDown = false;
+    bool m_pasting = false; // one change reported for a whole block
 };

@@ -5,6 +5,7 @@
 #include "WindowSupport.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
+#include "model/ReturnRows.h"
 #include "shell/ChartControl.h"
 #include "shell/EscalaForm.h"
 #include "shell/Platform.h"
@@ -251,6 +252,15 @@ bool SalesPage::showsRecord() const
     return true;
 }
 
+std::vector<std::optional<int>> SalesPage::typedMonths() const
+{
+    std::vector<std::optional<int>> months;
+    for (int r = 1; r < m_gridVendas->rowCount(); ++r)
+        months.push_back(CalendarMonth(CellText(m_gridVendas, r, 1).toStdString(),
+                                       CellText(m_gridVendas, r, 0).toStdString()));
+    return months;
+}
+
 bool SalesPage::acceptShown()
 {
     return showsRecord() || accept();
@@ -262,6 +272,8 @@ bool SalesPage::accept()
     // A count typed without Enter may differ from the rows shown: give the grid its rows first,
     // so that what is stored is what the grid and the chart show.
     if (m_gridVendas->rowCount() != std::max(months + 1, 2) && !setMonthRows(months))
+        return false;
+    if (m_beforeAccept && !m_beforeAccept())
         return false;
     if (GeneralDataAccepted)
         emit saveEnabledChanged(true);

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
 struct ProductData;
 class ChartControl;
@@ -39,6 +42,13 @@ public:
     bool acceptShown();
     void OptType_Click(int index);
 
+    // The calendar month of every row of the grid as typed, none for a row without a readable
+    // month and year.
+    std::vector<std::optional<int>> typedMonths() const;
+    // Called by Aceitar once the grid holds the months to be taken, before anything is taken:
+    // false keeps the record as it was (the field returns would lose counts the user keeps).
+    void setBeforeAccept(std::function<bool()> check) { m_beforeAccept = std::move(check); }
+
     ChartControl *chart() const { return m_chartVendas; }
     bool chartCurrent() const; // its cover panel is hidden
     GridEditor *gridEditor() const { return m_salesEditor; }
@@ -65,4 +75,5 @@ private:
     QGroupBox *m_frameType = nullptr;
     std::array<QRadioButton *, 4> m_optType{};
     GridEditor *m_salesEditor = nullptr;
+    std::function<bool()> m_beforeAccept;
 };

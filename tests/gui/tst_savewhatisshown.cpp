@@ -254,7 +254,9 @@ void TestSaveWhatIsShown::saveTakesWhatTheTabsShow_data()
         QCOMPARE(volumes.size(), 24);
         QCOMPARE(volumes[4].toDouble(), 123460.0); // five significant digits
     }) << Flow([](auto &) { QCOMPARE(Cell(Grid("GridVendas"), 5, 2), QStringLiteral("123460")); });
-    QTest::newRow("a fill-down") << Flow([](auto &) {
+    QTest::newRow("a fill-down") << Flow([](MessageRecorder &m) {
+        // The returns of the sales months 01/2000 to 06/2000, which go, go too.
+        m.queueAnswer(Answer::Yes);
         Input()->selectTab(4);
         auto *grid = Grid("GridVendas");
         TypeInCell(grid, 1, 1, QStringLiteral("1999"));
@@ -659,7 +661,9 @@ void TestSaveWhatIsShown::pasteIntoTheGrids()
         return;
     }
     QVERIFY(m_messages->messages().empty());
-    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    if (tab == 4)
+        m_messages->queueAnswer(Answer::Yes); // the returns of the sales of 2000, which go, too
+    m_messages->queueAnswer(Answer::Yes);     // overwrite?
     Menu("MenuFile(3)");
     const StoredRows db;
     if (tab == 4) {

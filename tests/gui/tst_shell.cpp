@@ -698,9 +698,10 @@ void TestShell::tabRuleRefusesUseTab()
     startProgram();
     FrmInput *window = newProduct();
     auto *tabs = child<QTabWidget>("TabStrip");
-    QCOMPARE(tabs->count(), 4);
+    QCOMPARE(tabs->count(), 5);
     QCOMPARE(tabs->tabText(2), QStringLiteral("Tempo de Uso"));
     QCOMPARE(tabs->tabBar()->tabData(3).toString(), QStringLiteral("Vendas"));
+    QCOMPARE(tabs->tabText(4), QStringLiteral("Retornos"));
     QCOMPARE(tabs->tabToolTip(0), QStringLiteral("Dados gerais do produto/grupos de usuários"));
 
     menu("MenuParameters(2)")->trigger();
