@@ -209,6 +209,8 @@ void MDIGarantia::buildMenus()
     addEntry(data, Indexed("MenuParameters", 3), {}, {}, true, false, nullptr);
     m_dataEntries.push_back(
         addEntry(data, Indexed("MenuParameters", 4), "&Vendas", {}, false, true, &M::showSales));
+    m_dataEntries.push_back(addEntry(data, Indexed("MenuParameters", 5), "&Retornos", {}, false,
+                                     true, &M::showReturns));
 
     QMenu *analysis = bar->addMenu(QStringLiteral("Análise"));
     analysis->setObjectName(QStringLiteral("mnuAnalise"));

@@ -73,6 +73,7 @@ public:
     void showLifeTime() { showDataTab(2); }
     void showUseTime() { showDataTab(3); }
     void showSales() { showDataTab(4); }
+    void showReturns() { showDataTab(5); }
     // "Análise" > "Lote &único"
     void showCumulativeFailures() { runSingleLot(0); }
     void showFailurePercent() { runSingleLot(1); }
@@ -135,7 +136,7 @@ private:
     QTimer *m_clock = nullptr;
     QPrinter m_printer;
 
-    std::vector<QAction *> m_dataEntries;    // "&Dados" items 0, 1, 2, 4
+    std::vector<QAction *> m_dataEntries;    // "&Dados" items 0, 1, 2, 4, 5
     std::vector<QAction *> m_singleEntries;  // "Lote &único" items 0, 1
     std::vector<QAction *> m_multiEntries;   // "&Vários Lotes" items 0 to 3
     std::vector<QAction *> m_compareEntries; // "Comparar &Prazos de Garantia"

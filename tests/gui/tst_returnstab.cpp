@@ -141,6 +141,7 @@ private slots:
     void rowsWithoutACellAskBeforeTheyGo_data();
     void rowsWithoutACellAskBeforeTheyGo();
     void newProductTakesRowsFromTheTypedSales();
+    void menuEntryShowsTheTab();
 
 private:
     void openDrill();
@@ -629,4 +630,19 @@ void TestReturnsTab::newProductTakesRowsFromTheTypedSales()
 }
 
 VELTRIO_GUI_TEST_MAIN(TestReturnsTab)
+// "Dados > Retornos" brings the tab forward, and the tab in front has its entry checked.
+void TestReturnsTab::menuEntryShowsTheTab()
+{
+    OpenProduct(Drill);
+    QVERIFY(Input());
+    QAction *entry = MenuAction(QStringLiteral("MenuParameters(5)"));
+    QVERIFY(entry && entry->isEnabled());
+    entry->trigger();
+    QCOMPARE(Input()->selectedTab(), 5);
+    QVERIFY(entry->isChecked());
+    QVERIFY(!MenuAction(QStringLiteral("MenuParameters(4)"))->isChecked());
+    Input()->selectTab(4);
+    QVERIFY(!entry->isChecked());
+}
+
 #include "tst_returnstab.moc"

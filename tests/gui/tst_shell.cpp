@@ -245,6 +245,7 @@ void TestShell::menusAtStart_data()
         {"MenuParameters(1)", "Tempo de &vida", "", false},
         {"MenuParameters(2)", "Tempo de &uso", "", false},
         {"MenuParameters(4)", "&Vendas", "", false},
+        {"MenuParameters(5)", "&Retornos", "", false},
         {"MenuUnico(0)", "&Falhas Acumuladas", "", false},
         {"MenuUnico(1)", "&Percentual de Falhas", "", false},
         {"MenuVarios(0)", "&Falhas", "", false},
