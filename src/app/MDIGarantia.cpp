@@ -21,6 +21,7 @@
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
 #include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -232,6 +233,11 @@ void MDIGarantia::buildMenus()
     m_compareEntries = {addEntry(analysis, QStringLiteral("MenuPrazos"),
                                  QStringLiteral("Comparar &Prazos de Garantia"), {}, false, false,
                                  &M::showWarrantyComparison)};
+    m_returnsEntry =
+        addEntry(analysis, QStringLiteral("MenuRetornos"), QStringLiteral("&Retornos de Campo"), {},
+                 false, false, &M::showFieldReturns);
+    // Worked out as the menu opens too: the returns are typed in the data entry window.
+    connect(analysis, &QMenu::aboutToShow, this, &MDIGarantia::updateReturnsEntry);
 
     QMenu *tools = bar->addMenu(QStringLiteral("Ferramentas"));
     tools->setObjectName(QStringLiteral("mnuFerramentas"));
@@ -326,10 +332,9 @@ void MDIGarantia::buildMenuTable()
     const std::vector<QAction *> all =
         Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_compareEntries});
     m_menuTable = {
-        {FrmInput::Name, m_dataEntries, false, all},
-        {FrmLoteUn::Name, m_singleEntries, true, {}},
-        {FrmCusto::Name, m_multiEntries, true, {}},
-        {FrmPrazos::Name, {}, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all}, {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},  {FrmPrazos::Name, {}, true, {}},
+        {FrmRetornos::Name, {}, true, {}},
     };
 }
 
@@ -373,6 +378,10 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
     if (auto *comparison = qobject_cast<FrmPrazos *>(window))
         connect(comparison, &FrmPrazos::axisScaleRequested, this,
                 [](ChartControl *chart) { EditChartScale(*chart); });
+    if (auto *returns = qobject_cast<FrmRetornos *>(window))
+        connect(returns, &FrmRetornos::axisScaleRequested, this,
+                [](ChartControl *chart) { EditChartScale(*chart); });
+    updateReturnsEntry();
 }
 
 void MDIGarantia::onTabShown(const ChildWindow *window, int tab)
@@ -393,6 +402,7 @@ void MDIGarantia::onChildClosed(const ChildWindow *window)
     setMarks(row->opened, false);
     for (QAction *entry : row->opened)
         entry->setEnabled(false);
+    updateReturnsEntry();
 }
 
 void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
@@ -405,6 +415,13 @@ void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
     m_activeChild = sub->widget();
     if (auto *child = qobject_cast<ChildWindow *>(m_activeChild.data()))
         child->runActivation();
+    updateReturnsEntry();
+}
+
+void MDIGarantia::updateReturnsEntry()
+{
+    if (m_returnsEntry)
+        m_returnsEntry->setEnabled(CanAnalyseReturns());
 }
 
 QWidget *MDIGarantia::activeChildWindow()
@@ -600,6 +617,11 @@ void MDIGarantia::showDataTab(int tab)
 void MDIGarantia::showWarrantyComparison()
 {
     RunWarrantyComparison();
+}
+
+void MDIGarantia::showFieldReturns()
+{
+    RunFieldReturnsAnalysis();
 }
 
 void MDIGarantia::runSingleLot(int view)
