@@ -100,6 +100,11 @@ bool RunFieldReturnsAnalysis()
         ShowCalculationFailed();
         return false;
     }
+    // An open window whose last run was refused runs again on the command; one showing figures
+    // runs again on its activation when they are of data changed since.
+    if (auto *open = qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
+        open && !open->hasFigures())
+        return ChildWindow::Open<FrmRetornos>()->Calculate();
     ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
     return true;
 }

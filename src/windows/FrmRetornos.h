@@ -51,7 +51,8 @@ public:
 
     const ReturnsAnalysis &analysis() const { return m_analysis; }
     const ReturnsOptions &options() const { return m_options; }
-    // Figures are shown and the data have not changed since they were computed.
+    // Figures are shown (hasFigures), and the data have not changed since they were computed.
+    bool hasFigures() const { return m_hasFigures; }
     bool hasCurrentFigures() const;
     ChartControl *observedChart() const { return m_chartObservado; }
     ChartControl *forecastChart() const { return m_chartPrevisao; }

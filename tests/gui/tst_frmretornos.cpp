@@ -348,12 +348,22 @@ void TestFrmRetornos::changedReturnsAreRunAgain()
     QVERIFY(frm->hasCurrentFigures());
 
     // No returns left: nothing is shown.
+    const std::vector<ReturnRecord> returns = CurrentProduct.Returns;
     CurrentProduct.Returns.clear();
     ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
     QVERIFY(!frm->hasCurrentFigures());
     QCOMPARE(frm->lotsTable()->rowCount(), 1);
     QVERIFY(frm->forecastChart()->seriesX(1, 1).isEmpty());
     QVERIFY(!frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"))->isEnabled());
+
+    // With returns again, the menu entry runs the window that has no figures.
+    CurrentProduct.Returns = returns;
+    m_messages->clear();
+    returnsEntry()->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(window(), frm);
+    QVERIFY(frm->hasCurrentFigures());
+    QCOMPARE(frm->lotsTable()->rowCount(), int(EnginesAnalysis().BySaleMonth.size()) + 2);
 }
 
 void TestFrmRetornos::applyStretchesTheLifeModel()
