@@ -58,6 +58,7 @@ QLineEdit *AddBox(QWidget *parent, const QString &name, const QString &text)
     auto *box = new QLineEdit(text, parent);
     box->setObjectName(name);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setMaximumWidth(90);
     return box;
 }
 
@@ -120,6 +121,7 @@ void FillTable(QTableWidget *table, const QStringList &headings,
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < columns; ++c)
             SetCellText(table, r + 1, c, c < rows[r].size() ? rows[r][c] : QString());
+    table->resizeColumnsToContents();
 }
 
 void ColourCell(QTableWidget *table, int row, int column, ReturnFlag flag)
@@ -230,6 +232,7 @@ FrmRetornos::FrmRetornos(QWidget *parent)
         ++i;
     }
     boxes->addWidget(m_cmdCalcular, 0, 4, 2, 1);
+    boxes->setColumnStretch(5, 1);
     m_lblResumo = new QLabel(this);
     m_lblResumo->setObjectName(QStringLiteral("LblResumo"));
     m_lblResumo->setWordWrap(true);
@@ -498,11 +501,14 @@ void FrmRetornos::fillLots()
         lines.push_back(&line);
     if (m_hasFigures)
         lines.push_back(&m_analysis.Total);
+    double sold = 0;
+    for (const ReturnLine &line : m_analysis.BySaleMonth)
+        sold += line.Sold;
     std::vector<QStringList> rows;
     for (const ReturnLine *line : lines) {
         const bool total = line == &m_analysis.Total;
         rows.push_back(QStringList{total ? QStringLiteral("Total") : MonthLabel(line->Month),
-                                   Number(line->Sold, "0")}
+                                   Number(total ? sold : line->Sold, "0")}
                        << LineCells(*line) << Number(line->Outside, "0"));
     }
     FillTable(m_tabelaLotes, headings, rows);
@@ -543,10 +549,12 @@ void FrmRetornos::fillCalibration()
             m_lblK->setText(
                 QStringLiteral("k = %1 (intervalo de 95 %: %2). %3")
                     .arg(Number(c.K, "0.000"), interval,
-                         c.K < 1 ? QStringLiteral("No campo, as falhas vêm antes do que o modelo "
-                                                  "prevê.")
-                                 : QStringLiteral("No campo, as falhas vêm depois do que o "
-                                                  "modelo prevê.")));
+                         c.KHigh < 1  ? QStringLiteral("No campo, as falhas vêm antes do que o "
+                                                        "modelo prevê.")
+                         : c.KLow > 1 ? QStringLiteral("No campo, as falhas vêm depois do que o "
+                                                       "modelo prevê.")
+                                      : QStringLiteral("O intervalo contém 1: as reclamações "
+                                                       "não afastam o modelo como está.")));
     }
     FillTable(m_tabelaCalibracao,
               {QString(), QStringLiteral("Modelo como dado"), QStringLiteral("Modelo calibrado")},

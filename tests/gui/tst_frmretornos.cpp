@@ -188,6 +188,10 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     }
     QCOMPARE(Cell(lots, lots->rowCount() - 1, 0), QStringLiteral("Total"));
     QCOMPARE(Cell(lots, lots->rowCount() - 1, 2), FormatPattern(a.Total.Observed, "0"));
+    double sold = 0;
+    for (const ReturnLine &line : a.BySaleMonth)
+        sold += line.Sold;
+    QCOMPARE(Cell(lots, lots->rowCount() - 1, 1), FormatPattern(sold, "0"));
     // The month sold with three times the claims stands out even against the calibrated model.
     QVERIFY(critical >= 1);
     const auto colour = [lots](int row, int column) {
@@ -208,7 +212,10 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     QCOMPARE(Cell(calibration, 3, 1), FormatPattern(a.Calibration.DevianceBefore, "0.00"));
     QCOMPARE(Cell(calibration, 3, 2), FormatPattern(a.Calibration.DevianceAfter, "0.00"));
     QCOMPARE(Cell(calibration, 4, 2), QString::number(a.Calibration.Dof));
-    QVERIFY(a.Calibration.K < 1);
+    QVERIFY(a.Calibration.KHigh < 1); // drawn with field times 20 % shorter
+    QVERIFY(frm->findChild<QLabel *>(QStringLiteral("LblK"))
+                ->text()
+                .contains(QStringLiteral("as falhas vêm antes do que o modelo prevê")));
     QVERIFY(frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"))->isEnabled());
     QVERIFY(frm->findChild<QLabel *>(QStringLiteral("LblNota"))
                 ->text()
