@@ -12,6 +12,7 @@
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
 #include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 
 #include <QMdiSubWindow>
 
@@ -81,4 +82,29 @@ bool RunMultiLotAnalysis(int view)
 void RunWarrantyComparison()
 {
     ChildWindow::Open<FrmPrazos>();
+}
+
+bool CanAnalyseReturns()
+{
+    return GroupsAccepted && !CurrentProduct.Returns.empty() &&
+           FindChildWindow(QLatin1String(FrmInput::Name)) != nullptr;
+}
+
+bool RunFieldReturnsAnalysis()
+{
+    if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
+        ShowMessage(Texts::NoFieldReturns, Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    if (!SampleReady && !SimulateCurrentProduct()) {
+        ShowCalculationFailed();
+        return false;
+    }
+    // An open window whose last run was refused runs again on the command; one showing figures
+    // runs again on its activation when they are of data changed since.
+    if (auto *open = qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
+        open && !open->hasFigures())
+        return ChildWindow::Open<FrmRetornos>()->Calculate();
+    ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
+    return true;
 }

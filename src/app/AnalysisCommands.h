@@ -30,3 +30,13 @@ bool RunMultiLotAnalysis(int view);
 // "Comparar &Prazos de Garantia": opens the warranty comparison window (or brings it forward);
 // its "Calcular" runs the comparison.
 void RunWarrantyComparison();
+
+// "&Retornos de Campo" is offered: a product is open in the data entry window with its groups
+// accepted and field returns in its record.
+bool CanAnalyseReturns();
+
+// "&Retornos de Campo": needs accepted groups and returns (a warning otherwise); simulates the
+// product when its sample does not stand for it and shows the field returns window, which runs
+// the analysis (opened, or the open one brought forward and run again when its figures are of
+// data changed since). False when it refused or failed.
+bool RunFieldReturnsAnalysis();

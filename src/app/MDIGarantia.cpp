@@ -22,6 +22,7 @@
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
 #include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -235,6 +236,11 @@ void MDIGarantia::buildMenus()
     m_compareEntries = {addEntry(analysis, QStringLiteral("MenuPrazos"),
                                  QStringLiteral("Comparar &Prazos de Garantia"), {}, false, false,
                                  &M::showWarrantyComparison)};
+    m_returnsEntry =
+        addEntry(analysis, QStringLiteral("MenuRetornos"), QStringLiteral("&Retornos de Campo"), {},
+                 false, false, &M::showFieldReturns);
+    // Worked out as the menu opens too: the returns are typed in the data entry window.
+    connect(analysis, &QMenu::aboutToShow, this, &MDIGarantia::updateReturnsEntry);
 
     QMenu *tools = bar->addMenu(QStringLiteral("Ferramentas"));
     tools->setObjectName(QStringLiteral("mnuFerramentas"));
@@ -329,10 +335,9 @@ void MDIGarantia::buildMenuTable()
     const std::vector<QAction *> all =
         Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_compareEntries});
     m_menuTable = {
-        {FrmInput::Name, m_dataEntries, false, all},
-        {FrmLoteUn::Name, m_singleEntries, true, {}},
-        {FrmCusto::Name, m_multiEntries, true, {}},
-        {FrmPrazos::Name, {}, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all}, {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},  {FrmPrazos::Name, {}, true, {}},
+        {FrmRetornos::Name, {}, true, {}},
     };
 }
 
@@ -376,6 +381,10 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
     if (auto *comparison = qobject_cast<FrmPrazos *>(window))
         connect(comparison, &FrmPrazos::axisScaleRequested, this,
                 [](ChartControl *chart) { EditChartScale(*chart); });
+    if (auto *returns = qobject_cast<FrmRetornos *>(window))
+        connect(returns, &FrmRetornos::axisScaleRequested, this,
+                [](ChartControl *chart) { EditChartScale(*chart); });
+    updateReturnsEntry();
 }
 
 void MDIGarantia::onTabShown(const ChildWindow *window, int tab)
@@ -396,6 +405,7 @@ void MDIGarantia::onChildClosed(const ChildWindow *window)
     setMarks(row->opened, false);
     for (QAction *entry : row->opened)
         entry->setEnabled(false);
+    updateReturnsEntry();
 }
 
 void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
@@ -408,6 +418,13 @@ void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
     m_activeChild = sub->widget();
     if (auto *child = qobject_cast<ChildWindow *>(m_activeChild.data()))
         child->runActivation();
+    updateReturnsEntry();
+}
+
+void MDIGarantia::updateReturnsEntry()
+{
+    if (m_returnsEntry)
+        m_returnsEntry->setEnabled(CanAnalyseReturns());
 }
 
 QWidget *MDIGarantia::activeChildWindow()
@@ -605,6 +622,11 @@ void MDIGarantia::showDataTab(int tab)
 void MDIGarantia::showWarrantyComparison()
 {
     RunWarrantyComparison();
+}
+
+void MDIGarantia::showFieldReturns()
+{
+    RunFieldReturnsAnalysis();
 }
 
 void MDIGarantia::runSingleLot(int view)

@@ -84,6 +84,8 @@ public:
     void showLotTable() { runMultiLot(3); }
     // "Análise" > "Comparar &Prazos de Garantia"
     void showWarrantyComparison();
+    // "Análise" > "&Retornos de Campo"
+    void showFieldReturns();
     // "Ferramentas"
     void removeProducts();
     void chartFormat();
@@ -122,6 +124,8 @@ private:
     void onChildClosed(const ChildWindow *window);
     void onSubWindowActivated(QMdiSubWindow *sub);
     void fillWindowMenu();
+    // "&Retornos de Campo" enabled while a product with accepted groups and returns is open.
+    void updateReturnsEntry();
     void updateClock();
     static void setMarks(const std::vector<QAction *> &entries, bool checked);
 
@@ -140,6 +144,7 @@ private:
     std::vector<QAction *> m_singleEntries;  // "Lote &único" items 0, 1
     std::vector<QAction *> m_multiEntries;   // "&Vários Lotes" items 0 to 3
     std::vector<QAction *> m_compareEntries; // "Comparar &Prazos de Garantia"
+    QAction *m_returnsEntry = nullptr;       // "&Retornos de Campo"
     std::vector<WindowMenus> m_menuTable;
     // The active child window (the last one activated in the MDI area): Copiar and Imprimir go to
     // it, and its deactivation may clear marks.

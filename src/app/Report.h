@@ -98,7 +98,7 @@ public:
 };
 
 // The sections in report order: product data, single lot, several lots, gain versus loss,
-// warranty comparison.
+// warranty comparison, field returns.
 std::vector<std::unique_ptr<ReportSection>> StandardReportSections();
 
 // Called before each section is written, with its title, the sections done and their number.

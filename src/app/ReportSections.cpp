@@ -3,9 +3,11 @@
 
 #include "Report.h"
 
+#include "engine/FieldReturns.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 #include "model/NumericText.h"
+#include "model/ReturnRows.h"
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
 #include "weibull/Weibull.h"
@@ -456,6 +458,135 @@ public:
     }
 };
 
+QString MonthLabel(int calendarMonth)
+{
+    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
+}
+
+QString FlagText(ReturnFlag flag)
+{
+    return flag == ReturnFlag::Within    ? QStringLiteral("Normal")
+           : flag == ReturnFlag::Caution ? QStringLiteral("Atenção")
+                                         : QStringLiteral("Crítico");
+}
+
+class FieldReturnsSection : public ReportSection
+{
+public:
+    QString title() const override { return QStringLiteral("Retornos de Campo"); }
+    bool applies(const ReportContext &context) const override
+    {
+        ReturnsAnalysis analysis;
+        return analyse(context, analysis);
+    }
+    void write(ReportDocument &doc, const ReportContext &context) const override
+    {
+        ReturnsAnalysis a;
+        if (!analyse(context, a))
+            return;
+        const ReturnsCalibration &c = a.Calibration;
+        const ReturnsForecast &forecast = c.Fitted ? a.Calibrated : a.Given;
+        std::vector<std::pair<QString, QString>> facts{
+            {QStringLiteral("Vendas desde / dados até"),
+             MonthLabel(a.FirstMonth) + QStringLiteral(" / ") + MonthLabel(a.DataUntil)},
+            {QStringLiteral("Reclamações na garantia: observadas"), Whole(a.Total.Observed)},
+            {QStringLiteral("Reclamações na garantia: esperadas"), Number(a.Total.Expected, 1)},
+            {QStringLiteral("Reclamações fora da garantia"), Whole(a.Outside)},
+        };
+        if (c.Fitted) {
+            facts.push_back({QStringLiteral("Fator k (intervalo de 95 %)"),
+                             QStringLiteral("%1 (%2 a %3)")
+                                 .arg(Number(c.K, 3), Number(c.KLow, 3), Number(c.KHigh, 3))});
+            facts.push_back({QStringLiteral("Desvio antes / depois (graus de liberdade)"),
+                             QStringLiteral("%1 (%2) / %3 (%4)")
+                                 .arg(Number(c.DevianceBefore, 2))
+                                 .arg(c.DofBefore)
+                                 .arg(Number(c.DevianceAfter, 2))
+                                 .arg(c.Dof)});
+            facts.push_back({QStringLiteral("p antes / depois"),
+                             Number(c.PBefore, 4) + QStringLiteral(" / ") + Number(c.PAfter, 4)});
+        }
+        facts.push_back({QStringLiteral("Reclamações ainda por vir (faixa de 95 %)"),
+                         QStringLiteral("%1 (%2 a %3)")
+                             .arg(Number(forecast.Total.Central, 1), Whole(forecast.Total.Low),
+                                  Whole(forecast.Total.High))});
+        facts.push_back({QStringLiteral("Postos (pico): central / faixa superior"),
+                         QStringLiteral("%1 / %2")
+                             .arg(forecast.Total.PostsCentral)
+                             .arg(forecast.Total.PostsHigh)});
+        doc.facts(facts);
+        if (c.Fitted)
+            doc.paragraph(QStringLiteral(
+                "k estica todos os tempos de falha (abaixo de 1: no campo, as falhas vêm antes do "
+                "que o modelo prevê). As reclamações sozinhas não distinguem isso de uma mudança "
+                "na parcela das falhas que viram reclamações: só k é ajustado."));
+
+        doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 250);
+        ReportChart chart;
+        chart->setLegendVisible(true);
+        chart->setValueLabelsEnabled(Axis::X, true);
+        QVector<double> x, observed, expected, low, high, calibrated;
+        double o = 0, e = 0, k = 0;
+        for (const ReturnLine &line : a.ByClaimMonth) {
+            o += line.Observed;
+            e += line.Expected;
+            k += line.ExpectedCalibrated;
+            const CountInterval band = PoissonBand(e);
+            x << line.Month - a.FirstMonth + 1;
+            chart->addValueLabel(Axis::X, x.back(), MonthLabel(line.Month));
+            observed << o;
+            expected << e;
+            low << band.Low;
+            high << band.High;
+            calibrated << k;
+        }
+        const auto add = [&chart, &x](const QVector<double> &y, const QString &label,
+                                      ChartControl::Style style) {
+            const int series = chart->seriesCount(1) + 1;
+            chart->setSeriesData(1, series, x, y);
+            chart->setSeriesStyle(1, series, style);
+            chart->addSeriesLabel(1, label);
+        };
+        add(expected, QStringLiteral("Previstas"), ChartControl::Style::Line);
+        add(low, QStringLiteral("Faixa de 95 %"), ChartControl::Style::Band);
+        add(high, QString(), ChartControl::Style::Band);
+        if (c.Fitted)
+            add(calibrated, QStringLiteral("Calibradas"), ChartControl::Style::Line);
+        add(observed, QStringLiteral("Observadas"), ChartControl::Style::Points);
+        chart->setAxisTitle(Axis::X, QStringLiteral("Mês"));
+        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+        doc.chart(chart.get(), 260);
+
+        doc.subheading(QStringLiteral("Lotes"));
+        std::vector<QStringList> rows;
+        for (const ReturnLine &line : a.BySaleMonth)
+            rows.push_back(
+                {MonthLabel(line.Month), Whole(line.Sold), Whole(line.Observed),
+                 Number(line.Expected, 1),
+                 Number(line.Interval.Low, 1) + QStringLiteral(" a ") +
+                     Number(line.Interval.High, 1),
+                 std::isfinite(line.Test.Chi2) ? Number(line.Test.Chi2, 2) : QStringLiteral("∞"),
+                 FlagText(line.Test.Flag), FlagText(line.TestCalibrated.Flag)});
+        doc.table({QStringLiteral("Mês de venda"), QStringLiteral("Vendidas"),
+                   QStringLiteral("Observadas"), QStringLiteral("Esperadas"),
+                   QStringLiteral("Intervalo de 95 %"), QStringLiteral("Qui-quadrado"),
+                   QStringLiteral("Situação"), QStringLiteral("Situação (calibrado)")},
+                  rows);
+        doc.paragraph(QStringLiteral("Situação: atenção abaixo de p = 10 %, crítico abaixo de "
+                                     "p = 1 %, pelo qui-quadrado do mês de venda."));
+    }
+
+private:
+    static bool analyse(const ReportContext &context, ReturnsAnalysis &analysis)
+    {
+        if (context.product.Returns.empty() || context.sample.empty())
+            return false;
+        ReturnsOptions options;
+        options.ClaimsPerPost = context.claimsPerPost;
+        return AnalyseReturns(context.product, context.sample, options, analysis) == 0;
+    }
+};
+
 } // namespace
 
 std::vector<std::unique_ptr<ReportSection>> StandardReportSections()
@@ -466,5 +597,6 @@ std::vector<std::unique_ptr<ReportSection>> StandardReportSections()
     sections.push_back(std::make_unique<MultiLotSection>());
     sections.push_back(std::make_unique<GainVersusLossSection>());
     sections.push_back(std::make_unique<WarrantyComparisonSection>());
+    sections.push_back(std::make_unique<FieldReturnsSection>());
     return sections;
 }

@@ -18,5 +18,8 @@ inline const QString CalculationFailed =
 inline const QString SaveChangesQuestion =
     QStringLiteral("Você deseja salvar as últimas alterações realizadas?");
 inline const QString DatabaseEmpty = QStringLiteral("Banco de Dados Vazio");
+inline const QString NoFieldReturns = QStringLiteral(
+    "Para analisar os retornos de campo, o produto deve ter os grupos de usuários aceitos e os "
+    "retornos informados na aba \"Retornos\" da entrada de dados.");
 
 } // namespace Texts

@@ -23,6 +23,7 @@ struct Series
 {
     QVector<double> x;
     QVector<double> y;
+    ChartControl::Style style = ChartControl::Style::Line;
 };
 
 struct Group
@@ -537,8 +538,26 @@ void ChartControl::setSeriesData(int group, int series, const QVector<double> &x
     if (g.series.size() < series)
         g.series.resize(series);
     const int n = std::min(x.size(), y.size());
-    g.series[series - 1] = Series{x.mid(0, n), y.mid(0, n)};
+    g.series[series - 1].x = x.mid(0, n);
+    g.series[series - 1].y = y.mid(0, n);
     refresh();
+}
+
+void ChartControl::setSeriesStyle(int group, int series, Style style)
+{
+    Group &g = d->group(group);
+    if (series < 1)
+        return;
+    if (g.series.size() < series)
+        g.series.resize(series);
+    g.series[series - 1].style = style;
+    refresh();
+}
+
+ChartControl::Style ChartControl::seriesStyle(int group, int series) const
+{
+    const Group &g = d->group(group);
+    return series >= 1 && series <= g.series.size() ? g.series[series - 1].style : Style::Line;
 }
 
 QVector<double> ChartControl::seriesX(int group, int series) const
@@ -999,6 +1018,9 @@ void ChartControl::rebuild()
         }
         for (int s = 0; s < group.series.size(); ++s) {
             const Series &series = group.series[s];
+            const bool band = series.style == Style::Band && s > 0 && group.type == Type::Lines;
+            if (band)
+                --colour; // the colour of the series it bounds
             const QColor c = SeriesColours[colour++ % SeriesColours.size()];
             QCPAbstractPlottable *plottable = nullptr;
             switch (group.type) {
@@ -1006,7 +1028,11 @@ void ChartControl::rebuild()
                 auto *curve = new Curve3D(plot->xAxis, valueAxis);
                 curve->view = d->view3D;
                 curve->setData(series.x, series.y);
-                curve->setPen(QPen(c, 1.5));
+                curve->setPen(QPen(c, band ? 1 : 1.5, band ? Qt::DashLine : Qt::SolidLine));
+                if (series.style == Style::Points) {
+                    curve->setLineStyle(QCPCurve::lsNone);
+                    curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+                }
                 plottable = curve;
                 break;
             }

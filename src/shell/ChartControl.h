@@ -48,6 +48,9 @@ class ChartControl : public QWidget
 public:
     enum class Type { Lines, Bars, Areas };
     enum class Axis { X, Y, Y2 };
+    // How a series of a line chart is drawn: a line, its points alone (observed counts), or a
+    // dashed line in the colour of the series before it (the bounds of that series' band).
+    enum class Style { Line, Points, Band };
 
     explicit ChartControl(QWidget *parent = nullptr);
     ~ChartControl() override;
@@ -64,6 +67,9 @@ public:
     void setSeriesData(int group, int series, const QVector<double> &x, const QVector<double> &y);
     QVector<double> seriesX(int group, int series) const;
     QVector<double> seriesY(int group, int series) const;
+    // Kept while the series' points change; Line for a new series. Bars and areas ignore it.
+    void setSeriesStyle(int group, int series, Style style);
+    Style seriesStyle(int group, int series) const;
     void clearData(int group); // no series left
 
     // Series labels (legend texts), in series order

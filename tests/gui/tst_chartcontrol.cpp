@@ -18,6 +18,7 @@ class TestChartControl : public QObject
 private slots:
     void seriesAndLabelsReadBack();
     void groupsDrawInTheirTypeOnTheirAxis();
+    void seriesStylesPointsAndBands();
     void automaticLimits_data();
     void automaticLimits();
     void fixedLimitsAndOrigin();
@@ -93,6 +94,36 @@ void TestChartControl::groupsDrawInTheirTypeOnTheirAxis()
     QVERIFY(area);
     QVERIFY(area->brush().style() != Qt::NoBrush);
     QCOMPARE(chart.chartType(1), ChartControl::Type::Areas);
+}
+
+void TestChartControl::seriesStylesPointsAndBands()
+{
+    ChartControl chart;
+    chart.setSeriesData(1, 1, {1, 2, 3}, {1, 2, 3});
+    chart.setSeriesData(1, 2, {1, 2, 3}, {0, 1, 2});
+    chart.setSeriesData(1, 3, {1, 2, 3}, {2, 3, 4});
+    chart.setSeriesData(1, 4, {1, 2, 3}, {1, 3, 3});
+    chart.setSeriesStyle(1, 2, ChartControl::Style::Band);
+    chart.setSeriesStyle(1, 3, ChartControl::Style::Band);
+    chart.setSeriesStyle(1, 4, ChartControl::Style::Points);
+    chart.setSeriesData(1, 4, {1, 2}, {1, 2}); // new points keep the style
+    QCOMPARE(chart.seriesStyle(1, 1), ChartControl::Style::Line);
+    QCOMPARE(chart.seriesStyle(1, 4), ChartControl::Style::Points);
+    QCOMPARE(chart.seriesStyle(1, 9), ChartControl::Style::Line);
+
+    QCOMPARE(chart.plot()->plottableCount(), 4);
+    const auto curve = [&chart](int i) {
+        return qobject_cast<QCPCurve *>(chart.plot()->plottable(i));
+    };
+    QVERIFY(curve(0) && curve(1) && curve(2) && curve(3));
+    QCOMPARE(curve(0)->pen().style(), Qt::SolidLine);
+    for (int band : {1, 2}) { // dashed, in the colour of the line they bound
+        QCOMPARE(curve(band)->pen().style(), Qt::DashLine);
+        QCOMPARE(curve(band)->pen().color(), curve(0)->pen().color());
+    }
+    QCOMPARE(curve(3)->lineStyle(), QCPCurve::lsNone);
+    QVERIFY(!curve(3)->scatterStyle().isNone());
+    QVERIFY(curve(3)->pen().color() != curve(0)->pen().color());
 }
 
 void TestChartControl::automaticLimits_data()

@@ -8,6 +8,7 @@
 #include "app/ReportExport.h"
 #include "app/StartUp.h"
 #include "database/ProductJson.h"
+#include "engine/FieldReturns.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
@@ -157,19 +158,25 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         const int pages = PdfPages(pdf);
-        QCOMPARE(pages, 4);
+        QCOMPARE(pages, 5);
         QVERIFY(Tool("pdfinfo", {pdf}).contains("(A4)"));
         QCOMPARE(PdfImages(pdf), 0); // the charts are vector drawings
 
         const QString text = PdfText(pdf);
         const ReportContext expected = Analysed(Example("furadeira_impacto.json"), 45, 120);
         const ProductData &p = expected.product;
+        ReturnsAnalysis returns;
+        QCOMPARE(AnalyseReturns(p, expected.sample, {}, returns), std::int16_t(0));
+        const QLocale regional(QLocale::Portuguese, QLocale::Brazil);
         for (const QString &phrase :
              {QStringLiteral("Relatório de Análise de Garantia"),
               QStringLiteral("Furadeira de Impacto 650 W"), QStringLiteral("Doméstico"),
               QStringLiteral("Profissional"), QStringLiteral("Dados do produto"),
               QStringLiteral("Análise: Lote Único"), QStringLiteral("Análise: Vários Lotes"),
               QStringLiteral("Ganho vs. Perda"), QStringLiteral("Comparação de Prazos de Garantia"),
+              QStringLiteral("Retornos de Campo"), QStringLiteral("Reclamações acumuladas"),
+              QStringLiteral("Fator k (intervalo de 95 %) ") +
+                  regional.toString(returns.Calibration.K, 'f', 3),
               QStringLiteral("Falhas dentro da garantia ") + PercentText(WarrantyShare(p)),
               QStringLiteral("Reclamações dentro da garantia ") +
                   PercentText(WarrantyShare(p) * p.MeanReductionFactor),

@@ -1,0 +1,752 @@
+#include "FrmRetornos.h"
+
+#include "FrmCusto.h"
+#include "GridCells.h"
+#include "WeibullModelPanel.h"
+#include "engine/EngineError.h"
+#include "engine/LotSimulation.h"
+#include "model/AppState.h"
+#include "model/MessageTexts.h"
+#include "model/NumericText.h"
+#include "model/ReturnRows.h"
+#include "shell/ChartControl.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+
+#include <QBrush>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+using Texts::ApplicationTitle;
+using Texts::WarningTitle;
+
+namespace {
+
+using Axis = ChartControl::Axis;
+using Style = ChartControl::Style;
+
+const QString CalibrationNote = QStringLiteral(
+    "As reclamações sozinhas não distinguem falhas que vêm mais cedo (ou mais tarde) de uma "
+    "mudança na parcela das falhas que viram reclamações: só o fator k é ajustado.");
+
+// A typed number, the comma read as the decimal separator as in every number box; no value when
+// the text is not a number.
+std::optional<double> BoxNumber(const QLineEdit *box)
+{
+    const QString text = CommaToPoint(box->text().trimmed());
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QLineEdit *AddBox(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setMaximumWidth(90);
+    return box;
+}
+
+QTableWidget *AddTable(QWidget *parent, const QString &name)
+{
+    auto *table = new QTableWidget(parent);
+    table->setObjectName(name);
+    SetUpGrid(table);
+    return table;
+}
+
+// "03/2026"
+QString MonthLabel(int calendarMonth)
+{
+    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
+}
+
+QString Number(double value, const char *pattern)
+{
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    return FormatPattern(value, QString::fromLatin1(pattern));
+}
+
+QString FlagText(ReturnFlag flag)
+{
+    switch (flag) {
+    case ReturnFlag::Within:
+        return QStringLiteral("Normal");
+    case ReturnFlag::Caution:
+        return QStringLiteral("Atenção");
+    case ReturnFlag::Critical:
+        return QStringLiteral("Crítico");
+    }
+    return {};
+}
+
+QColor FlagColour(ReturnFlag flag)
+{
+    switch (flag) {
+    case ReturnFlag::Within:
+        return QColor(198, 239, 206);
+    case ReturnFlag::Caution:
+        return QColor(255, 235, 156);
+    case ReturnFlag::Critical:
+        return QColor(255, 170, 170);
+    }
+    return {};
+}
+
+// The table emptied (no colour left of earlier figures) and filled: a heading row, then the rows.
+void FillTable(QTableWidget *table, const QStringList &headings,
+               const std::vector<QStringList> &rows)
+{
+    table->setRowCount(0);
+    const int columns = int(headings.size());
+    ResizeGrid(table, int(rows.size()) + 1, columns, 1, 0);
+    for (int c = 0; c < columns; ++c)
+        SetCellText(table, 0, c, headings[c]);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < columns; ++c)
+            SetCellText(table, r + 1, c, c < rows[r].size() ? rows[r][c] : QString());
+    table->resizeColumnsToContents();
+}
+
+void ColourCell(QTableWidget *table, int row, int column, ReturnFlag flag)
+{
+    if (QTableWidgetItem *item = table->item(row, column))
+        item->setBackground(FlagColour(flag));
+}
+
+// The observed count, its expected claims, interval and test, as the months' and lots' tables
+// show them.
+QStringList LineCells(const ReturnLine &line)
+{
+    return {Number(line.Observed, "0"),        Number(line.Expected, "0.0"),
+            Number(line.Interval.Low, "0.0"),  Number(line.Interval.High, "0.0"),
+            Number(line.Test.Chi2, "0.00"),    Number(line.Test.PValue, "0.0000"),
+            FlagText(line.Test.Flag),          Number(line.ExpectedCalibrated, "0.0"),
+            FlagText(line.TestCalibrated.Flag)};
+}
+
+const QStringList LineHeadings = {QStringLiteral("Observadas"),
+                                  QStringLiteral("Esperadas"),
+                                  QStringLiteral("Mín. 95 %"),
+                                  QStringLiteral("Máx. 95 %"),
+                                  QStringLiteral("Qui-quadrado"),
+                                  QStringLiteral("p"),
+                                  QStringLiteral("Situação"),
+                                  QStringLiteral("Esperadas (calibrado)"),
+                                  QStringLiteral("Situação (calibrado)")};
+
+void PrepareChart(ChartControl *chart, const QString &header, int months, int firstMonth)
+{
+    chart->setBatched(true);
+    chart->clearData(1);
+    chart->clearData(2);
+    chart->clearSeriesLabels(1);
+    chart->clearSeriesLabels(2);
+    chart->setHeader(header);
+    chart->setChartType(1, ChartControl::Type::Lines);
+    chart->setAxisVisible(Axis::Y2, false);
+    chart->setValueLabelsEnabled(Axis::X, true);
+    chart->clearValueLabels(Axis::X);
+    for (int i = 1; i <= months; ++i)
+        chart->addValueLabel(Axis::X, i, MonthLabel(firstMonth + i - 1));
+    chart->setAxisTitle(Axis::X, QStringLiteral("Mês"));
+    chart->setLegendVisible(true);
+}
+
+void AddSeries(ChartControl *chart, const QVector<double> &x, const QVector<double> &y,
+               const QString &label, Style style)
+{
+    const int series = chart->seriesCount(1) + 1;
+    chart->setSeriesData(1, series, x, y);
+    chart->setSeriesStyle(1, series, style);
+    chart->addSeriesLabel(1, label);
+}
+
+void ClearChart(ChartControl *chart)
+{
+    chart->setBatched(true);
+    chart->clearData(1);
+    chart->clearData(2);
+    chart->clearSeriesLabels(1);
+    chart->clearSeriesLabels(2);
+    chart->clearValueLabels(Axis::X);
+    chart->setHeader(QString());
+    chart->setBatched(false);
+}
+
+} // namespace
+
+FrmRetornos::FrmRetornos(QWidget *parent)
+    : TabbedChildWindow(Name, QStringLiteral("Análise: Retornos de Campo"), parent)
+{
+    const QList<QWidget *> pages =
+        addTabs({{"Observado vs. Previsto", "Observado",
+                  "Reclamações acumuladas por mês: observadas, previstas e calibradas"},
+                 {"Lotes", "Lotes", "Reclamações de cada mês de venda"},
+                 {"Calibração", "Calibracao", "O fator k ajustado às reclamações"},
+                 {"Previsão", "Previsao", "Reclamações ainda por vir dentro da garantia"}});
+
+    m_txtAtencao = AddBox(this, QStringLiteral("TxtAtencao"), QStringLiteral("10"));
+    m_txtCritico = AddBox(this, QStringLiteral("TxtCritico"), QStringLiteral("1"));
+    m_txtPedidos = AddBox(this, QStringLiteral("TxtPedidos"), QStringLiteral("30"));
+    m_txtDadosAte = AddBox(this, QStringLiteral("TxtDadosAte"), QString());
+    m_txtDadosAte->setPlaceholderText(QStringLiteral("MM/AAAA"));
+    m_txtDadosAte->setToolTip(
+        QStringLiteral("Último mês com dados; em branco, o último mês com reclamações"));
+    m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), this);
+    m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
+    m_cmdCalcular->setAutoDefault(false);
+
+    auto *boxes = new QGridLayout;
+    const struct
+    {
+        const char *label;
+        QLineEdit *box;
+    } fields[] = {{"Nível de atenção (%)", m_txtAtencao},
+                  {"Nível crítico (%)", m_txtCritico},
+                  {"Reclamações por posto/mês", m_txtPedidos},
+                  {"Dados até", m_txtDadosAte}};
+    int i = 0;
+    for (const auto &field : fields) {
+        auto *label = new QLabel(QString::fromUtf8(field.label), this);
+        label->setBuddy(field.box);
+        boxes->addWidget(label, i / 2, 2 * (i % 2));
+        boxes->addWidget(field.box, i / 2, 2 * (i % 2) + 1);
+        field.box->installEventFilter(this);
+        ++i;
+    }
+    boxes->addWidget(m_cmdCalcular, 0, 4, 2, 1);
+    boxes->setColumnStretch(5, 1);
+    m_lblResumo = new QLabel(this);
+    m_lblResumo->setObjectName(QStringLiteral("LblResumo"));
+    m_lblResumo->setWordWrap(true);
+
+    // Tab 1: the chart over the months
+    m_chartObservado = new ChartControl(pages[0]);
+    m_chartObservado->setObjectName(QStringLiteral("ChartRetornos(0)"));
+    m_tabelaMeses = AddTable(pages[0], QStringLiteral("TabelaMeses"));
+    auto *observed = new QVBoxLayout(pages[0]);
+    observed->addWidget(m_chartObservado, 3);
+    observed->addWidget(m_tabelaMeses, 2);
+
+    // Tab 2: the sales months
+    m_tabelaLotes = AddTable(pages[1], QStringLiteral("TabelaLotes"));
+    (new QVBoxLayout(pages[1]))->addWidget(m_tabelaLotes);
+
+    // Tab 3: the calibration
+    m_lblK = new QLabel(pages[2]);
+    m_lblK->setObjectName(QStringLiteral("LblK"));
+    m_lblK->setWordWrap(true);
+    m_tabelaCalibracao = AddTable(pages[2], QStringLiteral("TabelaCalibracao"));
+    auto *note = new QLabel(CalibrationNote, pages[2]);
+    note->setObjectName(QStringLiteral("LblNota"));
+    note->setWordWrap(true);
+    m_cmdAplicar = new QPushButton(QStringLiteral("Aplicar ao produto"), pages[2]);
+    m_cmdAplicar->setObjectName(QStringLiteral("cmdAplicar"));
+    m_cmdAplicar->setAutoDefault(false);
+    auto *calibration = new QVBoxLayout(pages[2]);
+    calibration->addWidget(m_lblK);
+    calibration->addWidget(m_tabelaCalibracao, 1);
+    calibration->addWidget(note);
+    auto *apply = new QHBoxLayout;
+    apply->addStretch();
+    apply->addWidget(m_cmdAplicar);
+    calibration->addLayout(apply);
+
+    // Tab 4: the forecast
+    m_chartPrevisao = new ChartControl(pages[3]);
+    m_chartPrevisao->setObjectName(QStringLiteral("ChartRetornos(1)"));
+    m_tabelaPrevisao = AddTable(pages[3], QStringLiteral("TabelaPrevisao"));
+    auto *forecast = new QVBoxLayout(pages[3]);
+    forecast->addWidget(m_chartPrevisao, 3);
+    forecast->addWidget(m_tabelaPrevisao, 2);
+
+    for (QTableWidget *table : {m_tabelaMeses, m_tabelaLotes, m_tabelaCalibracao, m_tabelaPrevisao})
+        table->installEventFilter(this);
+
+    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addWidget(m_lblResumo);
+    layout->addWidget(tabStrip(), 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(m_cmdClose);
+    layout->addLayout(bottom);
+
+    connect(m_cmdCalcular, &QPushButton::clicked, this, [this] { Calculate(); });
+    connect(m_cmdAplicar, &QPushButton::clicked, this, [this] { ApplyToProduct(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { closeWindow(); });
+    for (ChartControl *chart : {m_chartObservado, m_chartPrevisao}) {
+        connect(chart, &ChartControl::clicked, this, [chart] { toggleChartMark(chart); });
+        connect(chart, &ChartControl::mouseReleased, this, [this, chart](Qt::MouseButton button) {
+            if (button == Qt::RightButton)
+                emit axisScaleRequested(chart);
+        });
+    }
+    ClearFigures();
+    resize(820, 620);
+}
+
+FrmRetornos::~FrmRetornos() = default;
+
+void FrmRetornos::load()
+{
+    // The claims a post handles as the multi-lot window has them, when it is open.
+    if (QWidget *multi = FindChildWindow(QLatin1String(FrmCusto::Name)))
+        if (auto *box = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
+            box && !box->text().trimmed().isEmpty())
+            m_txtPedidos->setText(box->text().trimmed());
+    Calculate();
+}
+
+FrmRetornos::Basis FrmRetornos::currentBasis()
+{
+    const ProductData &p = CurrentProduct;
+    return {p.Returns,     p.SalesYear,    p.SalesMonth,    p.SalesVolume,
+            p.SalesMonths, p.WarrantyDays, SampleGeneration};
+}
+
+bool FrmRetornos::hasCurrentFigures() const
+{
+    return m_hasFigures && SampleReady && m_basis == currentBasis();
+}
+
+void FrmRetornos::activated()
+{
+    if (!m_hasFigures || hasCurrentFigures())
+        return;
+    if (!GroupsAccepted || CurrentProduct.Returns.empty())
+        ClearFigures(); // the summary line says why
+    else
+        Calculate();
+}
+
+ChartControl *FrmRetornos::tabChart(int tab) const
+{
+    return tab == 1 ? m_chartObservado : tab == 4 ? m_chartPrevisao : nullptr;
+}
+
+std::optional<ReturnsOptions> FrmRetornos::readOptions()
+{
+    const auto refuse = [](const QString &what, QLineEdit *box) {
+        ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(what),
+                    WarningTitle, MessageIcon::Warning);
+        box->setFocus();
+        box->selectAll();
+        return std::nullopt;
+    };
+    const auto percent = [](QLineEdit *box) -> std::optional<double> {
+        const auto value = BoxNumber(box);
+        if (!value || !(*value > 0 && *value < 100))
+            return std::nullopt;
+        return *value / 100;
+    };
+    ReturnsOptions options;
+    const auto caution = percent(m_txtAtencao);
+    if (!caution)
+        return refuse(QStringLiteral("Nível de atenção (%)"), m_txtAtencao);
+    const auto critical = percent(m_txtCritico);
+    if (!critical || *critical > *caution)
+        return refuse(QStringLiteral("Nível crítico (%)"), m_txtCritico);
+    const auto perPost = BoxNumber(m_txtPedidos);
+    if (!perPost || *perPost != std::floor(*perPost) || *perPost < 1 ||
+        *perPost > std::numeric_limits<std::int16_t>::max())
+        return refuse(QStringLiteral("Reclamações por posto/mês"), m_txtPedidos);
+    const QString until = m_txtDadosAte->text().trimmed();
+    if (!until.isEmpty()) {
+        const QStringList parts = until.split(QLatin1Char('/'));
+        const auto month = parts.size() == 2
+                               ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
+                               : std::nullopt;
+        if (!month)
+            return refuse(QStringLiteral("Dados até"), m_txtDadosAte);
+        options.DataUntil = *month;
+    }
+    options.Caution = *caution;
+    options.Critical = *critical;
+    options.ClaimsPerPost = static_cast<std::int16_t>(*perPost);
+    return options;
+}
+
+bool FrmRetornos::Calculate()
+{
+    const auto options = readOptions();
+    if (!options) {
+        ClearFigures();
+        return false;
+    }
+    if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
+        ClearFigures();
+        ShowMessage(Texts::NoFieldReturns, WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    // The figures are tied to a simulation of the data, so that a change of the data, which
+    // makes the simulation stale, shows here too.
+    if (!SampleReady) {
+        SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
+        if (!SampleReady) {
+            ClearFigures();
+            ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+            return false;
+        }
+        ++SampleGeneration;
+    }
+    ReturnsAnalysis analysis;
+    if (AnalyseReturns(CurrentProduct, FailureSample, *options, analysis) != EngineOk) {
+        ClearFigures();
+        QString text = Texts::CalculationFailed;
+        if (const auto fault = FindReturnFault(CurrentProduct)) {
+            const ReturnRecord &row = CurrentProduct.Returns[fault->row];
+            text = QStringLiteral("Os retornos vendidos em %1/%2 e reclamados em %3/%4 não "
+                                  "conferem com as vendas. Favor, corrija-os na aba "
+                                  "\"Retornos\".")
+                       .arg(QString::fromStdString(row.SaleMonth),
+                            QString::fromStdString(row.SaleYear),
+                            QString::fromStdString(row.ClaimMonth),
+                            QString::fromStdString(row.ClaimYear));
+        }
+        ShowMessage(text, WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    m_analysis = std::move(analysis);
+    m_options = *options;
+    m_basis = currentBasis();
+    m_hasFigures = true;
+
+    const ReturnsAnalysis &a = m_analysis;
+    QString summary = QStringLiteral("Vendas desde %1, dados até %2; garantia de %3 meses.")
+                          .arg(MonthLabel(a.FirstMonth), MonthLabel(a.DataUntil))
+                          .arg(a.WarrantyMonths);
+    if (a.Outside > 0)
+        summary += QStringLiteral(" Reclamações fora da garantia: %1.").arg(Number(a.Outside, "0"));
+    if (a.AfterDataUntil > 0)
+        summary += QStringLiteral(" Reclamações após %1, não consideradas: %2.")
+                       .arg(MonthLabel(a.DataUntil), Number(a.AfterDataUntil, "0"));
+    m_lblResumo->setText(summary);
+    fillMonths();
+    fillLots();
+    fillCalibration();
+    fillForecast();
+    plotObserved();
+    plotForecast();
+    return true;
+}
+
+void FrmRetornos::ClearFigures()
+{
+    m_analysis = ReturnsAnalysis{};
+    m_hasFigures = false;
+    m_basis = Basis{};
+    m_lblResumo->setText(QStringLiteral("Sem resultados: selecione \"Calcular\"."));
+    m_lblK->clear();
+    m_cmdAplicar->setEnabled(false);
+    fillMonths();
+    fillLots();
+    fillCalibration();
+    fillForecast();
+    ClearChart(m_chartObservado);
+    ClearChart(m_chartPrevisao);
+}
+
+void FrmRetornos::fillMonths()
+{
+    QStringList headings{QStringLiteral("Mês")};
+    headings << LineHeadings << QStringLiteral("Observadas acum.")
+             << QStringLiteral("Esperadas acum.") << QStringLiteral("Mín. 95 % acum.")
+             << QStringLiteral("Máx. 95 % acum.") << QStringLiteral("Calibrado acum.");
+    std::vector<QStringList> rows;
+    double observed = 0, expected = 0, calibrated = 0;
+    for (const ReturnLine &line : m_analysis.ByClaimMonth) {
+        observed += line.Observed;
+        expected += line.Expected;
+        calibrated += line.ExpectedCalibrated;
+        const CountInterval band = PoissonBand(expected);
+        rows.push_back(QStringList{MonthLabel(line.Month)}
+                       << LineCells(line) << Number(observed, "0") << Number(expected, "0.0")
+                       << Number(band.Low, "0") << Number(band.High, "0")
+                       << Number(calibrated, "0.0"));
+    }
+    FillTable(m_tabelaMeses, headings, rows);
+    for (int r = 0; r < int(m_analysis.ByClaimMonth.size()); ++r) {
+        ColourCell(m_tabelaMeses, r + 1, 7, m_analysis.ByClaimMonth[r].Test.Flag);
+        ColourCell(m_tabelaMeses, r + 1, 9, m_analysis.ByClaimMonth[r].TestCalibrated.Flag);
+    }
+}
+
+void FrmRetornos::fillLots()
+{
+    QStringList headings{QStringLiteral("Mês de venda"), QStringLiteral("Vendidas")};
+    headings << LineHeadings << QStringLiteral("Fora da garantia");
+    std::vector<const ReturnLine *> lines;
+    for (const ReturnLine &line : m_analysis.BySaleMonth)
+        lines.push_back(&line);
+    if (m_hasFigures)
+        lines.push_back(&m_analysis.Total);
+    double sold = 0;
+    for (const ReturnLine &line : m_analysis.BySaleMonth)
+        sold += line.Sold;
+    std::vector<QStringList> rows;
+    for (const ReturnLine *line : lines) {
+        const bool total = line == &m_analysis.Total;
+        rows.push_back(QStringList{total ? QStringLiteral("Total") : MonthLabel(line->Month),
+                                   Number(total ? sold : line->Sold, "0")}
+                       << LineCells(*line) << Number(line->Outside, "0"));
+    }
+    FillTable(m_tabelaLotes, headings, rows);
+    for (int r = 0; r < int(lines.size()); ++r) {
+        ColourCell(m_tabelaLotes, r + 1, 8, lines[r]->Test.Flag);
+        ColourCell(m_tabelaLotes, r + 1, 10, lines[r]->TestCalibrated.Flag);
+    }
+}
+
+void FrmRetornos::fillCalibration()
+{
+    const ReturnsCalibration &c = m_analysis.Calibration;
+    std::vector<QStringList> rows;
+    if (m_hasFigures) {
+        const auto bound = [](double k, bool atLimit) {
+            return atLimit ? QStringLiteral("%1 (limite da busca)").arg(Number(k, "0.000"))
+                           : Number(k, "0.000");
+        };
+        const QString interval = c.Fitted
+                                     ? QStringLiteral("%1 a %2").arg(bound(c.KLow, c.LowAtLimit),
+                                                                     bound(c.KHigh, c.HighAtLimit))
+                                     : QString();
+        rows = {
+            {QStringLiteral("k"), QStringLiteral("1"), c.Fitted ? Number(c.K, "0.000") : QString()},
+            {QStringLiteral("Intervalo de 95 % de k"), QString(), interval},
+            {QStringLiteral("Desvio (deviance)"), Number(c.DevianceBefore, "0.00"),
+             c.Fitted ? Number(c.DevianceAfter, "0.00") : QString()},
+            {QStringLiteral("Graus de liberdade"), QString::number(c.DofBefore),
+             c.Fitted ? QString::number(c.Dof) : QString()},
+            {QStringLiteral("p"), Number(c.PBefore, "0.0000"),
+             c.Fitted ? Number(c.PAfter, "0.0000") : QString()},
+            {QStringLiteral("Células observadas"), QString::number(c.Cells),
+             QString::number(c.Cells)}};
+        if (!c.Fitted)
+            m_lblK->setText(QStringLiteral(
+                "Nenhuma reclamação dentro da garantia: não há o que calibrar (k = 1)."));
+        else
+            m_lblK->setText(
+                QStringLiteral("k = %1 (intervalo de 95 %: %2). %3")
+                    .arg(Number(c.K, "0.000"), interval,
+                         c.KHigh < 1  ? QStringLiteral("No campo, as falhas vêm antes do que o "
+                                                        "modelo prevê.")
+                         : c.KLow > 1 ? QStringLiteral("No campo, as falhas vêm depois do que o "
+                                                       "modelo prevê.")
+                                      : QStringLiteral("O intervalo contém 1: as reclamações "
+                                                       "não afastam o modelo como está.")));
+    }
+    FillTable(m_tabelaCalibracao,
+              {QString(), QStringLiteral("Modelo como dado"), QStringLiteral("Modelo calibrado")},
+              rows);
+    m_cmdAplicar->setEnabled(m_hasFigures && c.Fitted);
+}
+
+void FrmRetornos::fillForecast()
+{
+    const QStringList headings = {QStringLiteral("Mês"),
+                                  QStringLiteral("Modelo: reclamações"),
+                                  QStringLiteral("Mín. 95 %"),
+                                  QStringLiteral("Máx. 95 %"),
+                                  QStringLiteral("Postos"),
+                                  QStringLiteral("Postos (máx.)"),
+                                  QStringLiteral("Calibrado: reclamações"),
+                                  QStringLiteral("Mín. 95 %"),
+                                  QStringLiteral("Máx. 95 %"),
+                                  QStringLiteral("Postos"),
+                                  QStringLiteral("Postos (máx.)")};
+    const auto cells = [](const ForecastMonth *m) -> QStringList {
+        if (!m)
+            return {QString(), QString(), QString(), QString(), QString()};
+        return {Number(m->Central, "0.0"), Number(m->Low, "0"), Number(m->High, "0"),
+                QString::number(m->PostsCentral), QString::number(m->PostsHigh)};
+    };
+    std::map<int, std::pair<const ForecastMonth *, const ForecastMonth *>> months;
+    for (const ForecastMonth &m : m_analysis.Given.Months)
+        months[m.Month].first = &m;
+    for (const ForecastMonth &m : m_analysis.Calibrated.Months)
+        months[m.Month].second = &m;
+    std::vector<QStringList> rows;
+    for (const auto &[month, pair] : months)
+        rows.push_back(QStringList{MonthLabel(month)} << cells(pair.first) << cells(pair.second));
+    if (m_hasFigures)
+        rows.push_back(QStringList{QStringLiteral("Total")} << cells(&m_analysis.Given.Total)
+                                                            << cells(&m_analysis.Calibrated.Total));
+    FillTable(m_tabelaPrevisao, headings, rows);
+}
+
+void FrmRetornos::plotObserved()
+{
+    const ReturnsAnalysis &a = m_analysis;
+    const int months = int(a.ByClaimMonth.size());
+    QVector<double> x, observed, expected, low, high, calibrated;
+    double o = 0, e = 0, k = 0;
+    for (int i = 0; i < months; ++i) {
+        const ReturnLine &line = a.ByClaimMonth[i];
+        o += line.Observed;
+        e += line.Expected;
+        k += line.ExpectedCalibrated;
+        const CountInterval band = PoissonBand(e);
+        x << line.Month - a.FirstMonth + 1;
+        observed << o;
+        expected << e;
+        low << band.Low;
+        high << band.High;
+        calibrated << k;
+    }
+    ChartControl *chart = m_chartObservado;
+    PrepareChart(chart, QStringLiteral("Reclamações acumuladas: observado vs. previsto"), months,
+                 a.FirstMonth);
+    AddSeries(chart, x, expected, QStringLiteral("Previstas"), Style::Line);
+    AddSeries(chart, x, low, QStringLiteral("Faixa de 95 %"), Style::Band);
+    AddSeries(chart, x, high, QString(), Style::Band);
+    if (a.Calibration.Fitted)
+        AddSeries(chart, x, calibrated, QStringLiteral("Calibradas"), Style::Line);
+    AddSeries(chart, x, observed, QStringLiteral("Observadas"), Style::Points);
+    chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+    chart->setBatched(false);
+}
+
+void FrmRetornos::plotForecast()
+{
+    const ReturnsAnalysis &a = m_analysis;
+    const ReturnsForecast &shown = a.Calibration.Fitted ? a.Calibrated : a.Given;
+    const int first = a.DataUntil + 1;
+    QVector<double> x, central, low, high, given;
+    for (const ForecastMonth &m : shown.Months) {
+        x << m.Month - first + 1;
+        central << m.Central;
+        low << m.Low;
+        high << m.High;
+    }
+    QVector<double> givenX;
+    for (const ForecastMonth &m : a.Given.Months) {
+        givenX << m.Month - first + 1;
+        given << m.Central;
+    }
+    const int months = shown.Months.empty() ? 0 : shown.Months.back().Month - first + 1;
+    ChartControl *chart = m_chartPrevisao;
+    PrepareChart(chart, QStringLiteral("Previsão de reclamações por mês"), months, first);
+    AddSeries(chart, x, central,
+              a.Calibration.Fitted ? QStringLiteral("Calibrado") : QStringLiteral("Modelo"),
+              Style::Line);
+    AddSeries(chart, x, low, QStringLiteral("Faixa de 95 %"), Style::Band);
+    AddSeries(chart, x, high, QString(), Style::Band);
+    if (a.Calibration.Fitted)
+        AddSeries(chart, givenX, given, QStringLiteral("Modelo como dado"), Style::Line);
+    chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações"));
+    chart->setBatched(false);
+}
+
+void FrmRetornos::ApplyToProduct()
+{
+    // The k shown must be the product's: figures of data changed since are first run again.
+    if (!hasCurrentFigures()) {
+        Calculate();
+        return;
+    }
+    const ReturnsCalibration &c = m_analysis.Calibration;
+    if (!c.Fitted)
+        return;
+    const QString k = Number(c.K, "0.000");
+    if (Ask(QStringLiteral("Aplicar ao produto o fator de calibração k = %1?\n\nA posição e a "
+                           "escala do tempo de vida serão multiplicadas por %1.")
+                .arg(k),
+            ApplicationTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
+        return;
+    ApplyCalibration(CurrentProduct, c.K);
+    SampleReady = false;
+    UnsavedChanges = true;
+    // The data entry window shows the new life model (its boxes write it back as shown).
+    if (QWidget *input = FindChildWindow(QStringLiteral("frmInput")))
+        for (auto *panel : input->findChildren<WeibullModelPanel *>())
+            if (panel->kind() == WeibullModelPanel::Kind::Life)
+                panel->showLifeModel();
+    // The multi-lot window shows figures of the model before.
+    CloseChildWindow(QLatin1String(FrmCusto::Name));
+    ShowStatus(QStringLiteral("Calibração aplicada ao produto: k = %1").arg(k));
+    Calculate();
+}
+
+QString FrmRetornos::tableText(const QTableWidget *table)
+{
+    QString text;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c)
+            text += CellText(table, r, c) + u'\t';
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QTableWidget *FrmRetornos::shownTable() const
+{
+    switch (selectedTab()) {
+    case 1:
+        return m_tabelaMeses;
+    case 2:
+        return m_tabelaLotes;
+    case 3:
+        return m_tabelaCalibracao;
+    default:
+        return m_tabelaPrevisao;
+    }
+}
+
+void FrmRetornos::CopyTable()
+{
+    SetClipboardText(tableText(shownTable()));
+    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
+                ApplicationTitle, MessageIcon::Information);
+}
+
+void FrmRetornos::copySelection()
+{
+    const ChartControl *chart = tabChart(selectedTab());
+    if (chart && chart->borderType() == ChartControl::BorderMarked)
+        TabbedChildWindow::copySelection();
+    else
+        CopyTable();
+}
+
+bool FrmRetornos::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool table = qobject_cast<QTableWidget *>(watched) != nullptr;
+    if (table && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
+            // Before the main window's Copiar sees the keys.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                CopyTable();
+            return true;
+        }
+    } else if (!table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Calculate();
+            return true;
+        }
+    }
+    return TabbedChildWindow::eventFilter(watched, event);
+}

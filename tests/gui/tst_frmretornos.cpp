@@ -1,0 +1,473 @@
+// The field returns window driven as a user drives it: opened from the "Análise" menu on the
+// example drill, whose returns were drawn from its own model with shorter field times, its tables
+// compared with the engine's analysis of the same product, its calibration applied to the product.
+
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "app/StartUp.h"
+#include "engine/FieldReturns.h"
+#include "model/AppState.h"
+#include "model/MessageTexts.h"
+#include "model/NumericText.h"
+#include "model/ReturnRows.h"
+#include "shell/ChartControl.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
+#include "windows/FrmRetornos.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QString Drill = QStringLiteral("Furadeira de Impacto 650 W");
+const QString NoReturnsProduct = QStringLiteral("Motor de Partida MP-12");
+
+QString MonthLabel(int month)
+{
+    return QString::fromStdString(MonthText(month) + "/" + YearText(month));
+}
+
+// The engine's analysis of the product as it is now, on its present sample.
+ReturnsAnalysis EnginesAnalysis(const ReturnsOptions &options = {})
+{
+    ReturnsAnalysis analysis;
+    if (AnalyseReturns(CurrentProduct, FailureSample, options, analysis) != 0)
+        qWarning("the engine refused the product");
+    return analysis;
+}
+
+} // namespace
+
+class TestFrmRetornos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entryNeedsGroupsAndReturns();
+    void tablesAndChartAreTheEngines();
+    void levelsFromTheBoxes();
+    void badBoxIsNamed_data();
+    void badBoxIsNamed();
+    void changedReturnsAreRunAgain();
+    void applyStretchesTheLifeModel();
+    void copyGivesTheShownTable();
+
+private:
+    FrmRetornos *openWindow(const QString &product = Drill);
+    void type(const QString &box, const QString &text);
+    FrmRetornos *window() const
+    {
+        return qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
+    }
+    // The "Análise" menu as it opens.
+    QAction *returnsEntry() const
+    {
+        if (auto *menu = MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise")))
+            emit menu->aboutToShow();
+        return MenuAction(QStringLiteral("MenuRetornos"));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestFrmRetornos::init()
+{
+    PinTestEnvironment();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+    StartProgram(m_dir->path());
+    QVERIFY(MainWindow());
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+}
+
+void TestFrmRetornos::cleanup()
+{
+    ShutDown();
+    m_messages.reset();
+    m_dir.reset();
+}
+
+FrmRetornos *TestFrmRetornos::openWindow(const QString &product)
+{
+    OpenProduct(product);
+    m_messages->clear();
+    QAction *entry = returnsEntry();
+    if (!entry || !entry->isEnabled())
+        return nullptr;
+    entry->trigger();
+    return window();
+}
+
+void TestFrmRetornos::type(const QString &box, const QString &text)
+{
+    auto *edit = window() ? window()->findChild<QLineEdit *>(box) : nullptr;
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void TestFrmRetornos::entryNeedsGroupsAndReturns()
+{
+    QAction *entry = returnsEntry();
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QStringLiteral("&Retornos de Campo"));
+    QVERIFY(!entry->isEnabled()); // no product
+
+    OpenProduct(NoReturnsProduct);
+    QVERIFY(GroupsAccepted);
+    QVERIFY(!returnsEntry()->isEnabled());
+
+    OpenProduct(Drill);
+    QVERIFY(!CurrentProduct.Returns.empty());
+    QVERIFY(returnsEntry()->isEnabled());
+    GroupsAccepted = false; // groups edited and not yet accepted
+    QVERIFY(!returnsEntry()->isEnabled());
+    GroupsAccepted = true;
+    QVERIFY(returnsEntry()->isEnabled());
+
+    // The entry opens the one window; the run refuses a product without returns all the same.
+    returnsEntry()->trigger();
+    FrmRetornos *frm = window();
+    QVERIFY(frm);
+    QCOMPARE(frm->windowTitle(), QStringLiteral("Análise: Retornos de Campo"));
+    returnsEntry()->trigger();
+    QCOMPARE(MainWindow()->findChildren<FrmRetornos *>().size(), 1);
+    QVERIFY(m_messages->messages().empty());
+
+    MenuAction(QStringLiteral("MenuFile(1)"))->trigger(); // Fechar: nothing changed
+    QVERIFY(!window());
+    QVERIFY(!returnsEntry()->isEnabled());
+}
+
+void TestFrmRetornos::tablesAndChartAreTheEngines()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    QVERIFY(m_messages->messages().empty());
+    QVERIFY(frm->hasCurrentFigures());
+    const ReturnsAnalysis a = EnginesAnalysis();
+    QVERIFY(!a.BySaleMonth.empty());
+    QVERIFY(a.Calibration.Fitted);
+
+    // Lotes: one row a sales month, then the total; the flag as the cell's colour.
+    QTableWidget *lots = frm->lotsTable();
+    QCOMPARE(lots->rowCount(), int(a.BySaleMonth.size()) + 2);
+    QCOMPARE(Cell(lots, 0, 0), QStringLiteral("Mês de venda"));
+    QCOMPARE(Cell(lots, 0, 8), QStringLiteral("Situação"));
+    int critical = 0;
+    for (int r = 0; r < int(a.BySaleMonth.size()); ++r) {
+        const ReturnLine &line = a.BySaleMonth[r];
+        QCOMPARE(Cell(lots, r + 1, 0), MonthLabel(line.Month));
+        QCOMPARE(Cell(lots, r + 1, 1), FormatPattern(line.Sold, "0"));
+        QCOMPARE(Cell(lots, r + 1, 2), FormatPattern(line.Observed, "0"));
+        QCOMPARE(Cell(lots, r + 1, 3), FormatPattern(line.Expected, "0.0"));
+        QCOMPARE(Cell(lots, r + 1, 4), FormatPattern(line.Interval.Low, "0.0"));
+        QCOMPARE(Cell(lots, r + 1, 5), FormatPattern(line.Interval.High, "0.0"));
+        QCOMPARE(Cell(lots, r + 1, 6), FormatPattern(line.Test.Chi2, "0.00"));
+        QCOMPARE(Cell(lots, r + 1, 9), FormatPattern(line.ExpectedCalibrated, "0.0"));
+        const QString flag = line.Test.Flag == ReturnFlag::Within    ? QStringLiteral("Normal")
+                             : line.Test.Flag == ReturnFlag::Caution ? QStringLiteral("Atenção")
+                                                                     : QStringLiteral("Crítico");
+        QCOMPARE(Cell(lots, r + 1, 8), flag);
+        critical += line.TestCalibrated.Flag == ReturnFlag::Critical;
+    }
+    QCOMPARE(Cell(lots, lots->rowCount() - 1, 0), QStringLiteral("Total"));
+    QCOMPARE(Cell(lots, lots->rowCount() - 1, 2), FormatPattern(a.Total.Observed, "0"));
+    double sold = 0;
+    for (const ReturnLine &line : a.BySaleMonth)
+        sold += line.Sold;
+    QCOMPARE(Cell(lots, lots->rowCount() - 1, 1), FormatPattern(sold, "0"));
+    // The month sold with three times the claims stands out even against the calibrated model.
+    QVERIFY(critical >= 1);
+    const auto colour = [lots](int row, int column) {
+        return lots->item(row, column)->background().color();
+    };
+    for (int r = 0; r < int(a.BySaleMonth.size()); ++r)
+        for (int s = 0; s < int(a.BySaleMonth.size()); ++s)
+            if (a.BySaleMonth[r].Test.Flag != a.BySaleMonth[s].Test.Flag)
+                QVERIFY(colour(r + 1, 8) != colour(s + 1, 8));
+
+    // Calibração
+    QTableWidget *calibration = frm->calibrationTable();
+    QCOMPARE(Cell(calibration, 1, 0), QStringLiteral("k"));
+    QCOMPARE(Cell(calibration, 1, 2), FormatPattern(a.Calibration.K, "0.000"));
+    QCOMPARE(Cell(calibration, 2, 2), FormatPattern(a.Calibration.KLow, "0.000") +
+                                          QStringLiteral(" a ") +
+                                          FormatPattern(a.Calibration.KHigh, "0.000"));
+    QCOMPARE(Cell(calibration, 3, 1), FormatPattern(a.Calibration.DevianceBefore, "0.00"));
+    QCOMPARE(Cell(calibration, 3, 2), FormatPattern(a.Calibration.DevianceAfter, "0.00"));
+    QCOMPARE(Cell(calibration, 4, 2), QString::number(a.Calibration.Dof));
+    QVERIFY(a.Calibration.KHigh < 1); // drawn with field times 20 % shorter
+    QVERIFY(frm->findChild<QLabel *>(QStringLiteral("LblK"))
+                ->text()
+                .contains(QStringLiteral("as falhas vêm antes do que o modelo prevê")));
+    QVERIFY(frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"))->isEnabled());
+    QVERIFY(frm->findChild<QLabel *>(QStringLiteral("LblNota"))
+                ->text()
+                .contains(QStringLiteral("só o fator k é ajustado")));
+
+    // Previsão: the months after the data, then the totals.
+    QTableWidget *forecast = frm->forecastTable();
+    QCOMPARE(forecast->rowCount(), int(a.Calibrated.Months.size()) + 2);
+    QCOMPARE(Cell(forecast, 1, 0), MonthLabel(a.DataUntil + 1));
+    QCOMPARE(Cell(forecast, 1, 6), FormatPattern(a.Calibrated.Months[0].Central, "0.0"));
+    const int total = forecast->rowCount() - 1;
+    QCOMPARE(Cell(forecast, total, 0), QStringLiteral("Total"));
+    QCOMPARE(Cell(forecast, total, 1), FormatPattern(a.Given.Total.Central, "0.0"));
+    QCOMPARE(Cell(forecast, total, 7), FormatPattern(a.Calibrated.Total.Low, "0"));
+    QCOMPARE(Cell(forecast, total, 8), FormatPattern(a.Calibrated.Total.High, "0"));
+    QCOMPARE(Cell(forecast, total, 10), QString::number(a.Calibrated.Total.PostsHigh));
+
+    // Observado vs. Previsto: cumulative by calendar month.
+    QVector<double> observed, expected;
+    double o = 0, e = 0;
+    for (const ReturnLine &line : a.ByClaimMonth) {
+        observed << (o += line.Observed);
+        expected << (e += line.Expected);
+    }
+    ChartControl *chart = frm->observedChart();
+    const int points = chart->seriesCount(1);
+    QCOMPARE(chart->seriesStyle(1, points), ChartControl::Style::Points);
+    QCOMPARE(chart->seriesY(1, points), observed);
+    QCOMPARE(chart->seriesY(1, 1), expected);
+    QCOMPARE(chart->seriesStyle(1, 2), ChartControl::Style::Band);
+    QCOMPARE(chart->seriesLabels(1).last(), QStringLiteral("Observadas"));
+    QCOMPARE(frm->monthsTable()->rowCount(), int(a.ByClaimMonth.size()) + 1);
+    QCOMPARE(Cell(frm->monthsTable(), 1, 0), MonthLabel(a.FirstMonth));
+}
+
+void TestFrmRetornos::levelsFromTheBoxes()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    QCOMPARE(frm->findChild<QLineEdit *>(QStringLiteral("TxtAtencao"))->text(),
+             QStringLiteral("10"));
+    QCOMPARE(frm->findChild<QLineEdit *>(QStringLiteral("TxtCritico"))->text(),
+             QStringLiteral("1"));
+    type(QStringLiteral("TxtAtencao"), QStringLiteral("50"));
+    type(QStringLiteral("TxtCritico"), QStringLiteral("20,5"));
+    type(QStringLiteral("TxtPedidos"), QStringLiteral("5"));
+    QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdCalcular")), Qt::LeftButton);
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(frm->options().Caution, 0.5);
+    QCOMPARE(frm->options().Critical, 0.205);
+    QCOMPARE(frm->options().ClaimsPerPost, std::int16_t(5));
+
+    ReturnsOptions options;
+    options.Caution = 0.5;
+    options.Critical = 0.205;
+    options.ClaimsPerPost = 5;
+    const ReturnsAnalysis a = EnginesAnalysis(options);
+    for (int r = 0; r < int(a.BySaleMonth.size()); ++r)
+        QCOMPARE(frm->analysis().BySaleMonth[r].Test.Flag, a.BySaleMonth[r].Test.Flag);
+    const int total = frm->forecastTable()->rowCount() - 1;
+    QCOMPARE(Cell(frm->forecastTable(), total, 9),
+             QString::number(a.Calibrated.Total.PostsCentral));
+
+    // "Dados até" an earlier month: the claims after it are left out.
+    type(QStringLiteral("TxtDadosAte"), MonthLabel(a.DataUntil - 6));
+    QTest::keyClick(frm->findChild<QLineEdit *>(QStringLiteral("TxtDadosAte")), Qt::Key_Return);
+    QCOMPARE(frm->analysis().DataUntil, a.DataUntil - 6);
+    QVERIFY(frm->analysis().AfterDataUntil > 0);
+}
+
+void TestFrmRetornos::badBoxIsNamed_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("caution") << "TxtAtencao"
+                             << "abc"
+                             << "Nível de atenção (%)";
+    QTest::newRow("caution 100") << "TxtAtencao"
+                                 << "100"
+                                 << "Nível de atenção (%)";
+    QTest::newRow("critical above caution") << "TxtCritico"
+                                            << "20"
+                                            << "Nível crítico (%)";
+    QTest::newRow("per post") << "TxtPedidos"
+                              << "2,5"
+                              << "Reclamações por posto/mês";
+    QTest::newRow("data until") << "TxtDadosAte"
+                                << "13/2000"
+                                << "Dados até";
+}
+
+void TestFrmRetornos::badBoxIsNamed()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    QVERIFY(frm->hasCurrentFigures());
+    type(box, text);
+    QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdCalcular")), Qt::LeftButton);
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
+    QVERIFY2(m_messages->messages()[0].text.contains(QLatin1Char('"') + label + QLatin1Char('"')),
+             qPrintable(m_messages->messages()[0].text));
+    // No figures stand for options other than those shown; what was typed stays.
+    QVERIFY(!frm->hasCurrentFigures());
+    QCOMPARE(frm->lotsTable()->rowCount(), 1);
+    QVERIFY(frm->observedChart()->seriesX(1, 1).isEmpty());
+    QCOMPARE(frm->findChild<QLineEdit *>(box)->text(), text);
+}
+
+void TestFrmRetornos::changedReturnsAreRunAgain()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    const double before = frm->analysis().Total.Observed;
+    ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always); // unchanged: kept
+    QCOMPARE(frm->analysis().Total.Observed, before);
+
+    // A claim more, as the returns tab would store it: the window runs again on activation.
+    CurrentProduct.Returns.front().Count += 7;
+    QVERIFY(!frm->hasCurrentFigures());
+    ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
+    QVERIFY(frm->hasCurrentFigures());
+    QCOMPARE(frm->analysis().Total.Observed, EnginesAnalysis().Total.Observed);
+    QCOMPARE(Cell(frm->lotsTable(), frm->lotsTable()->rowCount() - 1, 2),
+             FormatPattern(EnginesAnalysis().Total.Observed, "0"));
+
+    // A change of the model makes the sample stale: the figures are of a new sample.
+    const std::uint32_t generation = SampleGeneration;
+    SampleReady = false;
+    ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
+    QVERIFY(SampleReady);
+    QVERIFY(SampleGeneration != generation);
+    QVERIFY(frm->hasCurrentFigures());
+
+    // No returns left: nothing is shown.
+    const std::vector<ReturnRecord> returns = CurrentProduct.Returns;
+    CurrentProduct.Returns.clear();
+    ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
+    QVERIFY(!frm->hasCurrentFigures());
+    QCOMPARE(frm->lotsTable()->rowCount(), 1);
+    QVERIFY(frm->forecastChart()->seriesX(1, 1).isEmpty());
+    QVERIFY(!frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"))->isEnabled());
+
+    // With returns again, the menu entry runs the window that has no figures.
+    CurrentProduct.Returns = returns;
+    m_messages->clear();
+    returnsEntry()->trigger();
+    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(window(), frm);
+    QVERIFY(frm->hasCurrentFigures());
+    QCOMPARE(frm->lotsTable()->rowCount(), int(EnginesAnalysis().BySaleMonth.size()) + 2);
+}
+
+void TestFrmRetornos::applyStretchesTheLifeModel()
+{
+    // The multi-lot window open beside: its figures are of the model before.
+    OpenProduct(Drill);
+    MenuAction(QStringLiteral("MenuVarios(0)"))->trigger();
+    QVERIFY(FindChildWindow(QStringLiteral("frmCusto")));
+    returnsEntry()->trigger();
+    FrmRetornos *frm = window();
+    QVERIFY(frm);
+    m_messages->clear();
+    QVERIFY(!UnsavedChanges);
+    const double location = CurrentProduct.Location;
+    const double theta = CurrentProduct.Theta;
+    const double gamma = CurrentProduct.Gamma;
+    const double k = frm->analysis().Calibration.K;
+    const double kHigh = frm->analysis().Calibration.KHigh;
+    frm->selectTab(3);
+    auto *apply = frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"));
+
+    m_messages->queueAnswer(Answer::No);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    QCOMPARE(m_messages->messages()[0].buttons, Buttons::YesNo);
+    QVERIFY2(m_messages->messages()[0].text.contains(FormatPattern(k, "0.000")),
+             qPrintable(m_messages->messages()[0].text));
+    QCOMPARE(CurrentProduct.Location, location); // answered No: nothing changed
+    QVERIFY(!UnsavedChanges);
+    QCOMPARE(frm->analysis().Calibration.K, k);
+
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::Yes);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    QVERIFY(UnsavedChanges);
+    QVERIFY(qAbs(CurrentProduct.Location - k * location) <= 1e-12 * location);
+    QVERIFY(qAbs(CurrentProduct.Theta - k * theta) <= 1e-12 * theta);
+    QCOMPARE(CurrentProduct.Gamma, gamma);
+    // The data entry window shows the new life model.
+    QCOMPARE(Control<QLineEdit>(QStringLiteral("TxtPar1(0)"))->text(),
+             DefaultNumberText(CurrentProduct.Location));
+    QCOMPARE(Control<QLineEdit>(QStringLiteral("TxtPar1(2)"))->text(),
+             DefaultNumberText(CurrentProduct.Theta));
+    QVERIFY(!FindChildWindow(QStringLiteral("frmCusto")));
+
+    // The figures shown are of the calibrated product, never the ones before: k is now about 1.
+    QVERIFY(frm->hasCurrentFigures());
+    const ReturnsAnalysis after = EnginesAnalysis();
+    QCOMPARE(frm->analysis().Calibration.K, after.Calibration.K);
+    QVERIFY(qAbs(after.Calibration.K - 1) < kHigh / k - 1);
+    QCOMPARE(Cell(frm->lotsTable(), 1, 3), FormatPattern(after.BySaleMonth[0].Expected, "0.0"));
+    QCOMPARE(Cell(frm->calibrationTable(), 1, 2), FormatPattern(after.Calibration.K, "0.000"));
+
+    // Not saving undoes it.
+    m_messages->queueAnswer(Answer::No); // save?
+    MenuAction(QStringLiteral("MenuFile(1)"))->trigger();
+    QVERIFY(!window());
+    OpenProduct(Drill);
+    QCOMPARE(CurrentProduct.Location, location);
+    QCOMPARE(CurrentProduct.Theta, theta);
+}
+
+void TestFrmRetornos::copyGivesTheShownTable()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    frm->selectTab(2);
+    const QString expected = FrmRetornos::tableText(frm->lotsTable());
+    QVERIFY2(expected.startsWith(QStringLiteral("Mês de venda\tVendidas\tObservadas\t")),
+             qPrintable(expected.left(80)));
+    QCOMPARE(expected.count(QStringLiteral("\r\n")), frm->lotsTable()->rowCount());
+    QVERIFY(expected.contains(QStringLiteral("\r\nTotal\t")));
+
+    // Editar > Copiar with no chart marked
+    SetClipboardText(QString());
+    MenuAction(QStringLiteral("Copy"))->trigger();
+    QCOMPARE(ClipboardText(), expected);
+    // Ctrl+C in the forecast table
+    frm->selectTab(4);
+    SetClipboardText(QString());
+    frm->forecastTable()->setFocus();
+    QTest::keyClick(frm->forecastTable(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardText(), FrmRetornos::tableText(frm->forecastTable()));
+    QCOMPARE(m_messages->messages().size(), size_t(2));
+    QCOMPARE(m_messages->messages().back().text,
+             QStringLiteral("A tabela foi copiada para a área de transferência."));
+
+    // A marked chart is copied instead (a picture on the clipboard, not the table).
+    frm->selectTab(1);
+    ClickChart(frm->observedChart());
+    QCOMPARE(frm->observedChart()->borderType(), ChartControl::BorderMarked);
+    SetClipboardText(QString());
+    MenuAction(QStringLiteral("Copy"))->trigger();
+    QVERIFY(ClipboardText().isEmpty());
+    QCOMPARE(frm->observedChart()->borderType(), ChartControl::BorderNone);
+}
+
+VELTRIO_GUI_TEST_MAIN(TestFrmRetornos)
+#include "tst_frmretornos.moc"
