@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 
 void PinTestEnvironment()
 {
@@ -13,6 +15,11 @@ void PinTestEnvironment()
     QLocale::setDefault(brazil);
     SetRegionalLocale(brazil);
     ResetAppState();
+    // The settings of a run of its own: a test never reads the user's choices nor leaves its own.
+    static QTemporaryDir settings;
+    QCoreApplication::setOrganizationName(QStringLiteral("VeltrioTest"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 }
 
 bool ApproxEqual(double actual, double expected, double tolerance, const char *what)
