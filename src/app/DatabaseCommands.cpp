@@ -125,6 +125,17 @@ void ChooseDatabase(QWidget *parent)
     dialog.exec();
 }
 
+DbResult RestoreLostConnection()
+{
+    if (g_inUse.kind != DatabaseChoice::Kind::Server || g_openedLocation.isEmpty() ||
+        ProductDatabaseAnswers())
+        return DbResult::success();
+    SetBusyPointer(true);
+    const DbResult opened = OpenProductDatabase(g_openedLocation);
+    SetBusyPointer(false);
+    return opened;
+}
+
 QString DatabaseInUseText()
 {
     return LocationShortText(DatabasePath);

@@ -2,6 +2,7 @@
 
 #include "ProductCommands.h"
 
+#include "DatabaseCommands.h"
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -95,6 +96,13 @@ bool SaveProduct()
 {
     if (FrmInput *input = InputWindow(); input && !input->acceptShownData())
         return false;
+    if (const DbResult connected = RestoreLostConnection(); !connected) {
+        ShowMessage(connected.userText() +
+                        QStringLiteral("\n\nO produto não foi salvo: o que você digitou continua "
+                                       "na janela."),
+                    Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
     const QString name = QString::fromStdString(CurrentProduct.Name);
     const bool renamed = !g_storedAs.isEmpty() && !SameName(g_storedAs, name);
     const StoredProduct stored{CurrentProduct, FailureUnit};
@@ -151,6 +159,7 @@ bool SaveProduct()
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result) {
         ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     FitSalesMonthsToSeries(CurrentProduct);
@@ -168,6 +177,7 @@ bool SaveProduct()
 
 bool ReadProductList()
 {
+    RestoreLostConnection();
     ProductNames = QStringList{QString()} + ReadProductNames();
     return ProductNames.size() > 1;
 }
@@ -180,6 +190,7 @@ bool LoadChosenProduct(const QString &name)
         SetBusyPointer(false);
         ShowStatus(QString());
         ShowMessage(load.result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     if (!load.product) {
@@ -211,6 +222,7 @@ bool RemoveChosenProducts(const QStringList &names)
     if (!result) {
         // The removal runs as one transaction: nothing was removed, the list stays.
         ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     return true;

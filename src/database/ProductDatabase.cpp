@@ -1183,6 +1183,13 @@ bool IsProductDatabaseOpen()
     return Connection().isOpen();
 }
 
+bool ProductDatabaseAnswers()
+{
+    QSqlDatabase db = Connection();
+    QSqlQuery query(db);
+    return db.isOpen() && query.exec(QStringLiteral("SELECT 1"));
+}
+
 QStringList ReadProductNames()
 {
     QStringList names;

@@ -104,6 +104,9 @@ DbResult OpenProductDatabase(const QString &location,
 bool IsServerDatabaseOpen();
 void CloseProductDatabase();
 bool IsProductDatabaseOpen();
+// True when the open database still answers a statement (a server may have dropped the
+// connection).
+bool ProductDatabaseAnswers();
 
 // The distinct product names in stored order; empty when the product table is empty.
 QStringList ReadProductNames();

@@ -616,11 +616,12 @@ private slots:
     }
 
     // The server goes away while a product is being edited: the save says so in Portuguese,
-    // nothing is written, and what was typed stays on screen. (Last: the server stays down.)
+    // nothing is written, and what was typed stays on screen; once the server is back, the same
+    // save goes through.
     void serverLostBeforeTheSave()
     {
         skipWithoutServer(true);
-        start(true);
+        const DatabaseChoice choice = start(true);
         OpenProduct(Relay);
         Type(QStringLiteral("TxtVar(0)"), QStringLiteral("321"));
         m_server.stop();
@@ -630,11 +631,21 @@ private slots:
         QVERIFY(!m_messages->messages().empty());
         const RecordedMessage &said = m_messages->messages().back();
         QCOMPARE(said.icon, MessageIcon::Warning);
-        QVERIFY2(said.text.contains(QStringLiteral("conexão com o servidor")) &&
-                     said.text.contains(QStringLiteral("não foi alterado")),
+        QVERIFY2(said.text.contains(QStringLiteral("o servidor não pôde ser alcançado")) &&
+                     said.text.contains(QStringLiteral("O produto não foi salvo")),
                  qPrintable(said.text));
         QCOMPARE(UnsavedChanges, true);
         QCOMPARE(Box(QStringLiteral("TxtVar(0)"))->text(), QStringLiteral("321"));
+
+        QVERIFY2(m_server.resume(), qPrintable(m_server.problem()));
+        m_messages->clear();
+        m_messages->queueAnswer(Answer::Yes);
+        Menu("MenuFile(3)");
+        QCOMPARE(m_messages->messages().size(), std::size_t(1)); // update the stored product?
+        QCOMPARE(UnsavedChanges, false);
+        const OtherUser other(choice);
+        QCOMPARE(other.warranty(Relay), 321);
+        QCOMPARE(other.version(Relay), qint64(2));
     }
 };
 

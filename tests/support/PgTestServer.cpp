@@ -97,12 +97,20 @@ bool PgTestServer::start()
               QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
               QStringLiteral("--no-locale"), QStringLiteral("--no-sync")}))
         return false;
+    return resume();
+}
+
+bool PgTestServer::resume()
+{
+    if (m_running)
+        return true;
+    const QString folder = m_dir.path();
     const QString options =
         QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(folder).arg(Port);
     if (!run(QStringLiteral("pg_ctl"),
-             {QStringLiteral("-D"), data, QStringLiteral("-l"), folder + QStringLiteral("/log"),
-              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-              QStringLiteral("-o"), options, QStringLiteral("start")},
+             {QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
+              folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"),
+              QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
              90000))
         return false;
     m_running = true;

@@ -20,6 +20,8 @@ public:
     // server's programs are not there at all.
     bool start();
     void stop();
+    // Starts a stopped server again on its data (after stop()).
+    bool resume();
     bool running() const { return m_running; }
     bool installed() const { return !m_binDir.isEmpty(); }
     QString problem() const { return m_problem; }
