@@ -62,7 +62,8 @@ bool SwitchDatabase(const DatabaseChoice &choice, bool productOpen)
         ShowMessage(opened.userText() +
                         (back ? QStringLiteral("\n\nO banco de dados em uso continua sendo %1.")
                                     .arg(DatabaseInUseText())
-                              : QString()),
+                              : QStringLiteral("\n\nO banco de dados anterior também não pôde "
+                                               "ser reaberto: escolha um banco de dados.")),
                     Texts::WarningTitle, MessageIcon::Warning);
         return false;
     }

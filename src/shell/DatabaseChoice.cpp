@@ -118,7 +118,10 @@ DatabaseAccess ReachChosenDatabase(const DatabaseChoice &choice, Reach how)
                                       "%1:")
                            .arg(who)
                      : QStringLiteral("O servidor pede uma senha. Senha de %1:").arg(who);
+        const bool busy = IsBusyPointer();
+        SetBusyPointer(false);
         password = AskPassword(text, Texts::ApplicationTitle);
+        SetBusyPointer(busy);
         if (!password)
             return access;
     }
