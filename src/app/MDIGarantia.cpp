@@ -1,6 +1,7 @@
 #include "MDIGarantia.h"
 
 #include "AnalysisCommands.h"
+#include "DatabaseCommands.h"
 #include "ProductCommands.h"
 #include "ReportExport.h"
 #include "database/ProductDatabase.h"
@@ -248,6 +249,8 @@ void MDIGarantia::buildMenus()
              &M::removeProducts);
     addEntry(tools, Indexed("MenuTools", 1), QStringLiteral("Formato dos Gráficos"), {}, true,
              false, &M::chartFormat);
+    addEntry(tools, QStringLiteral("MenuBancoDados"), QStringLiteral("Banco de Dados…"), {}, true,
+             false, &M::chooseDatabase);
 
     m_windowMenu = bar->addMenu(QStringLiteral("&Janela"));
     m_windowMenu->setObjectName(QStringLiteral("mnuJanela"));
@@ -319,6 +322,14 @@ void MDIGarantia::buildStatusBar()
     m_panels[5]->setMinimumWidth(160);
     bar->addWidget(m_panels[0]);
     bar->addWidget(m_panels[1], 1);
+    // Permanent, so that a passing message never hides which database the products are in.
+    m_databasePanel = new QLabel(bar);
+    m_databasePanel->setObjectName(QStringLiteral("PanelBancoDados"));
+    m_databasePanel->setFrameShape(QFrame::Panel);
+    m_databasePanel->setFrameShadow(QFrame::Sunken);
+    m_databasePanel->setContentsMargins(4, 0, 4, 0);
+    bar->addPermanentWidget(m_databasePanel);
+    setDatabasePanel(DatabaseInUseText());
     for (int i = 2; i < 6; ++i)
         bar->addPermanentWidget(m_panels[i]);
 
@@ -451,6 +462,12 @@ void MDIGarantia::setProductPanel(const QString &text)
 {
     // One line: the panel never grows with a text that holds line breaks.
     m_panels[5]->setText(text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0));
+}
+
+void MDIGarantia::setDatabasePanel(const QString &text)
+{
+    m_databasePanel->setText(QStringLiteral("Banco de dados: %1").arg(text));
+    m_databasePanel->setToolTip(text);
 }
 
 QString MDIGarantia::panelText(int panel) const
@@ -655,6 +672,11 @@ void MDIGarantia::removeProducts()
     FrmList list(RemoveChosenProducts, this);
     list.exec();
     ReportOpenProductRemoved();
+}
+
+void MDIGarantia::chooseDatabase()
+{
+    ChooseDatabase(this);
 }
 
 void MDIGarantia::chartFormat()

@@ -46,6 +46,8 @@ public:
 
     QAction *action(const QString &objectName) const; // null when there is no such entry
     void setProductPanel(const QString &text);
+    // The database in use, in a permanent panel of the status bar ("PanelBancoDados").
+    void setDatabasePanel(const QString &text);
     QString panelText(int panel) const; // panels 1..6
     // "&Salvar" and the tool-bar button "Save", always together.
     void setSaveEnabled(bool enabled);
@@ -89,6 +91,7 @@ public:
     // "Ferramentas"
     void removeProducts();
     void chartFormat();
+    void chooseDatabase();
     // "&Janela"
     void cascade();
     void tileSideBySide();
@@ -137,6 +140,7 @@ private:
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
     std::array<QLabel *, 6> m_panels{};
+    QLabel *m_databasePanel = nullptr;
     QTimer *m_clock = nullptr;
     QPrinter m_printer;
 

@@ -2,6 +2,7 @@
 
 #include "ProductCommands.h"
 
+#include "DatabaseCommands.h"
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -16,7 +17,9 @@
 #include <QMdiSubWindow>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -42,39 +45,126 @@ FrmInput *InputWindow()
 
 } // namespace
 
+namespace {
+
+enum class OthersSave { Overwrite, Reopen, BackToEditing };
+
+// Another user saved the product after it was opened here: overwrite theirs, show theirs (what
+// was typed goes only after a second question), or go back to editing with nothing changed.
+OthersSave AskAboutOthersSave(const QString &message)
+{
+    const Answer answer = Ask(
+        message + QStringLiteral("\n\nSobrescrever: grava o que você digitou no lugar do que ele "
+                                 "salvou.\nReabrir: mostra o produto como ele o salvou; o que "
+                                 "você digitou será perdido.\nVoltar à edição: nada é gravado; "
+                                 "o que você digitou continua na janela."),
+        Texts::WarningTitle, MessageIcon::Question, Buttons::YesNoCancel,
+        {QStringLiteral("&Sobrescrever o dele"), QStringLiteral("&Reabrir o dele"),
+         QStringLiteral("&Voltar à edição")});
+    if (answer == Answer::Yes)
+        return OthersSave::Overwrite;
+    if (answer == Answer::No &&
+        Ask(QStringLiteral("O que você digitou neste produto será perdido. Deseja mesmo reabrir o "
+                           "produto como o outro usuário o salvou?"),
+            Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) == Answer::Yes)
+        return OthersSave::Reopen;
+    return OthersSave::BackToEditing;
+}
+
+// The stored product in place of the one on screen, once the command that asked for the save has
+// ended (the save may have been asked by the closing data entry window itself).
+void ReopenLater(const QString &name)
+{
+    QTimer::singleShot(0, MDIGarantia::instance(), [name] {
+        UnsavedChanges = false;
+        if (!CloseProduct())
+            return;
+        if (!LoadChosenProduct(name)) {
+            ShowMessage(QStringLiteral("O produto \"%1\" não pôde ser reaberto.").arg(name),
+                        Texts::WarningTitle, MessageIcon::Warning);
+            return;
+        }
+        NoteProductOpened();
+        if (MDIGarantia *main = MDIGarantia::instance())
+            main->showInputWindow();
+    });
+}
+
+} // namespace
+
 bool SaveProduct()
 {
     if (FrmInput *input = InputWindow(); input && !input->acceptShownData())
         return false;
+    if (const DbResult connected = RestoreLostConnection(); !connected) {
+        ShowMessage(connected.userText() +
+                        QStringLiteral("\n\nO produto não foi salvo: o que você digitou continua "
+                                       "na janela."),
+                    Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
     const QString name = QString::fromStdString(CurrentProduct.Name);
     const bool renamed = !g_storedAs.isEmpty() && !SameName(g_storedAs, name);
+    const StoredProduct stored{CurrentProduct, FailureUnit};
+    // The product opened here is saved only over the version it was loaded with: a save or a
+    // removal by another user since then is found inside the save's transaction.
+    const bool opened = !g_storedAs.isEmpty() && !renamed && CurrentProductVersion > 0;
+    const QString removedQuestion =
+        QStringLiteral("O produto \"%1\" não está mais no banco de dados: foi removido. "
+                       "Deseja salvá-lo de novo, como um novo produto?")
+            .arg(g_storedAs);
+    const bool exists = ProductExists(name);
+    if (exists &&
+        Ask(QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
+            Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
+        return false;
     bool created = false;
     DbResult result;
-    if (ProductExists(name)) {
-        const Answer answer = Ask(
-            QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
-            Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo);
-        if (answer != Answer::Yes)
-            return false;
-        result = OverwriteProduct({CurrentProduct, FailureUnit}, BackupPath);
+    if (opened) {
+        result = OverwriteProduct(stored, BackupPath, CurrentProductVersion);
+    } else if (exists) {
+        // Another product of that name: the user has just agreed to overwrite it.
+        result = OverwriteProduct(stored, BackupPath);
     } else {
         // The product shown was removed since it was opened: storing it again is the user's call.
         if (!g_storedAs.isEmpty() && !renamed &&
-            Ask(QStringLiteral("O produto \"%1\" não está mais no banco de dados: foi removido. "
-                               "Deseja salvá-lo de novo, como um novo produto?")
-                    .arg(g_storedAs),
-                Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
+            Ask(removedQuestion, Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) !=
+                Answer::Yes)
             return false;
-        result = InsertProduct({CurrentProduct, FailureUnit}, BackupPath);
+        result = InsertProduct(stored, BackupPath);
         created = true;
+    }
+    // Another user saved or removed the product in between: nothing was written, the user decides.
+    while (result.conflict != SaveConflict::None) {
+        if (result.conflict == SaveConflict::RemovedByOther) {
+            if (Ask(removedQuestion, Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) !=
+                Answer::Yes)
+                return false;
+            result = InsertProduct(stored, BackupPath);
+            created = true;
+            continue;
+        }
+        switch (AskAboutOthersSave(result.message)) {
+        case OthersSave::Overwrite:
+            // Over the version just found: a third save in between is asked about again.
+            result = OverwriteProduct(stored, BackupPath, result.version);
+            break;
+        case OthersSave::Reopen:
+            ReopenLater(g_storedAs);
+            return false;
+        case OthersSave::BackToEditing:
+            return false;
+        }
     }
     // The save runs whole or not at all; a failure must not pass for a save.
     if (!result) {
         ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     FitSalesMonthsToSeries(CurrentProduct);
     UnsavedChanges = false;
+    CurrentProductVersion = result.version;
     // A new name makes a new product; the one opened stays as it was stored.
     if (created && renamed && ProductExists(g_storedAs))
         ShowMessage(QStringLiteral("Foi criado o novo produto \"%1\". O produto \"%2\" continua "
@@ -87,6 +177,7 @@ bool SaveProduct()
 
 bool ReadProductList()
 {
+    RestoreLostConnection();
     ProductNames = QStringList{QString()} + ReadProductNames();
     return ProductNames.size() > 1;
 }
@@ -99,6 +190,7 @@ bool LoadChosenProduct(const QString &name)
         SetBusyPointer(false);
         ShowStatus(QString());
         ShowMessage(load.result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     if (!load.product) {
@@ -107,6 +199,7 @@ bool LoadChosenProduct(const QString &name)
         return false;
     }
     CurrentProduct = std::move(load.product->product);
+    CurrentProductVersion = load.product->version;
     FailureUnit = load.product->unit;
     ProductLoaded = true;
     GroupsAccepted = true;
@@ -120,12 +213,16 @@ bool RemoveChosenProducts(const QStringList &names)
     if (answer != Answer::Yes)
         return false;
     const QString backupFolder = QFileInfo(DatabasePath).absolutePath();
-    BackupPath = RemovalBackupPath(backupFolder, names.size()); // in force for later saves too
+    // In force for later saves too; a server keeps no copies.
+    if (!IsServerDatabaseOpen())
+        BackupPath =
+            RemovalBackupPath(backupFolder, names.size(), QFileInfo(DatabasePath).fileName());
     const DbResult result = RemoveProducts(names, backupFolder);
     SetBusyPointer(false);
     if (!result) {
         // The removal runs as one transaction: nothing was removed, the list stays.
         ShowMessage(result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
         return false;
     }
     return true;

@@ -10,7 +10,10 @@
 // data entry window shows but "Aceitar" has not yet taken is taken first, with the same checks
 // and messages (a refused value stops the save). True when the product was stored (the changes
 // then count as saved); false when the save failed or the user declined, so that what asked for
-// the save stops there.
+// the save stops there. The product opened is stored only over the version it was loaded with:
+// when another user saved it since, the user chooses to overwrite theirs, to reopen theirs (after
+// a second question; the reopening follows once the command that asked for the save has ended)
+// or to go back to editing; when another user removed it, whether to store it again.
 bool SaveProduct();
 // Fills ProductNames (element 0 unused) from the database; false when it holds no product.
 bool ReadProductList();

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "DatabaseCommands.h"
 #include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -29,14 +30,8 @@ bool StartUp(const QString &appFolder)
 
     InitialiseAppState(appFolder); // ProductLoaded, the paths, the copy format
 
-    const DbResult opened = OpenProductDatabase(DatabasePath);
-    if (!opened) {
-        ShowMessage(QStringLiteral("Não foi possível abrir o banco de dados \"%1\".\n%2\n\nO "
-                                   "programa será encerrado.")
-                        .arg(QDir::toNativeSeparators(DatabasePath), opened.userText()),
-                    Texts::WarningTitle, MessageIcon::Critical);
+    if (!OpenStartDatabase())
         return false;
-    }
 
     QApplication::setWindowIcon(QIcon(ProgramLogo(32)));
     g_mainWindow = new MDIGarantia;

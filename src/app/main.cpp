@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     if (report)
         return RunReportCommand(QApplication::arguments().mid(1));
     QApplication::setApplicationName(QStringLiteral("Veltrio 2000"));
+    QApplication::setOrganizationName(QStringLiteral("Veltrio")); // the settings file's folder
     QApplication::setDesktopFileName(QStringLiteral("io.github.veltrio.Veltrio"));
     InstallQtTranslations();
     if (!StartUp(DatabaseFolder(QCoreApplication::applicationDirPath())))

@@ -892,6 +892,14 @@ bool ServerConnectOptions(const QString &location, QString &options, QString &er
     return ok;
 }
 
+// The server asked for a password that libpq did not have (from the connection string,
+// ~/.pgpass or PGPASSWORD), or did not accept the one it had.
+bool IsPasswordRequest(const QString &raw)
+{
+    return raw.contains(QLatin1String("no password supplied")) ||
+           raw.contains(QLatin1String("password authentication failed"));
+}
+
 // What a failed connection means for the user; libpq gives no code for it, only its text.
 QString ConnectionFailureText(const QString &raw)
 {
@@ -929,6 +937,7 @@ DbResult OpenServerDatabase(const QString &location, std::chrono::milliseconds b
         if (!db.open()) {
             const QString raw = db.lastError().databaseText().trimmed();
             failure = refused(ConnectionFailureText(raw), raw);
+            failure.passwordRequired = IsPasswordRequest(raw);
         } else {
             QSqlQuery setup(db);
             // A writer waits for another's lock no longer than the file's busy timeout.
@@ -997,6 +1006,104 @@ QString LocationForDisplay(const QString &location)
     query.removeAllQueryItems(QStringLiteral("password"));
     url.setQuery(query);
     return url.toString();
+}
+
+QString LocationShortText(const QString &location)
+{
+    if (!IsServerLocation(location))
+        return QDir::toNativeSeparators(location);
+    PQconninfoOption *parsed = PQconninfoParse(location.toUtf8().constData(), nullptr);
+    if (!parsed)
+        return LocationForDisplay(location);
+    QString user, host, port, database;
+    for (const PQconninfoOption *option = parsed; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QLatin1String keyword(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        if (keyword == QLatin1String("user"))
+            user = value;
+        else if (keyword == QLatin1String("host"))
+            host = value;
+        else if (keyword == QLatin1String("port"))
+            port = value;
+        else if (keyword == QLatin1String("dbname"))
+            database = value;
+    }
+    PQconninfoFree(parsed);
+    QString text = user.isEmpty() ? QString() : user + QLatin1Char('@');
+    text += host;
+    if (!port.isEmpty())
+        text += QLatin1Char(':') + port;
+    return text + QLatin1Char('/') + database;
+}
+
+DbResult TryProductDatabase(const QString &location)
+{
+    const QString tryName = QStringLiteral("veltrio_try");
+    if (IsServerLocation(location)) {
+        const auto refused = [&location](const QString &reason, const QString &detail = {}) {
+            return DbResult::failure(
+                QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.")
+                    .arg(LocationForDisplay(location), reason),
+                detail);
+        };
+        if (!QSqlDatabase::isDriverAvailable(ServerDriver))
+            return refused(QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
+        QString options, error;
+        if (!ServerConnectOptions(location, options, error))
+            return refused(error);
+        DbResult result;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, tryName);
+            db.setConnectOptions(options.trimmed());
+            if (!db.open()) {
+                const QString raw = db.lastError().databaseText().trimmed();
+                result = refused(ConnectionFailureText(raw), raw);
+                result.passwordRequired = IsPasswordRequest(raw);
+            }
+        }
+        DropConnection(tryName);
+        return result;
+    }
+
+    if (location.isEmpty())
+        return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
+    const QFileInfo info(location);
+    if (!info.exists() && !info.isSymLink()) {
+        const QString folder = info.absolutePath();
+        if (!QFileInfo(folder).isDir() ||
+            ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+            return DbResult::failure(
+                QStringLiteral("O banco de dados \"%1\" não existe e não pode ser criado: a pasta "
+                               "\"%2\" não existe ou não pode ser gravada.")
+                    .arg(QDir::toNativeSeparators(location), QDir::toNativeSeparators(folder)));
+        return DbResult::success();
+    }
+    if (info.isDir())
+        return DbResult::failure(NotAProductDatabase(location, QStringLiteral("é uma pasta")));
+    struct stat status;
+    if (::stat(QFile::encodeName(location).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return DbResult::failure(
+            NotAProductDatabase(location, QStringLiteral("não é um arquivo comum")));
+    if (QString reason; !HasSqliteHeader(location, reason))
+        return DbResult::failure(NotAProductDatabase(location, reason));
+    QString error;
+    {
+        // The checks below speak SQLite whatever the open database is.
+        const bool server = std::exchange(g_server, false);
+        QSqlDatabase db = AddConnection(tryName, location, DefaultBusyTimeout);
+        db.setConnectOptions(db.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+        QString reason;
+        if (!db.open())
+            error = QStringLiteral("O banco de dados \"%1\" não pôde ser aberto: %2.")
+                        .arg(QDir::toNativeSeparators(location), ErrorText(db.lastError()));
+        else if (!HasProductSchema(db, reason))
+            error = NotAProductDatabase(location, reason);
+        g_server = server;
+    }
+    DropConnection(tryName);
+    return error.isEmpty() ? DbResult::success() : Failed(error);
 }
 
 bool IsServerDatabaseOpen()
@@ -1074,6 +1181,13 @@ void CloseProductDatabase()
 bool IsProductDatabaseOpen()
 {
     return Connection().isOpen();
+}
+
+bool ProductDatabaseAnswers()
+{
+    QSqlDatabase db = Connection();
+    QSqlQuery query(db);
+    return db.isOpen() && query.exec(QStringLiteral("SELECT 1"));
 }
 
 QStringList ReadProductNames()

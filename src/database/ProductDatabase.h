@@ -45,11 +45,13 @@ struct DbResult
     QString detail;  // the database engine's own text, when it gave one
     SaveConflict conflict = SaveConflict::None;
     qint64 version = 0; // after a save: the version the product is stored with
+    // A server refused the connection for want of a password, or did not accept the one given.
+    bool passwordRequired = false;
 
     static DbResult success() { return {}; }
     static DbResult failure(const QString &message, const QString &detail = {})
     {
-        return {false, message, detail, SaveConflict::None, 0};
+        return {false, message, detail, SaveConflict::None, 0, false};
     }
     explicit operator bool() const { return ok; }
     // The message with the engine's text as a last line of detail.
@@ -79,6 +81,16 @@ bool IsServerLocation(const QString &location);
 // The location as it may be shown or logged: a server's connection string without its password.
 QString LocationForDisplay(const QString &location);
 
+// The location in a few words: a file's path, or "user@host:port/database" for a server (the
+// parts the connection string leaves to libpq's defaults left out).
+QString LocationShortText(const QString &location);
+
+// Opens and closes a connection of its own to location, changing nothing, and says whether the
+// program could use it: a server must take the connection (a failure for want of a password sets
+// passwordRequired), a file must be a product database, or be missing in a folder where it can
+// be created. The open database, if any, is not touched.
+DbResult TryProductDatabase(const QString &location);
+
 // Opens the database at location: a file path, or a server's connection string (libpq URI, its
 // parameters passed to libpq as given; the password comes from ~/.pgpass or PGPASSWORD and is
 // never stored). A missing file, or an empty server database, is set up in one transaction with
@@ -92,6 +104,9 @@ DbResult OpenProductDatabase(const QString &location,
 bool IsServerDatabaseOpen();
 void CloseProductDatabase();
 bool IsProductDatabaseOpen();
+// True when the open database still answers a statement (a server may have dropped the
+// connection).
+bool ProductDatabaseAnswers();
 
 // The distinct product names in stored order; empty when the product table is empty.
 QStringList ReadProductNames();

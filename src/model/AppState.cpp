@@ -3,6 +3,7 @@
 #include <QDir>
 
 ProductData CurrentProduct;
+qint64 CurrentProductVersion = 0;
 std::vector<double> FailureSample(1);
 FittedParametersRecord FittedParameters;
 
@@ -34,6 +35,7 @@ QString g_appFolder;
 void ResetAppState()
 {
     CurrentProduct = ProductData{};
+    CurrentProductVersion = 0;
     FailureSample.assign(1, 0.0);
     FittedParameters = FittedParametersRecord{};
     g_appFolder.clear();
@@ -61,6 +63,7 @@ void ResetRecordOnClose()
 {
     UnsavedChanges = false;
     if (!ProductLoaded) {
+        CurrentProductVersion = 0;
         ProductData &p = CurrentProduct;
         p.Groups.assign(1, UserGroup{});
         p.WarrantyCumFailures.assign(1, 0.0);

@@ -16,6 +16,9 @@ inline constexpr std::int16_t ChartCopyBitmap = 1;
 inline constexpr std::int16_t ChartCopyMetafile = 2;
 
 extern ProductData CurrentProduct;
+// The stored version of CurrentProduct when it was loaded or last saved (0: never stored); a save
+// of the product opened is refused when another save came in between.
+extern qint64 CurrentProductVersion;
 extern std::vector<double> FailureSample; // element 0 is the origin, always 0
 extern FittedParametersRecord FittedParameters;
 
@@ -45,8 +48,8 @@ extern std::int16_t ChartCopyFormat;
 // Puts every global back to its start value (paths empty, ChartCopyFormat metafile).
 void ResetAppState();
 
-// The record side of closing a product: UnsavedChanges cleared, the record's series emptied
-// when ProductLoaded is false, FailureSample emptied, ListRemoveMode cleared.
+// The record side of closing a product: UnsavedChanges cleared, the record's series and its
+// version emptied when ProductLoaded is false, FailureSample emptied, ListRemoveMode cleared.
 void ResetRecordOnClose();
 
 // The start-up steps that need no window: paths beside the program, ProductLoaded cleared, the

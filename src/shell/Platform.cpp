@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -45,7 +47,7 @@ QWidget *DialogParent()
 void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
 {
     if (g_recorder) {
-        RecordedMessage message{text, title, icon, Buttons::Ok};
+        RecordedMessage message{text, title, icon, Buttons::Ok, {}, false};
         g_recorder->m_messages.push_back(message);
         if (g_recorder->onMessage)
             g_recorder->onMessage(message);
@@ -55,10 +57,11 @@ void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
     box.exec();
 }
 
-Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons)
+Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons,
+           const QStringList &captions)
 {
     if (g_recorder) {
-        RecordedMessage message{text, title, icon, buttons};
+        RecordedMessage message{text, title, icon, buttons, captions, false};
         g_recorder->m_messages.push_back(message);
         Answer answer = buttons == Buttons::YesNoCancel ? Answer::Cancel
                         : buttons == Buttons::YesNo     ? Answer::No
@@ -82,9 +85,10 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
         {QMessageBox::Yes, QStringLiteral("&Sim")},
         {QMessageBox::No, QStringLiteral("&Não")},
         {QMessageBox::Cancel, QStringLiteral("Cancelar")}};
+    int index = 0;
     for (const auto &[button, caption] : texts)
         if (QAbstractButton *b = box.button(button))
-            b->setText(caption);
+            b->setText(captions.value(index++, caption));
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
@@ -97,6 +101,32 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
     default:
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+std::optional<QString> AskPassword(const QString &text, const QString &title)
+{
+    if (g_recorder) {
+        RecordedMessage message{text, title, MessageIcon::Question, Buttons::Ok, {}, true};
+        g_recorder->m_messages.push_back(message);
+        std::optional<QString> password;
+        if (!g_recorder->m_passwords.empty()) {
+            password = g_recorder->m_passwords.front();
+            g_recorder->m_passwords.erase(g_recorder->m_passwords.begin());
+        }
+        if (g_recorder->onMessage)
+            g_recorder->onMessage(message);
+        return password;
+    }
+    QInputDialog dialog(DialogParent());
+    dialog.setObjectName(QStringLiteral("dlgSenha"));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 void Beep()
@@ -161,6 +191,11 @@ MessageRecorder::~MessageRecorder()
 void MessageRecorder::queueAnswer(Answer answer)
 {
     m_answers.push_back(answer);
+}
+
+void MessageRecorder::queuePassword(const std::optional<QString> &password)
+{
+    m_passwords.push_back(password);
 }
 
 namespace {

@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMimeData;
@@ -20,8 +22,13 @@ enum class Answer { Ok, Yes, No, Cancel };
 void ShowMessage(const QString &text, const QString &title, MessageIcon icon);
 
 // A question with Yes/No or Yes/No/Cancel; the answer the user gave (closing the box is Cancel
-// for Yes/No/Cancel and No for Yes/No).
-Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons);
+// for Yes/No/Cancel and No for Yes/No). captions, when given, name the buttons in their order
+// (Yes, No, Cancel) instead of "&Sim", "&Não" and "Cancelar".
+Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons,
+           const QStringList &captions = {});
+
+// A password typed into a box that does not show it; nothing when the user cancelled.
+std::optional<QString> AskPassword(const QString &text, const QString &title);
 
 void Beep();
 
@@ -52,6 +59,8 @@ struct RecordedMessage
     QString title;
     MessageIcon icon = MessageIcon::None;
     Buttons buttons = Buttons::Ok; // Ok for a message, otherwise a question
+    QStringList captions;          // the buttons' own names, when the question gave them
+    bool password = false;         // a password prompt
 };
 
 class MessageRecorder
@@ -61,6 +70,8 @@ public:
     ~MessageRecorder(); // removes it
 
     void queueAnswer(Answer answer);
+    // What the next password prompt gets (an empty queue cancels it).
+    void queuePassword(const std::optional<QString> &password);
     const std::vector<RecordedMessage> &messages() const { return m_messages; }
     void clear()
     {
@@ -73,10 +84,12 @@ public:
 
 private:
     friend void ShowMessage(const QString &, const QString &, MessageIcon);
-    friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons);
+    friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons, const QStringList &);
+    friend std::optional<QString> AskPassword(const QString &, const QString &);
     friend void Beep();
 
     std::vector<RecordedMessage> m_messages;
     std::vector<Answer> m_answers;
+    std::vector<std::optional<QString>> m_passwords;
     int m_beeps = 0;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 
@@ -96,12 +97,20 @@ bool PgTestServer::start()
               QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
               QStringLiteral("--no-locale"), QStringLiteral("--no-sync")}))
         return false;
+    return resume();
+}
+
+bool PgTestServer::resume()
+{
+    if (m_running)
+        return true;
+    const QString folder = m_dir.path();
     const QString options =
         QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(folder).arg(Port);
     if (!run(QStringLiteral("pg_ctl"),
-             {QStringLiteral("-D"), data, QStringLiteral("-l"), folder + QStringLiteral("/log"),
-              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
-              QStringLiteral("-o"), options, QStringLiteral("start")},
+             {QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
+              folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"),
+              QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
              90000))
         return false;
     m_running = true;
@@ -141,4 +150,74 @@ QString PgTestServer::createDatabase(const QString &name)
         return {};
     }
     return uri(name);
+}
+
+int PgTestServer::port() const
+{
+    return Port;
+}
+
+bool PgTestServer::sql(const QString &statement)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QDir(m_binDir).filePath(QStringLiteral("psql")),
+                  {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(Port),
+                   QStringLiteral("-U"), Superuser, QStringLiteral("-d"),
+                   QStringLiteral("postgres"), QStringLiteral("-v"),
+                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), statement});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        m_problem = QStringLiteral("psql failed: %1")
+                        .arg(QString::fromLocal8Bit(process.readAll()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+QString PgTestServer::createPasswordDatabase(const QString &name, const QString &user,
+                                             const QString &password)
+{
+    if (!m_running)
+        return {};
+    QString literal = password;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (!sql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(user, literal)) ||
+        !sql(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, user)))
+        return {};
+    // The role's line comes before initdb's "trust" lines: the first line that matches decides.
+    QFile hba(m_dir.path() + QStringLiteral("/data/pg_hba.conf"));
+    if (!hba.open(QIODevice::ReadOnly)) {
+        m_problem = QStringLiteral("pg_hba.conf cannot be read");
+        return {};
+    }
+    const QByteArray rules = hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        hba.write(QStringLiteral("local all %1 scram-sha-256\n").arg(user).toUtf8() + rules) < 0) {
+        m_problem = QStringLiteral("pg_hba.conf cannot be written");
+        return {};
+    }
+    hba.close();
+    if (!sql(QStringLiteral("SELECT pg_reload_conf()")))
+        return {};
+    // The server reloads the rules in its own time: until a connection without the password is
+    // refused.
+    for (int attempt = 0;; ++attempt) {
+        QProcess probe;
+        probe.start(QDir(m_binDir).filePath(QStringLiteral("psql")),
+                    {QStringLiteral("-w"), QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"),
+                     QString::number(Port), QStringLiteral("-U"), user, QStringLiteral("-d"), name,
+                     QStringLiteral("-c"), QStringLiteral("SELECT 1")});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            break;
+        if (attempt == 100) {
+            m_problem = QStringLiteral("the server did not take the password rule");
+            return {};
+        }
+        QThread::msleep(50);
+    }
+    return QStringLiteral("postgresql:///%1?host=%2&port=%3&user=%4")
+        .arg(name, m_dir.path())
+        .arg(Port)
+        .arg(user);
 }

@@ -20,6 +20,8 @@ public:
     // server's programs are not there at all.
     bool start();
     void stop();
+    // Starts a stopped server again on its data (after stop()).
+    bool resume();
     bool running() const { return m_running; }
     bool installed() const { return !m_binDir.isEmpty(); }
     QString problem() const { return m_problem; }
@@ -28,9 +30,18 @@ public:
     // Empty on failure (problem() says why).
     QString createDatabase(const QString &name);
     QString uri(const QString &database) const;
+    // A login role that must give its password over the socket (the others still need none),
+    // owning a new empty database; the connection string names the role, without the password.
+    // Empty on failure (problem() says why).
+    QString createPasswordDatabase(const QString &name, const QString &user,
+                                   const QString &password);
+    // The folder of the server's socket (the host of a connection string).
+    QString socketFolder() const { return m_dir.path(); }
+    int port() const;
 
 private:
     bool run(const QString &program, const QStringList &args, int timeoutMs = 60000);
+    bool sql(const QString &statement);
 
     QTemporaryDir m_dir;
     QString m_binDir;

@@ -8,9 +8,11 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 void PinTestEnvironment()
 {
@@ -18,6 +20,11 @@ void PinTestEnvironment()
     QLocale::setDefault(brazil);
     SetRegionalLocale(brazil);
     ResetAppState();
+    // The settings of a run of its own: a test never reads the user's choices nor leaves its own.
+    static QTemporaryDir settings;
+    QCoreApplication::setOrganizationName(QStringLiteral("VeltrioTest"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 }
 
 bool ApproxEqual(double actual, double expected, double tolerance, const char *what)

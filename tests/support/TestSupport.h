@@ -10,7 +10,8 @@
 
 #include <cmath>
 
-// Pins the regional settings to Portuguese (Brazil) and resets the application-wide state.
+// Pins the regional settings to Portuguese (Brazil), resets the application-wide state and puts
+// the program's settings (QSettings) in a temporary folder of the run.
 void PinTestEnvironment();
 
 // True when |actual - expected| <= tolerance; otherwise logs expected, actual and difference.
