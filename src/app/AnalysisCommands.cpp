@@ -74,8 +74,10 @@ bool RunMultiLotAnalysis(int view)
         return false;
     }
     CurrentProduct = std::move(projected);
+    ProjectionGeneration = SampleGeneration;
     MultiLotView = static_cast<std::int16_t>(view);
-    ChildWindow::Open<FrmCusto>()->showOnTab(view + 1);
+    // An open window plots the new projection too.
+    ChildWindow::Open<FrmCusto>(ChildWindow::Activation::Always)->showOnTab(view + 1);
     return true;
 }
 

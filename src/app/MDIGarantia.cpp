@@ -110,6 +110,7 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
     g_main = this;
     SetMainWindowHost(this);
     FrmLoteUn::SetRerun([] { RunSingleLotAnalysis(SingleLotView); });
+    FrmCusto::SetRerun([](int view) { return RunMultiLotAnalysis(view); });
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 

@@ -37,6 +37,8 @@ extern bool SampleReady;
 // Counts the successful runs that drew a failure sample: a window showing the figures of one run
 // knows by it whether they still are the record's.
 extern std::uint32_t SampleGeneration;
+// The SampleGeneration the record's multi-lot projection was made from.
+extern std::uint32_t ProjectionGeneration;
 extern bool GridSelected;
 extern bool ListRemoveMode;
 extern bool ListConfirmed;

@@ -24,6 +24,8 @@
 
 namespace {
 
+std::function<bool(int view)> g_rerun; // the multi-lot run of the menus
+
 // Design sizes, in twips.
 constexpr double CloseWidth = 1077;
 constexpr double CloseHeight = 375;
@@ -235,8 +237,25 @@ void FrmCusto::showOnTab(int tab)
     selectTab(tab);
 }
 
+void FrmCusto::SetRerun(std::function<bool(int view)> rerun)
+{
+    g_rerun = std::move(rerun);
+}
+
 void FrmCusto::activated()
 {
+    if (!SampleReady || ProjectionGeneration != SampleGeneration) {
+        // The data changed since the projection shown was made: the run makes it again and shows
+        // it here, or the window closes when the run cannot be made.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!g_rerun || !g_rerun(MultiLotView))
+                    closeWindow();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     selectTabQuietly(MultiLotView + 1);
     m_optGraph[0]->setChecked(true);
     m_optEscala[0]->setChecked(true);

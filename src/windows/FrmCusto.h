@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class ChartControl;
 class QGroupBox;
@@ -31,6 +32,8 @@ public:
 
     // Normal size, tab `tab` (1..4) in front (the tab rule applies).
     void showOnTab(int tab);
+    // The multi-lot run of the menus, which a window whose figures no longer stand asks for.
+    static void SetRerun(std::function<bool(int view)> rerun);
 
     // The tabs' operations
     void PlotFailuresChart(int view); // 0 failures, 1 claims; refills the table

@@ -38,6 +38,7 @@
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -100,6 +101,7 @@ private slots:
     void claimsLineOnTheVisibleAxis();
     void servicePostClaimsArePerMonth();
     void chartsPrintAsVectorDrawings();
+    void staleFiguresAreProjectedAgain();
 
 private:
     void startProgram();
@@ -940,4 +942,33 @@ void TestFrmCusto::chartsPrintAsVectorDrawings()
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmCusto)
+// Data changed in the data entry window since the projection: coming back to the window projects
+// again instead of showing figures of the old data, or closes it when the run cannot be made.
+void TestFrmCusto::staleFiguresAreProjectedAgain()
+{
+    handProduct(12, 1000, 30);
+    FrmCusto *w = runMenu(0);
+    QVERIFY(w);
+    auto *chart = child<ChartControl>("ChartFalhas");
+    QCOMPARE(chart->seriesY(1, 1).value(0), 1000.0);
+    QMdiSubWindow *input = SubWindowOf(FindChildWindow(QStringLiteral("frmInput")));
+
+    MdiArea()->setActiveSubWindow(input);
+    CurrentProduct.SalesVolume.assign(13, 2500.0); // as the sales tab's "Aceitar" stores them
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(w));
+    QTRY_VERIFY(SampleReady);
+    const double sold = chart->seriesY(1, 1).value(0);
+    QVERIFY2(sold > 0 && std::fmod(sold, 2500.0) == 0, qPrintable(QString::number(sold)));
+    QCOMPARE(window(), w);
+    QVERIFY(m_messages->messages().empty());
+
+    MdiArea()->setActiveSubWindow(input);
+    CurrentProduct.SalesMonths = 0;
+    SampleReady = false;
+    MdiArea()->setActiveSubWindow(SubWindowOf(w));
+    QTRY_VERIFY(!window());
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+}
+
 #include "tst_frmcusto.moc"
