@@ -1,6 +1,7 @@
 #include "FrmPrazos.h"
 
 #include "GridCells.h"
+#include "WindowSupport.h"
 #include "engine/EngineError.h"
 #include "engine/LotSimulation.h"
 #include "engine/MultiLot.h"
@@ -57,14 +58,6 @@ std::optional<double> BoxNumber(const QLineEdit *box)
     return value;
 }
 
-QLineEdit *AddBox(QWidget *parent, const QString &name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
-}
-
 } // namespace
 
 FrmPrazos::FrmPrazos(QWidget *parent)
@@ -72,36 +65,24 @@ FrmPrazos::FrmPrazos(QWidget *parent)
 {
     QWidget *page = addTabs({{"Prazos de Garantia", "Prazos"}}).front();
 
-    m_txtDe = AddBox(page, QStringLiteral("TxtDe"));
-    m_txtAte = AddBox(page, QStringLiteral("TxtAte"));
-    m_txtPasso = AddBox(page, QStringLiteral("TxtPasso"));
-    m_txtGanho = AddBox(page, QStringLiteral("TxtGanho"));
-    m_txtPerda = AddBox(page, QStringLiteral("TxtPerda"));
-    m_txtPedidos = AddBox(page, QStringLiteral("TxtPedidos"));
+    m_txtDe = NumberBox(page, QStringLiteral("TxtDe"));
+    m_txtAte = NumberBox(page, QStringLiteral("TxtAte"));
+    m_txtPasso = NumberBox(page, QStringLiteral("TxtPasso"));
+    m_txtGanho = NumberBox(page, QStringLiteral("TxtGanho"));
+    m_txtPerda = NumberBox(page, QStringLiteral("TxtPerda"));
+    m_txtPedidos = NumberBox(page, QStringLiteral("TxtPedidos"));
     m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), page);
     m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
     m_cmdCalcular->setAutoDefault(false);
 
-    auto *boxes = new QGridLayout;
-    const struct
-    {
-        const char *label;
-        QLineEdit *box;
-    } fields[] = {{"Garantia de (dias)", m_txtDe},
-                  {"até (dias)", m_txtAte},
-                  {"passo (dias)", m_txtPasso},
-                  {"Ganho/un. vendida ($)", m_txtGanho},
-                  {"Perda média por reclamação ($)", m_txtPerda},
-                  {"Reclamações por posto/mês", m_txtPedidos}};
-    int i = 0;
-    for (const auto &field : fields) {
-        auto *label = new QLabel(QString::fromUtf8(field.label), page);
-        label->setBuddy(field.box);
-        boxes->addWidget(label, i / 3, 2 * (i % 3));
-        boxes->addWidget(field.box, i / 3, 2 * (i % 3) + 1);
-        field.box->installEventFilter(this);
-        ++i;
-    }
+    auto *boxes = LabelledBoxes(page,
+                                {{"Garantia de (dias)", m_txtDe},
+                                 {"até (dias)", m_txtAte},
+                                 {"passo (dias)", m_txtPasso},
+                                 {"Ganho/un. vendida ($)", m_txtGanho},
+                                 {"Perda média por reclamação ($)", m_txtPerda},
+                                 {"Reclamações por posto/mês", m_txtPedidos}},
+                                3, this);
     boxes->addWidget(m_cmdCalcular, 0, 6, 2, 1);
 
     m_chart = new ChartControl(page);

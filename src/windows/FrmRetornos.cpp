@@ -3,6 +3,7 @@
 #include "FrmCusto.h"
 #include "GridCells.h"
 #include "WeibullModelPanel.h"
+#include "WindowSupport.h"
 #include "engine/EngineError.h"
 #include "engine/LotSimulation.h"
 #include "model/AppState.h"
@@ -55,9 +56,7 @@ std::optional<double> BoxNumber(const QLineEdit *box)
 
 QLineEdit *AddBox(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *box = new QLineEdit(text, parent);
-    box->setObjectName(name);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit *box = NumberBox(parent, name, text);
     box->setMaximumWidth(90);
     return box;
 }
@@ -204,7 +203,8 @@ FrmRetornos::FrmRetornos(QWidget *parent)
 
     m_txtAtencao = AddBox(this, QStringLiteral("TxtAtencao"), QStringLiteral("10"));
     m_txtCritico = AddBox(this, QStringLiteral("TxtCritico"), QStringLiteral("1"));
-    m_txtPedidos = AddBox(this, QStringLiteral("TxtPedidos"), QStringLiteral("30"));
+    m_txtPedidos =
+        AddBox(this, QStringLiteral("TxtPedidos"), QString::number(DefaultClaimsPerPost));
     m_txtDadosAte = AddBox(this, QStringLiteral("TxtDadosAte"), QString());
     m_txtDadosAte->setPlaceholderText(QStringLiteral("MM/AAAA"));
     m_txtDadosAte->setToolTip(
@@ -213,24 +213,12 @@ FrmRetornos::FrmRetornos(QWidget *parent)
     m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
     m_cmdCalcular->setAutoDefault(false);
 
-    auto *boxes = new QGridLayout;
-    const struct
-    {
-        const char *label;
-        QLineEdit *box;
-    } fields[] = {{"Nível de atenção (%)", m_txtAtencao},
-                  {"Nível crítico (%)", m_txtCritico},
-                  {"Reclamações por posto/mês", m_txtPedidos},
-                  {"Dados até", m_txtDadosAte}};
-    int i = 0;
-    for (const auto &field : fields) {
-        auto *label = new QLabel(QString::fromUtf8(field.label), this);
-        label->setBuddy(field.box);
-        boxes->addWidget(label, i / 2, 2 * (i % 2));
-        boxes->addWidget(field.box, i / 2, 2 * (i % 2) + 1);
-        field.box->installEventFilter(this);
-        ++i;
-    }
+    auto *boxes = LabelledBoxes(this,
+                                {{"Nível de atenção (%)", m_txtAtencao},
+                                 {"Nível crítico (%)", m_txtCritico},
+                                 {"Reclamações por posto/mês", m_txtPedidos},
+                                 {"Dados até", m_txtDadosAte}},
+                                2, this);
     boxes->addWidget(m_cmdCalcular, 0, 4, 2, 1);
     boxes->setColumnStretch(5, 1);
     m_lblResumo = new QLabel(this);

@@ -3,7 +3,9 @@
 #include "shell/Platform.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -38,4 +40,28 @@ void FocusNextControl(QWidget *widget)
 void SelectAllOnFocus(QLineEdit *box)
 {
     box->installEventFilter(new SelectAllFilter(box));
+}
+
+QLineEdit *NumberBox(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> boxes, int perRow,
+                           QObject *filter)
+{
+    auto *grid = new QGridLayout;
+    int i = 0;
+    for (const LabelledBox &field : boxes) {
+        auto *label = new QLabel(QString::fromUtf8(field.label), parent);
+        label->setBuddy(field.box);
+        grid->addWidget(label, i / perRow, 2 * (i % perRow));
+        grid->addWidget(field.box, i / perRow, 2 * (i % perRow) + 1);
+        field.box->installEventFilter(filter);
+        ++i;
+    }
+    return grid;
 }

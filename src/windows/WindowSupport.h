@@ -10,11 +10,29 @@
 
 #include <QObject>
 
+#include <initializer_list>
+
+class QGridLayout;
 class QLineEdit;
 class QWidget;
 
 // Moves the focus on from the widget as the Tab key would.
 void FocusNextControl(QWidget *widget);
+
+// A box for a number, its text aligned right.
+QLineEdit *NumberBox(QWidget *parent, const QString &name, const QString &text = {});
+
+// A box with its label (UTF-8) in LabelledBoxes.
+struct LabelledBox
+{
+    const char *label;
+    QLineEdit *box;
+};
+
+// The boxes with their labels, perRow pairs a row, in a new grid layout; every box's events go to
+// filter (the window's handling of Enter).
+QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> boxes, int perRow,
+                           QObject *filter);
 
 // The box selects its whole text whenever it gets the focus, so that typing replaces it.
 void SelectAllOnFocus(QLineEdit *box);
