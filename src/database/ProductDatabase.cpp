@@ -915,30 +915,46 @@ QString ConnectionFailureText(const QString &raw)
     return QStringLiteral("o servidor não pôde ser alcançado");
 }
 
+// "Não foi possível usar o banco de dados ..." with the reason, for a server location.
+DbResult ServerRefusal(const QString &location, const QString &reason, const QString &detail = {})
+{
+    return DbResult::failure(QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.")
+                                 .arg(LocationForDisplay(location), reason),
+                             detail);
+}
+
+// Opens a connection of that name to the server; on failure the connection is still registered
+// (the caller drops it) and the result says why, and whether the server asked for a password.
+DbResult ConnectToServer(const QString &location, const QString &connectionName)
+{
+    if (!QSqlDatabase::isDriverAvailable(ServerDriver))
+        return ServerRefusal(
+            location, QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
+    QString options, error;
+    if (!ServerConnectOptions(location, options, error))
+        return ServerRefusal(location, error);
+    QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, connectionName);
+    db.setConnectOptions(options.trimmed());
+    if (db.open())
+        return DbResult::success();
+    const QString raw = db.lastError().databaseText().trimmed();
+    DbResult failure = ServerRefusal(location, ConnectionFailureText(raw), raw);
+    failure.passwordRequired = IsPasswordRequest(raw);
+    return failure;
+}
+
 DbResult OpenServerDatabase(const QString &location, std::chrono::milliseconds busyTimeout)
 {
     const QString shown = LocationForDisplay(location);
-    const auto refused = [&shown](const QString &reason, const QString &detail = {}) {
-        return DbResult::failure(
-            QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.").arg(shown, reason),
-            detail);
+    const auto refused = [&location](const QString &reason) {
+        return ServerRefusal(location, reason);
     };
-    if (!QSqlDatabase::isDriverAvailable(ServerDriver))
-        return refused(QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
-    QString options, error;
-    if (!ServerConnectOptions(location, options, error))
-        return refused(error);
-
+    QString error;
     bool ok = false;
-    DbResult failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, ConnectionName);
-        db.setConnectOptions(options.trimmed());
-        if (!db.open()) {
-            const QString raw = db.lastError().databaseText().trimmed();
-            failure = refused(ConnectionFailureText(raw), raw);
-            failure.passwordRequired = IsPasswordRequest(raw);
-        } else {
+    DbResult failure = ConnectToServer(location, ConnectionName);
+    if (failure) {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+        {
             QSqlQuery setup(db);
             // A writer waits for another's lock no longer than the file's busy timeout.
             if (!setup.exec(QStringLiteral("SET lock_timeout = %1")
@@ -1042,27 +1058,7 @@ DbResult TryProductDatabase(const QString &location)
 {
     const QString tryName = QStringLiteral("veltrio_try");
     if (IsServerLocation(location)) {
-        const auto refused = [&location](const QString &reason, const QString &detail = {}) {
-            return DbResult::failure(
-                QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.")
-                    .arg(LocationForDisplay(location), reason),
-                detail);
-        };
-        if (!QSqlDatabase::isDriverAvailable(ServerDriver))
-            return refused(QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
-        QString options, error;
-        if (!ServerConnectOptions(location, options, error))
-            return refused(error);
-        DbResult result;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, tryName);
-            db.setConnectOptions(options.trimmed());
-            if (!db.open()) {
-                const QString raw = db.lastError().databaseText().trimmed();
-                result = refused(ConnectionFailureText(raw), raw);
-                result.passwordRequired = IsPasswordRequest(raw);
-            }
-        }
+        const DbResult result = ConnectToServer(location, tryName);
         DropConnection(tryName);
         return result;
     }
