@@ -46,18 +46,6 @@ const QStringList Headings = {QStringLiteral("Garantia (dias)"),
                               QStringLiteral("Perda total ($)"),
                               QStringLiteral("Resultado líquido ($)")};
 
-// A typed number, the comma read as the decimal separator as in every number box; no value when
-// the text is not a number.
-std::optional<double> BoxNumber(const QLineEdit *box)
-{
-    const QString text = CommaToPoint(box->text().trimmed());
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 FrmPrazos::FrmPrazos(QWidget *parent)
@@ -153,10 +141,7 @@ void FrmPrazos::activated()
 std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
 {
     const auto refuse = [](const QString &what, QLineEdit *box) {
-        ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(what),
-                    WarningTitle, MessageIcon::Warning);
-        box->setFocus();
-        box->selectAll();
+        RefuseBox(what, box);
         return std::nullopt;
     };
     const auto wholeDays = [](QLineEdit *box) -> std::optional<int> {

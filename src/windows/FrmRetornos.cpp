@@ -42,18 +42,6 @@ const QString CalibrationNote = QStringLiteral(
     "As reclamações sozinhas não distinguem falhas que vêm mais cedo (ou mais tarde) de uma "
     "mudança na parcela das falhas que viram reclamações: só o fator k é ajustado.");
 
-// A typed number, the comma read as the decimal separator as in every number box; no value when
-// the text is not a number.
-std::optional<double> BoxNumber(const QLineEdit *box)
-{
-    const QString text = CommaToPoint(box->text().trimmed());
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 QLineEdit *AddBox(QWidget *parent, const QString &name, const QString &text)
 {
     QLineEdit *box = NumberBox(parent, name, text);
@@ -336,10 +324,7 @@ ChartControl *FrmRetornos::tabChart(int tab) const
 std::optional<ReturnsOptions> FrmRetornos::readOptions()
 {
     const auto refuse = [](const QString &what, QLineEdit *box) {
-        ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(what),
-                    WarningTitle, MessageIcon::Warning);
-        box->setFocus();
-        box->selectAll();
+        RefuseBox(what, box);
         return std::nullopt;
     };
     const auto percent = [](QLineEdit *box) -> std::optional<double> {

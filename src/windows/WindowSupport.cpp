@@ -1,5 +1,7 @@
 #include "WindowSupport.h"
 
+#include "model/MessageTexts.h"
+#include "model/NumericText.h"
 #include "shell/Platform.h"
 
 #include <QCoreApplication>
@@ -7,8 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -64,4 +69,22 @@ QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> b
         ++i;
     }
     return grid;
+}
+
+std::optional<double> BoxNumber(const QLineEdit *box)
+{
+    const QString text = CommaToPoint(box->text().trimmed());
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void RefuseBox(const QString &label, QLineEdit *box)
+{
+    ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(label),
+                Texts::WarningTitle, MessageIcon::Warning);
+    box->setFocus();
+    box->selectAll();
 }

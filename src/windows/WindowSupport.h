@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <initializer_list>
+#include <optional>
 
 class QGridLayout;
 class QLineEdit;
@@ -18,6 +19,13 @@ class QWidget;
 
 // Moves the focus on from the widget as the Tab key would.
 void FocusNextControl(QWidget *widget);
+
+// A typed number, the comma read as the decimal separator as in every number box; no value when
+// the text is not a number.
+std::optional<double> BoxNumber(const QLineEdit *box);
+
+// "Valor inválido em "label". Favor, corrija.", then the box is focused with its text selected.
+void RefuseBox(const QString &label, QLineEdit *box);
 
 // A box for a number, its text aligned right.
 QLineEdit *NumberBox(QWidget *parent, const QString &name, const QString &text = {});
