@@ -23,6 +23,21 @@
 
 namespace {
 
+// Says what is missing or wrong in the choice, if anything.
+bool ChoiceStands(const DatabaseChoice &chosen)
+{
+    if (chosen.kind == DatabaseChoice::Kind::File && chosen.file.isEmpty()) {
+        ShowMessage(QStringLiteral("Informe o arquivo do banco de dados."), Texts::WarningTitle,
+                    MessageIcon::Warning);
+        return false;
+    }
+    if (const auto problem = chosen.problem()) {
+        ShowMessage(*problem, Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
 QLineEdit *Box(const char *name, const QString &text, QWidget *parent)
 {
     auto *box = new QLineEdit(text, parent);
@@ -159,15 +174,8 @@ void FrmBancoDados::cmdProcurar_Click()
 void FrmBancoDados::cmdTestar_Click()
 {
     const DatabaseChoice chosen = choice();
-    if (chosen.kind == DatabaseChoice::Kind::File && chosen.file.isEmpty()) {
-        ShowMessage(QStringLiteral("Informe o arquivo do banco de dados."), Texts::WarningTitle,
-                    MessageIcon::Warning);
+    if (!ChoiceStands(chosen))
         return;
-    }
-    if (const auto problem = chosen.problem()) {
-        ShowMessage(*problem, Texts::WarningTitle, MessageIcon::Warning);
-        return;
-    }
     SetBusyPointer(true);
     const DatabaseAccess access = ReachChosenDatabase(chosen, Reach::Try);
     SetBusyPointer(false);
@@ -192,15 +200,8 @@ void FrmBancoDados::cmdTestar_Click()
 void FrmBancoDados::cmdOK_Click()
 {
     const DatabaseChoice chosen = choice();
-    if (chosen.kind == DatabaseChoice::Kind::File && chosen.file.isEmpty()) {
-        ShowMessage(QStringLiteral("Informe o arquivo do banco de dados."), Texts::WarningTitle,
-                    MessageIcon::Warning);
+    if (!ChoiceStands(chosen))
         return;
-    }
-    if (const auto problem = chosen.problem()) {
-        ShowMessage(*problem, Texts::WarningTitle, MessageIcon::Warning);
-        return;
-    }
     if (!m_apply || m_apply(chosen))
         accept();
 }
