@@ -15,35 +15,11 @@
 
 namespace {
 
-// A second, independent connection to a database file, to look at what is really stored.
-class Inspector
+// What is really stored, through a second connection.
+class Inspector : public SqliteInspector
 {
 public:
-    explicit Inspector(const QString &path)
-    {
-        static int counter = 0;
-        m_name = QStringLiteral("inspector_%1").arg(++counter);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~Inspector()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-    QVariant value(const QString &sql, const QVariantList &binds = {}) const
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant &b : binds)
-            q.addBindValue(b);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
-    }
+    using SqliteInspector::SqliteInspector;
     int rows(const char *table, const QString &product) const
     {
         return value(QStringLiteral("SELECT count(*) FROM %1 WHERE Produto = ?").arg(table),
@@ -51,9 +27,6 @@ public:
             .toInt();
     }
     bool has(const QString &product) const { return rows("Tabela_Produtos", product) == 1; }
-
-private:
-    QString m_name;
 };
 
 // A product with `groups` user groups and `months` months of sales (January 1999 onwards).

@@ -44,45 +44,23 @@ StoredProduct Parsed(const QByteArray &json)
     return file;
 }
 
-// A second connection to a database file, to look at what is really stored.
-class Inspector
+// What is really stored, through a second connection.
+class Inspector : public SqliteInspector
 {
 public:
-    explicit Inspector(const QString &path)
-    {
-        static int counter = 0;
-        m_name = QStringLiteral("returns_inspector_%1").arg(++counter);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~Inspector()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    QVariant value(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
+    using SqliteInspector::SqliteInspector;
     bool hasReturnsTable() const
     {
-        return value("SELECT count(*) FROM sqlite_master WHERE name = 'Tabela_Retornos'").toInt() ==
-               1;
+        return value(QStringLiteral(
+                         "SELECT count(*) FROM sqlite_master WHERE name = 'Tabela_Retornos'"))
+                   .toInt() == 1;
     }
     int returns(const char *product) const
     {
-        return value(QStringLiteral("SELECT count(*) FROM Tabela_Retornos WHERE Produto = '%1'")
-                         .arg(QLatin1String(product)))
+        return value(QStringLiteral("SELECT count(*) FROM Tabela_Retornos WHERE Produto = ?"),
+                     {QString::fromUtf8(product)})
             .toInt();
     }
-
-private:
-    QString m_name;
 };
 
 } // namespace

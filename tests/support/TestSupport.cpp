@@ -78,3 +78,34 @@ void RunSqlAsTool(const QString &path, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+SqliteInspector::SqliteInspector(const QString &path)
+{
+    static int counter = 0;
+    m_name = QStringLiteral("inspector_%1").arg(++counter);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(path);
+    db.open();
+}
+
+SqliteInspector::~SqliteInspector()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase SqliteInspector::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QVariant SqliteInspector::value(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q(db());
+    q.prepare(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}

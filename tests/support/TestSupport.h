@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 #include <cmath>
 
@@ -32,6 +34,22 @@ void WriteFile(const QString &path, const QByteArray &data);
 // Statements run on an SQLite database as another tool would run them, its column checks
 // switched off; the test fails on the first statement refused.
 void RunSqlAsTool(const QString &path, const QStringList &statements);
+
+// A second, independent connection to an SQLite database file, to look at what is really stored.
+class SqliteInspector
+{
+public:
+    explicit SqliteInspector(const QString &path);
+    ~SqliteInspector();
+    SqliteInspector(const SqliteInspector &) = delete;
+    SqliteInspector &operator=(const SqliteInspector &) = delete;
+    QSqlDatabase db() const;
+    // The first column of the first row; null when the query fails or returns nothing.
+    QVariant value(const QString &sql, const QVariantList &binds = {}) const;
+
+private:
+    QString m_name;
+};
 
 // veltrio-cli run as a user runs it, from the build's bin folder.
 struct CliRun
