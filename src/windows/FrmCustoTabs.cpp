@@ -23,7 +23,6 @@ namespace {
 
 using Axis = ChartControl::Axis;
 
-using Texts::ApplicationTitle;
 using Texts::CalculationFailed;
 using Texts::WarningTitle;
 
@@ -313,18 +312,10 @@ void FrmCusto::Chart_Click(ChartControl *chart)
 
 QString FrmCusto::tableText() const
 {
-    QString text;
-    for (int r = 0; r < m_tabelaGrd->rowCount(); ++r) {
-        for (int c = 0; c < m_tabelaGrd->columnCount(); ++c)
-            text += CellText(m_tabelaGrd, r, c) + u'\t';
-        text += QStringLiteral("\r\n");
-    }
-    return text;
+    return TableText(m_tabelaGrd);
 }
 
 void FrmCusto::CopyTable()
 {
-    SetClipboardText(tableText());
-    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
-                ApplicationTitle, MessageIcon::Information);
+    CopyTableToClipboard(m_tabelaGrd);
 }

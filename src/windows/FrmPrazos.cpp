@@ -27,7 +27,6 @@
 #include <atomic>
 #include <cmath>
 
-using Texts::ApplicationTitle;
 using Texts::WarningTitle;
 
 namespace {
@@ -338,20 +337,12 @@ void FrmPrazos::plot()
 
 QString FrmPrazos::tableText() const
 {
-    QString text;
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        for (int c = 0; c < m_table->columnCount(); ++c)
-            text += CellText(m_table, r, c) + u'\t';
-        text += QStringLiteral("\r\n");
-    }
-    return text;
+    return TableText(m_table);
 }
 
 void FrmPrazos::CopyTable()
 {
-    SetClipboardText(tableText());
-    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
-                ApplicationTitle, MessageIcon::Information);
+    CopyTableToClipboard(m_table);
 }
 
 void FrmPrazos::copySelection()

@@ -663,13 +663,7 @@ void FrmRetornos::ApplyToProduct()
 
 QString FrmRetornos::tableText(const QTableWidget *table)
 {
-    QString text;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c)
-            text += CellText(table, r, c) + u'\t';
-        text += QStringLiteral("\r\n");
-    }
-    return text;
+    return TableText(table);
 }
 
 QTableWidget *FrmRetornos::shownTable() const
@@ -688,9 +682,7 @@ QTableWidget *FrmRetornos::shownTable() const
 
 void FrmRetornos::CopyTable()
 {
-    SetClipboardText(tableText(shownTable()));
-    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
-                ApplicationTitle, MessageIcon::Information);
+    CopyTableToClipboard(shownTable());
 }
 
 void FrmRetornos::copySelection()

@@ -1,6 +1,8 @@
 #include "GridCells.h"
 
 #include "FixedRows.h"
+#include "model/MessageTexts.h"
+#include "shell/Platform.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -52,4 +54,22 @@ void SetUpGrid(QTableWidget *grid)
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setWordWrap(false);
+}
+
+QString TableText(const QTableWidget *grid)
+{
+    QString text;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            text += CellText(grid, r, c) + u'\t';
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void CopyTableToClipboard(const QTableWidget *grid)
+{
+    SetClipboardText(TableText(grid));
+    ShowMessage(QStringLiteral("A tabela foi copiada para a área de transferência."),
+                Texts::ApplicationTitle, MessageIcon::Information);
 }
