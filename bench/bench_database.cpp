@@ -140,10 +140,10 @@ void List(benchmark::State &state)
     if (!Use(state))
         return;
     for (auto _ : state) {
-        const QStringList names = ReadProductNames();
-        if (names.size() != state.range(1))
+        const StoredNames stored = ReadProductNames();
+        if (stored.names.size() != state.range(1))
             state.SkipWithError("not every product listed");
-        benchmark::DoNotOptimize(names.constData());
+        benchmark::DoNotOptimize(stored.names.constData());
     }
     CloseProductDatabase();
 }

@@ -515,10 +515,8 @@ void MDIGarantia::openProduct()
     // just saved is in it. A save that did not happen stops the command.
     if (!AskToSaveChanges())
         return;
-    if (!ReadProductList()) {
-        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
+    if (!ReadProductList())
         return;
-    }
     ListConfirmed = false;
     FrmList list([](const QStringList &names) { return LoadChosenProduct(names.front()); }, this);
     // Only a successful load accepts the dialog; Cancelar and the frame reject it.
@@ -668,8 +666,7 @@ void MDIGarantia::runMultiLot(int view)
 void MDIGarantia::removeProducts()
 {
     ListRemoveMode = true;
-    if (!ReadProductList())
-        ShowMessage(Texts::DatabaseEmpty, WarningTitle, MessageIcon::Warning);
+    ReadProductList();
     FrmList list(RemoveChosenProducts, this);
     list.exec();
     ReportOpenProductRemoved();

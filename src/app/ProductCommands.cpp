@@ -178,8 +178,15 @@ bool SaveProduct()
 bool ReadProductList()
 {
     RestoreLostConnection();
-    ProductNames = QStringList{QString()} + ReadProductNames();
-    return ProductNames.size() > 1;
+    const StoredNames stored = ReadProductNames();
+    ProductNames = QStringList{QString()} + stored.names;
+    if (!stored.result) {
+        ShowMessage(stored.result.userText(), Texts::WarningTitle, MessageIcon::Warning);
+        RestoreLostConnection();
+    } else if (stored.names.isEmpty()) {
+        ShowMessage(Texts::DatabaseEmpty, Texts::WarningTitle, MessageIcon::Warning);
+    }
+    return !stored.names.isEmpty();
 }
 
 bool LoadChosenProduct(const QString &name)

@@ -15,7 +15,8 @@
 // a second question; the reopening follows once the command that asked for the save has ended)
 // or to go back to editing; when another user removed it, whether to store it again.
 bool SaveProduct();
-// Fills ProductNames (element 0 unused) from the database; false when it holds no product.
+// Fills ProductNames (element 0 unused) from the database; false, after saying so, when it holds no
+// product or the list cannot be read.
 bool ReadProductList();
 // The product chosen in the list loaded into the application state (the record, its unit, the
 // product loaded and its groups accepted). False when it could not be loaded (the reason shown)

@@ -210,9 +210,11 @@ int RunList(const QStringList &args)
         return UsageError(QStringLiteral("list takes no names (see list --help)"));
     if (auto status = Open(options))
         return *status;
-    const QStringList names = ReadProductNames();
+    const StoredNames stored = ReadProductNames();
     CloseProductDatabase();
-    for (const QString &name : names)
+    if (!stored.result)
+        return Failure(stored.result.message);
+    for (const QString &name : stored.names)
         PrintLine(name.toStdString());
     return 0;
 }
@@ -309,10 +311,14 @@ int RunRemove(const QStringList &args)
                                          "--help)"));
     if (auto status = Open(options))
         return *status;
-    const QStringList stored = ReadProductNames();
+    const StoredNames stored = ReadProductNames();
+    if (!stored.result) {
+        CloseProductDatabase();
+        return Failure(stored.result.message);
+    }
     QStringList names;
     for (const QString &name : options.positional) {
-        if (!stored.contains(name)) {
+        if (!stored.names.contains(name)) {
             CloseProductDatabase();
             return Failure(QStringLiteral("no product named '%1'; nothing removed").arg(name));
         }

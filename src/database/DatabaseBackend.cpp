@@ -62,6 +62,14 @@ bool DatabaseBackend::exec(QSqlQuery &query, DbError &error) const
     return false;
 }
 
+bool DatabaseBackend::prepare(QSqlQuery &query, const QString &sql, DbError &error) const
+{
+    if (query.prepare(sql))
+        return true;
+    error = errorOf(query.lastError());
+    return false;
+}
+
 bool DatabaseBackend::beforeChange(const QString &, DbError &)
 {
     return true;

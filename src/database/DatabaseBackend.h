@@ -87,6 +87,9 @@ public:
     // Runs a statement; on failure sets error.
     bool exec(const QString &sql, DbError &error) const;
     bool exec(QSqlQuery &query, DbError &error) const;
+    // Prepares a statement on the connection; on failure sets error. A server prepares it at once:
+    // a table locked past the wait, or a lost connection, fails here.
+    bool prepare(QSqlQuery &query, const QString &sql, DbError &error) const;
 
     // --- Writes.
     // Runs body as one transaction under the writers' lock, so that what it reads it writes upon

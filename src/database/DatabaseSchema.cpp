@@ -69,6 +69,13 @@ const std::vector<QStringList> &MigrationSteps()
         Quantidade INTEGER{line}))"),
          QStringLiteral(
              "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)")},
+        // 3: the last version handed out in the database, so that a product removed and stored
+        // again never takes a version it had before. As for the returns table, a database of an
+        // unrecorded version may hold it already.
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS Contador_Versoes (Ultima BIGINT NOT NULL)"),
+         QStringLiteral(
+             "INSERT INTO Contador_Versoes (Ultima) SELECT COALESCE(MAX(Versao), 0) FROM "
+             "Tabela_Produtos WHERE NOT EXISTS (SELECT 1 FROM Contador_Versoes)")},
     };
     return steps;
 }
@@ -142,7 +149,8 @@ bool MigrateRows(const DatabaseBackend &db, DbError &error)
             if (!db.exec(ForBackend(db, sql), error))
                 return false;
     QSqlQuery record(db.connection());
-    record.prepare(QStringLiteral("UPDATE Versao_Esquema SET Versao = ?"));
+    if (!db.prepare(record, QStringLiteral("UPDATE Versao_Esquema SET Versao = ?"), error))
+        return false;
     record.addBindValue(current);
     return db.exec(record, error);
 }
@@ -192,7 +200,8 @@ bool FillNewDatabase(const DatabaseBackend &db, DbError &error)
     if (!MigrateRows(db, error))
         return false;
     QSqlQuery unit(db.connection());
-    unit.prepare(QStringLiteral("INSERT INTO unidades (unidade) VALUES (?)"));
+    if (!db.prepare(unit, QStringLiteral("INSERT INTO unidades (unidade) VALUES (?)"), error))
+        return false;
     for (const char *u : Units) {
         unit.addBindValue(QString::fromUtf8(u));
         if (!db.exec(unit, error))
@@ -211,5 +220,5 @@ bool FillNewDatabase(const DatabaseBackend &db, DbError &error)
         if (!WriteProductRows(db, AsStored(file, false), 1, error))
             return false;
     }
-    return true;
+    return db.exec(QStringLiteral("UPDATE Contador_Versoes SET Ultima = 1"), error);
 }

@@ -237,8 +237,11 @@ std::optional<QStringList> PostgresBackend::tableColumns(const QString &table, D
 {
     QSqlQuery query(connection());
     // Names without quotes are folded to lower case by the server.
-    query.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
-                                 "table_schema = current_schema() AND table_name = ?"));
+    if (!prepare(query,
+                 QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                "table_schema = current_schema() AND table_name = ?"),
+                 error))
+        return std::nullopt;
     query.addBindValue(table.toLower());
     if (!exec(query, error))
         return std::nullopt;

@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -57,8 +60,11 @@ std::optional<QString> MatchingStoredName(const DatabaseBackend &db, const QStri
 std::optional<qint64> StoredVersion(const DatabaseBackend &db, const QString &name, DbError &error)
 {
     QSqlQuery query(db.connection());
-    query.prepare(QStringLiteral("SELECT Versao FROM Tabela_Produtos WHERE Produto = %1")
-                      .arg(db.nameParameter()));
+    if (!db.prepare(query,
+                    QStringLiteral("SELECT Versao FROM Tabela_Produtos WHERE Produto = %1")
+                        .arg(db.nameParameter()),
+                    error))
+        return std::nullopt;
     db.bindName(query, name);
     if (!db.exec(query, error))
         return std::nullopt;
@@ -66,13 +72,46 @@ std::optional<qint64> StoredVersion(const DatabaseBackend &db, const QString &na
         error = DbError::because(QStringLiteral("o produto não foi encontrado"));
         return std::nullopt;
     }
-    bool numeric = false;
-    const qint64 version = query.value(0).toLongLong(&numeric);
-    if (!numeric || query.value(0).isNull()) {
-        error = DbError::because(QStringLiteral("o campo Versao tem um valor inválido"));
+    const std::optional<qint64> version = StoredVersionValue(query.value(0));
+    if (!version)
+        error = DbError::because(InvalidFieldText(QStringLiteral("Versao")));
+    return version;
+}
+
+// The version a save gives its product: above the one stored and above every version the database
+// handed out before, so that a product removed and stored again never repeats one; the database's
+// last version moves on with it, inside the caller's write.
+std::optional<qint64> NextVersion(const DatabaseBackend &db, std::optional<qint64> stored,
+                                  DbError &error)
+{
+    QSqlQuery last(db.connection());
+    if (!last.exec(QStringLiteral("SELECT Ultima FROM Contador_Versoes"))) {
+        error = db.errorOf(last.lastError());
         return std::nullopt;
     }
-    return version;
+    const bool counted = last.next();
+    const std::optional<qint64> handedOut =
+        counted ? StoredWholeNumber(last.value(0)) : std::optional<qint64>(0);
+    if (!handedOut || *handedOut < 0) {
+        error = DbError::because(InvalidFieldText(QStringLiteral("Ultima de Contador_Versoes")));
+        return std::nullopt;
+    }
+    const qint64 previous = std::max(*handedOut, stored.value_or(0));
+    if (previous == std::numeric_limits<qint64>::max()) {
+        error = DbError::because(QStringLiteral("o banco de dados já deu o maior número de versão "
+                                                "possível"));
+        return std::nullopt;
+    }
+    QSqlQuery record(db.connection());
+    if (!db.prepare(record,
+                    counted ? QStringLiteral("UPDATE Contador_Versoes SET Ultima = ?")
+                            : QStringLiteral("INSERT INTO Contador_Versoes (Ultima) VALUES (?)"),
+                    error))
+        return std::nullopt;
+    record.addBindValue(previous + 1);
+    if (!db.exec(record, error))
+        return std::nullopt;
+    return previous + 1;
 }
 
 DbResult Refused(SaveConflict conflict, const QString &name, qint64 storedVersion)
@@ -98,25 +137,29 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
     const QString name = TextWithMark(stored.product.Name);
     DatabaseBackend &db = *g_database;
     SaveConflict conflict = SaveConflict::None;
-    qint64 version = 1;
+    std::optional<qint64> storedVersion;
+    qint64 version = 0;
     DbError error;
     const bool ok = db.write(
         error,
         [&](DbError &err) {
             const std::optional<QString> existing = MatchingStoredName(db, name);
             if (existing) {
-                const std::optional<qint64> storedVersion = StoredVersion(db, *existing, err);
+                storedVersion = StoredVersion(db, *existing, err);
                 if (!storedVersion)
                     return false;
-                version = *storedVersion + 1;
             }
             // Checked under the writers' lock: no save can come in between.
             if (expectedVersion && !existing)
                 conflict = SaveConflict::RemovedByOther;
-            else if (expectedVersion && version - 1 != *expectedVersion)
+            else if (expectedVersion && *storedVersion != *expectedVersion)
                 conflict = SaveConflict::ChangedByOther;
             if (conflict != SaveConflict::None)
                 return false;
+            const std::optional<qint64> next = NextVersion(db, storedVersion, err);
+            if (!next)
+                return false;
+            version = *next;
             if (replace) {
                 // The stored product may differ in case or blanks: it is the one replaced.
                 if (!DeleteProductRows(db, existing.value_or(name), err))
@@ -129,7 +172,7 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
         },
         backupPath);
     if (conflict != SaveConflict::None)
-        return Refused(conflict, name, version - 1);
+        return Refused(conflict, name, storedVersion.value_or(0));
     if (!ok)
         return FailedBecause(QStringLiteral("Não foi possível salvar o produto \"%1\": %2. O banco "
                                             "de dados não foi alterado.")
@@ -207,21 +250,31 @@ bool ProductDatabaseAnswers()
     return query.exec(QStringLiteral("SELECT 1"));
 }
 
-QStringList ReadProductNames()
+StoredNames ReadProductNames()
 {
-    QStringList names;
     if (!IsProductDatabaseOpen())
-        return names;
+        return {NotOpen(), {}};
     // One line a name even where another tool's copy lacks the key; in the order of the names'
     // code points on either backend, whatever the server's locale.
     QSqlQuery query(g_database->connection());
+    query.setForwardOnly(true);
+    StoredNames read;
     if (query.exec(
             QStringLiteral("SELECT Produto FROM Tabela_Produtos GROUP BY Produto ORDER BY ") +
             g_database->byCodePoints(QStringLiteral("Produto")))) {
         while (query.next())
-            names << query.value(0).toString();
+            read.names << query.value(0).toString();
     }
-    return names;
+    // A page that cannot be read ends the rows early, with the error.
+    if (query.lastError().type() != QSqlError::NoError) {
+        const DbError error = g_database->errorOf(query.lastError());
+        return {
+            FailedBecause(
+                QStringLiteral("Não foi possível ler a lista de produtos: %1.").arg(error.reason),
+                error),
+            {}};
+    }
+    return read;
 }
 
 QStringList ReadUnits()

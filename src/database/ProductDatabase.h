@@ -109,8 +109,15 @@ bool IsProductDatabaseOpen();
 // connection).
 bool ProductDatabaseAnswers();
 
-// The distinct product names in stored order; empty when the product table is empty.
-QStringList ReadProductNames();
+// The stored product names, each once, in the order of their code points; or a failure that says
+// why they cannot all be read (a damaged file, a table locked past the wait, a lost connection),
+// with no names.
+struct StoredNames
+{
+    DbResult result;
+    QStringList names;
+};
+StoredNames ReadProductNames();
 
 // The time units offered in the data entry window, sorted.
 QStringList ReadUnits();

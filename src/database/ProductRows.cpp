@@ -85,11 +85,6 @@ struct Reading
     QString problem; // a value cannot be read: why, for "não pôde ser lido: ..."
     bool found = false;
 
-    bool failed(const DatabaseBackend &db, const QSqlQuery &query)
-    {
-        error = db.errorOf(query.lastError());
-        return false;
-    }
     bool unreadable(const QString &column)
     {
         problem = InvalidFieldText(column);
@@ -97,28 +92,31 @@ struct Reading
     }
 };
 
-// A statement on one product's rows in the backend's words: {name} is the product's name, bound,
-// and {order} the order the rows were written in.
-QSqlQuery Select(const DatabaseBackend &db, QString sql, const QString &name)
+// Runs a statement on one product's rows in the backend's words: {name} is the product's name,
+// bound, and {order} the order the rows were written in.
+bool Select(const DatabaseBackend &db, QSqlQuery &query, QString sql, const QString &name,
+            DbError &error)
 {
-    QSqlQuery query(db.connection());
-    query.prepare(sql.replace(QLatin1String("{name}"), db.nameParameter())
-                      .replace(QLatin1String("{order}"), db.rowOrder()));
+    if (!db.prepare(query,
+                    sql.replace(QLatin1String("{name}"), db.nameParameter())
+                        .replace(QLatin1String("{order}"), db.rowOrder()),
+                    error))
+        return false;
     db.bindName(query, name);
-    return query;
+    return db.exec(query, error);
 }
 
 bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduct &stored,
                     Reading &reading)
 {
-    QSqlQuery row = Select(db,
-                           QStringLiteral(R"(SELECT %1, Location, Gamma, Theta, N_Grupos,
+    QSqlQuery row(db.connection());
+    if (!Select(db, row,
+                QStringLiteral(R"(SELECT %1, Location, Gamma, Theta, N_Grupos,
                   "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao
            FROM Tabela_Produtos WHERE Produto = {name})")
-                               .arg(db.nameColumn(QStringLiteral("Produto"))),
-                           name);
-    if (!row.exec())
-        return reading.failed(db, row);
+                    .arg(db.nameColumn(QStringLiteral("Produto"))),
+                name, reading.error))
+        return false;
     reading.found = row.next();
     if (!reading.found)
         return true;
@@ -132,7 +130,10 @@ bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduc
     read.whole16(row.value(5), QStringLiteral("Prazo de Garantia"), p.WarrantyDays);
     read.whole16(row.value(6), QStringLiteral("Tamanho do Lote"), p.LotSize);
     read.text(row.value(7), QStringLiteral("Unidade"), stored.unit);
-    stored.version = row.value(8).toLongLong();
+    if (const std::optional<qint64> version = StoredVersionValue(row.value(8)))
+        stored.version = *version;
+    else
+        read.note(QStringLiteral("Versao"));
     if (!read.fault.isEmpty())
         return reading.unreadable(read.fault);
     if (p.GroupCount < 0)
@@ -145,14 +146,14 @@ bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduc
 bool ReadGroupRows(const DatabaseBackend &db, const QString &name, ProductData &p, Reading &reading)
 {
     p.Groups.assign(1, UserGroup{});
-    QSqlQuery rows = Select(db,
-                            QStringLiteral(R"(SELECT %1, Percentual, Location, Gamma, Theta,
-                  Fator_Acel, Fator_Red
+    QSqlQuery rows(db.connection());
+    if (!Select(db, rows,
+                QStringLiteral(R"(SELECT %1, Percentual, Location, Gamma, Theta, Fator_Acel,
+                  Fator_Red
            FROM Tabela_Grupos WHERE Produto = {name} ORDER BY {order})")
-                                .arg(db.nameColumn(QStringLiteral("Nome_Grupo"))),
-                            name);
-    if (!rows.exec())
-        return reading.failed(db, rows);
+                    .arg(db.nameColumn(QStringLiteral("Nome_Grupo"))),
+                name, reading.error))
+        return false;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.GroupCount) && rows.next(); ++i) {
         UserGroup &g = p.Groups.emplace_back();
         StoredValues read;
@@ -174,12 +175,12 @@ bool ReadGroupRows(const DatabaseBackend &db, const QString &name, ProductData &
 // ("Jan", "1", "01"), so no sort could give that order back.
 bool ReadSalesRows(const DatabaseBackend &db, const QString &name, ProductData &p, Reading &reading)
 {
-    QSqlQuery rows = Select(db,
-                            QStringLiteral("SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE "
-                                           "Produto = {name} ORDER BY {order}"),
-                            name);
-    if (!rows.exec())
-        return reading.failed(db, rows);
+    QSqlQuery rows(db.connection());
+    if (!Select(db, rows,
+                QStringLiteral("SELECT Ano, Mes, Volume FROM Tabela_Vendas WHERE Produto = {name} "
+                               "ORDER BY {order}"),
+                name, reading.error))
+        return false;
     p.SalesYear.assign(1, std::string());
     p.SalesMonth.assign(1, std::string());
     p.SalesVolume.assign(1, 0.0);
@@ -207,13 +208,12 @@ bool ReadReturnRows(const DatabaseBackend &db, const QString &name, ProductData 
                     Reading &reading)
 {
     p.Returns.clear();
-    QSqlQuery rows =
-        Select(db, QStringLiteral(R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
+    QSqlQuery rows(db.connection());
+    if (!Select(db, rows, QStringLiteral(R"(SELECT Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
                   Quantidade
            FROM Tabela_Retornos WHERE Produto = {name} ORDER BY {order})"),
-               name);
-    if (!rows.exec())
-        return reading.failed(db, rows);
+                name, reading.error))
+        return false;
     while (rows.next()) {
         ReturnRecord r;
         r.SaleYear = rows.value(0).toString().toStdString();
@@ -237,10 +237,11 @@ bool WriteReturnRows(const DatabaseBackend &db, const ProductData &p, const QStr
     if (p.Returns.empty())
         return true;
     QSqlQuery row(db.connection());
-    row.prepare(QStringLiteral(
-        R"(INSERT INTO Tabela_Retornos (Produto, Ano_Venda, Mes_Venda, Ano_Retorno, Mes_Retorno,
-               Quantidade)
-           VALUES (?, ?, ?, ?, ?, ?))"));
+    if (!db.prepare(row, QStringLiteral(R"(INSERT INTO Tabela_Retornos (Produto, Ano_Venda,
+               Mes_Venda, Ano_Retorno, Mes_Retorno, Quantidade)
+           VALUES (?, ?, ?, ?, ?, ?))"),
+                    error))
+        return false;
     for (const ReturnRecord &r : p.Returns) {
         row.addBindValue(name);
         row.addBindValue(FromStd(r.SaleYear));
@@ -255,6 +256,32 @@ bool WriteReturnRows(const DatabaseBackend &db, const ProductData &p, const QStr
 }
 
 } // namespace
+
+std::optional<qint64> StoredWholeNumber(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (value.isNull())
+        return std::nullopt;
+    if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong ||
+        type == QMetaType::UInt) {
+        bool fits = false;
+        const qint64 whole = value.toLongLong(&fits);
+        return fits ? std::optional(whole) : std::nullopt;
+    }
+    if (type != QMetaType::Double)
+        return std::nullopt;
+    const double d = value.toDouble();
+    // 2^63 itself is the first double beyond range.
+    if (d != std::floor(d) || !(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+std::optional<qint64> StoredVersionValue(const QVariant &value)
+{
+    const std::optional<qint64> version = StoredWholeNumber(value);
+    return version && *version >= 1 ? version : std::nullopt;
+}
 
 QString TextWithMark(const std::string &utf8)
 {
@@ -285,10 +312,11 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
     const ProductData &p = stored.product;
     const QString name = TextWithMark(p.Name);
     QSqlQuery product(db.connection());
-    product.prepare(QStringLiteral(
-        R"(INSERT INTO Tabela_Produtos (Produto, Location, Gamma, Theta, N_Grupos,
-               "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"));
+    if (!db.prepare(product, QStringLiteral(R"(INSERT INTO Tabela_Produtos (Produto, Location,
+               Gamma, Theta, N_Grupos, "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+                    error))
+        return false;
     product.addBindValue(name);
     product.addBindValue(p.Location);
     product.addBindValue(p.Gamma);
@@ -302,10 +330,11 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
         return false;
 
     QSqlQuery group(db.connection());
-    group.prepare(QStringLiteral(
-        R"(INSERT INTO Tabela_Grupos (Produto, Nome_Grupo, Percentual, Location, Gamma, Theta,
-               Fator_Acel, Fator_Red)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?))"));
+    if (!db.prepare(group, QStringLiteral(R"(INSERT INTO Tabela_Grupos (Produto, Nome_Grupo,
+               Percentual, Location, Gamma, Theta, Fator_Acel, Fator_Red)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?))"),
+                    error))
+        return false;
     for (std::size_t i = 1; i < p.Groups.size(); ++i) {
         const UserGroup &g = p.Groups[i];
         group.addBindValue(name);
@@ -321,8 +350,11 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
     }
 
     QSqlQuery sale(db.connection());
-    sale.prepare(QStringLiteral(
-        "INSERT INTO Tabela_Vendas (Produto, Ano, Mes, Volume) VALUES (?, ?, ?, ?)"));
+    if (!db.prepare(sale,
+                    QStringLiteral("INSERT INTO Tabela_Vendas (Produto, Ano, Mes, Volume) VALUES "
+                                   "(?, ?, ?, ?)"),
+                    error))
+        return false;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(p.SalesMonths); ++i) {
         sale.addBindValue(name);
         sale.addBindValue(FromStd(p.SalesYear[i]));
@@ -339,10 +371,11 @@ bool DeleteProductRows(const DatabaseBackend &db, const QString &name, DbError &
 {
     for (const char *table :
          {"Tabela_Grupos", "Tabela_Vendas", "Tabela_Retornos", "Tabela_Produtos"}) {
-        QSqlQuery remove = Select(
-            db, QStringLiteral("DELETE FROM %1 WHERE Produto = {name}").arg(QLatin1String(table)),
-            name);
-        if (!db.exec(remove, error))
+        QSqlQuery remove(db.connection());
+        if (!Select(
+                db, remove,
+                QStringLiteral("DELETE FROM %1 WHERE Produto = {name}").arg(QLatin1String(table)),
+                name, error))
             return false;
         if (products)
             *products = remove.numRowsAffected();

@@ -8,6 +8,9 @@
 #include "StoredProduct.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 // A name of the record as text, a leading byte-order mark kept (QString::fromStdString drops it).
 QString TextWithMark(const std::string &utf8);
@@ -26,6 +29,13 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
 // product rows deleted.
 bool DeleteProductRows(const DatabaseBackend &db, const QString &name, DbError &error,
                        int *products = nullptr);
+
+// A whole number stored by the program or by another tool (an integer, or a double without a
+// fraction within range); no value for anything else (a text, NULL, 1.5, 1e300).
+std::optional<qint64> StoredWholeNumber(const QVariant &value);
+
+// The product's version as stored: a whole number from 1; no value for anything else.
+std::optional<qint64> StoredVersionValue(const QVariant &value);
 
 // Reads the product stored under exactly that name: its inputs (the groups' models marked as
 // given), its unit and its version. Another tool may have written anything into the database: a

@@ -124,6 +124,28 @@ private slots:
         QVERIFY(FileBytes(m_dir.filePath("antes.json")).startsWith("{\"name\": \"Motor"));
     }
 
+    // A damaged page in the middle of the product table and of its index: a read that cannot read
+    // every name prints none and says why; so does a removal that must read them first.
+    void damagedPageFailsTheList()
+    {
+        QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
+        RunSqlAsTool(m_db, {QStringLiteral(
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < 600) INSERT INTO Tabela_Produtos (Produto, N_Grupos, "
+                               "Unidade) SELECT printf('Produto %04d com um nome longo o bastante "
+                               "para ocupar muitas páginas', i), 1, 'horas' FROM n")});
+        QCOMPARE(Listed(m_db).size(), 604);
+        DamageBTreePage(m_db, QStringLiteral("Tabela_Produtos"));
+        DamageBTreePage(m_db, QStringLiteral("sqlite_autoindex_Tabela_Produtos_1"));
+        for (const QStringList &args : {QStringList{"list"}, QStringList{"remove", Motor}}) {
+            const CliRun r = RunCli(args + QStringList{"--db", m_db});
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.out.isEmpty(), r.out.left(200).constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY2(r.err.contains("danificado"), r.err.constData());
+        }
+    }
+
     // A row another tool wrote with a text in a number column spoils that product alone: the
     // others are written and removed, and so is the bad one.
     void oneBadRowSpoilsOneProduct()

@@ -99,7 +99,7 @@ private slots:
     {
         const DbResult opened = OpenProductDatabase(m_location);
         QVERIFY2(opened, qPrintable(opened.userText()));
-        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(ReadProductNames().names, Examples);
         QCOMPARE(ReadUnits(), (QStringList{"ciclos", "horas", "km", "minutos", "operações"}));
         QCOMPARE(Value(QStringLiteral("SELECT Versao FROM Versao_Esquema")).toInt(),
                  CurrentSchemaVersion());
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(QString::fromStdString(load.product->product.Name), Relay);
         // Opened again: nothing is set up twice.
         QVERIFY(OpenProductDatabase(m_location));
-        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(ReadProductNames().names, Examples);
     }
 
     void savesAndLoadsTheSameProduct()
@@ -122,7 +122,7 @@ private slots:
         product.product.Theta = 2345.678901234567;
         const DbResult inserted = InsertProduct(product, backupPath());
         QVERIFY2(inserted, qPrintable(inserted.userText()));
-        QCOMPARE(inserted.version, 1);
+        QCOMPARE(inserted.version, 2); // the database's next version: the examples have 1
         const DbResult twice = InsertProduct(product, backupPath());
         QVERIFY(!twice);
         QCOMPARE(twice.conflict, SaveConflict::None);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(load.product->unit, product.unit);
 
         QVERIFY(RemoveProducts({QStringLiteral("Novo Relé")}, m_dir.path()));
-        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(ReadProductNames().names, Examples);
         QVERIFY(!RemoveProducts({QStringLiteral("Novo Relé")}, m_dir.path()));
     }
 
@@ -173,13 +173,19 @@ private slots:
         QCOMPARE(overwritten.version, 3);
         QCOMPARE(LoadProduct(Relay).product->product.WarrantyDays, 222);
 
-        // Removed meanwhile: refused as such, and then it can be stored as a new product.
+        // Removed meanwhile: refused as such, and then it can be stored as a new product, with a
+        // version it never had, so that a save from any earlier load is refused.
         QVERIFY(RemoveProducts({Relay}, m_dir.path()));
         const DbResult gone = OverwriteProduct(first, backupPath(), 3);
         QCOMPARE(gone.conflict, SaveConflict::RemovedByOther);
         QVERIFY(!ProductExists(Relay));
-        QVERIFY(InsertProduct(first, backupPath()));
-        QCOMPARE(LoadProduct(Relay).product->version, 1);
+        const DbResult again = InsertProduct(first, backupPath());
+        QVERIFY(again);
+        QCOMPARE(again.version, 4);
+        QCOMPARE(LoadProduct(Relay).product->version, 4);
+        for (qint64 earlier : {1, 2, 3})
+            QCOMPARE(OverwriteProduct(second, backupPath(), earlier).conflict,
+                     SaveConflict::ChangedByOther);
     }
 
     // A database of any older shape is brought to the current schema with its products kept:
@@ -212,7 +218,7 @@ private slots:
         QVERIFY2(opened, qPrintable(opened.userText()));
         QCOMPARE(Value(QStringLiteral("SELECT Versao FROM Versao_Esquema")).toInt(),
                  CurrentSchemaVersion());
-        QCOMPARE(ReadProductNames(), Examples);
+        QCOMPARE(ReadProductNames().names, Examples);
         QCOMPARE(LoadProduct(Drill).product->product.Returns.empty(), !withReturns);
         StoredProduct relay = *LoadProduct(Relay).product;
         QCOMPARE(relay.version, 1);
@@ -309,6 +315,13 @@ private slots:
         QCOMPARE(RunCli({"remove", Relay, "--db", m_location}).status, 0);
         QCOMPARE(RunCli({"import", file, "--if-version", "3", "--db", m_location}).status, 3);
         QCOMPARE(RunCli({"import", file, "--db", m_location}).status, 0);
+        // Stored again, it never takes a version it had: the script that exported version 1
+        // writes nothing over it.
+        for (const char *earlier : {"1", "2", "3"})
+            QCOMPARE(RunCli({"import", file, "--if-version", earlier, "--db", m_location}).status,
+                     3);
+        run = RunCli({"export", Relay, "--with-version", "--db", m_location});
+        QVERIFY2(run.out.contains("\"version\": 4}"), run.out.constData());
     }
 };
 

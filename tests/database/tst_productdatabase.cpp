@@ -112,7 +112,7 @@ private slots:
     void newDatabaseHoldsUnitsAndExamples()
     {
         QCOMPARE(ReadUnits(), QStringList({"ciclos", "horas", "km", "minutos", "operações"}));
-        const QStringList names = ReadProductNames();
+        const QStringList names = ReadProductNames().names;
         QVERIFY(names.size() >= 3);
         QSet<QString> units;
         for (const QString &name : names) {
@@ -277,10 +277,10 @@ private slots:
         QVERIFY(ProductExists(QStringLiteral("furadeira")));
         QVERIFY(ProductExists(QStringLiteral("FURADEIRA")));
         QVERIFY(!ProductExists(QStringLiteral("Furadeiras")));
-        QVERIFY(ReadProductNames().contains(QStringLiteral("Furadeira")));
+        QVERIFY(ReadProductNames().names.contains(QStringLiteral("Furadeira")));
 
         QVERIFY(Overwrite(Sample("Furadeira ", 2, 4)).ok);
-        QVERIFY(!ReadProductNames().isEmpty());
+        QVERIFY(!ReadProductNames().names.isEmpty());
         QCOMPARE(
             Inspector(m_database)
                 .value("SELECT count(*) FROM Tabela_Produtos WHERE rtrim(Produto) = 'Furadeira'")
@@ -292,8 +292,8 @@ private slots:
 
         // Another spelling of the same name replaces the stored product under the new spelling.
         QVERIFY(Overwrite(Sample(" furadeira", 3, 1)).ok);
-        QVERIFY(ReadProductNames().contains(QStringLiteral("furadeira")));
-        QVERIFY(!ReadProductNames().contains(QStringLiteral("Furadeira")));
+        QVERIFY(ReadProductNames().names.contains(QStringLiteral("furadeira")));
+        QVERIFY(!ReadProductNames().names.contains(QStringLiteral("Furadeira")));
         QCOMPARE(Load(QStringLiteral("furadeira"))->product.GroupCount, 3);
     }
 
@@ -458,7 +458,7 @@ private slots:
         const std::string stdName = name.toStdString();
         QVERIFY(Insert(Sample(stdName, 3, 6)).ok);
         QVERIFY(ProductExists(name));
-        QVERIFY(ReadProductNames().contains(name));
+        QVERIFY(ReadProductNames().names.contains(name));
 
         auto stored = Load(name);
         QVERIFY(stored);
@@ -565,7 +565,7 @@ private slots:
         QFile::setPermissions(m_database, QFile::ReadOwner | QFile::ReadGroup);
         const QByteArray before = FileBytes(m_database);
         QVERIFY(OpenProductDatabase(m_database).ok);
-        QVERIFY(!ReadProductNames().isEmpty());
+        QVERIFY(!ReadProductNames().names.isEmpty());
         const DbResult r = Insert(Sample("Novo", 1, 1));
         QVERIFY(!r.ok);
         QVERIFY(!r.message.isEmpty());
@@ -685,7 +685,7 @@ private slots:
                      load.result.message.contains(column) && !load.result.message.contains('\n'),
                  qPrintable(load.result.message));
         QVERIFY(Load(QStringLiteral("Vizinho")));
-        QVERIFY(ReadProductNames().contains(QStringLiteral("Alvo")));
+        QVERIFY(ReadProductNames().names.contains(QStringLiteral("Alvo")));
     }
 
     // A pipe would block the opening for ever, a device never ends: refused at once.

@@ -274,7 +274,7 @@ void TestDataEntryFlows::flows_data()
         QCOMPARE(m.messages()[0].text, QStringLiteral("Já existe registro para esse produto. Você "
                                                       "deseja atualizar os dados?"));
         QVERIFY(UnsavedChanges); // not stored: the changes still count
-        QCOMPARE(ReadProductNames().filter(Example, Qt::CaseInsensitive).size(), 1);
+        QCOMPARE(ReadProductNames().names.filter(Example, Qt::CaseInsensitive).size(), 1);
     });
     QTest::newRow("fill-down from month 12 gives 01, 02 and counts as a change")
         << Flow([](auto &) {

@@ -388,8 +388,9 @@ private slots:
             Find(*m_messages,
                  QStringLiteral("O produto \"%1\" não está mais no banco de dados").arg(Relay)));
         QCOMPARE(other.warranty(Relay), 321);
-        QCOMPARE(other.version(Relay), qint64(1));
-        QCOMPARE(CurrentProductVersion, qint64(1));
+        // A version it never had before its removal.
+        QCOMPARE(other.version(Relay), qint64(2));
+        QCOMPARE(CurrentProductVersion, qint64(2));
         QCOMPARE(UnsavedChanges, false);
     }
 
@@ -444,7 +445,7 @@ private slots:
         StartProgram(m_dir->path());
         QVERIFY(IsServerDatabaseOpen());
         QCOMPARE(DatabasePath, server.location());
-        QCOMPARE(ReadProductNames().size(), qsizetype(4));
+        QCOMPARE(ReadProductNames().names.size(), qsizetype(4));
         QVERIFY(DatabasePanel().endsWith(QStringLiteral("/") + server.database));
     }
 
@@ -551,7 +552,7 @@ private slots:
         QVERIFY(hook.ran());
         QCOMPARE(m_messages->messages().size(), std::size_t(1)); // one prompt
         QVERIFY(IsServerDatabaseOpen());
-        QCOMPARE(ReadProductNames().size(), qsizetype(4)); // set up by its owner at first use
+        QCOMPARE(ReadProductNames().names.size(), qsizetype(4)); // set up by its owner at first use
         QVERIFY(DatabasePanel().contains(QStringLiteral("ana@")));
         QVERIFY(!DatabasePath.contains(QStringLiteral("segredo")));
         const QString settingsFile = QSettings().fileName();
@@ -607,7 +608,7 @@ private slots:
         QCOMPARE(DatabasePath, file);
         QCOMPARE(DatabasePanel(),
                  QStringLiteral("Banco de dados: ") + QDir::toNativeSeparators(file));
-        QCOMPARE(ReadProductNames().size(), qsizetype(4));
+        QCOMPARE(ReadProductNames().names.size(), qsizetype(4));
         if (choose)
             QCOMPARE(shownDatabase, gone.database);
         // Only a choice made in the dialog replaces the remembered one.

@@ -150,7 +150,7 @@ void TestShell::acceptGroups(const QStringList &names, const QStringList &shares
 
 QStringList TestShell::storedNames() const
 {
-    QStringList names = ReadProductNames();
+    QStringList names = ReadProductNames().names;
     names.sort();
     return names;
 }

@@ -35,21 +35,36 @@ void WriteFile(const QString &path, const QByteArray &data);
 // switched off; the test fails on the first statement refused.
 void RunSqlAsTool(const QString &path, const QStringList &statements);
 
-// A second, independent connection to an SQLite database file, to look at what is really stored.
-class SqliteInspector
+// A connection of another program to a product database, to look at what is really stored or to
+// hold a lock: a file's path, or a connection string of the tests' server (PgTestServer).
+class OtherConnection
 {
 public:
-    explicit SqliteInspector(const QString &path);
-    ~SqliteInspector();
-    SqliteInspector(const SqliteInspector &) = delete;
-    SqliteInspector &operator=(const SqliteInspector &) = delete;
+    explicit OtherConnection(const QString &location);
+    ~OtherConnection();
+    OtherConnection(const OtherConnection &) = delete;
+    OtherConnection &operator=(const OtherConnection &) = delete;
     QSqlDatabase db() const;
     // The first column of the first row; null when the query fails or returns nothing.
     QVariant value(const QString &sql, const QVariantList &binds = {}) const;
+    // Runs statements in order; false, with a warning, at the first refused.
+    bool exec(const QStringList &statements) const;
 
 private:
     QString m_name;
 };
+
+// A second, independent connection to an SQLite database file.
+class SqliteInspector : public OtherConnection
+{
+public:
+    explicit SqliteInspector(const QString &path) : OtherConnection(path) {}
+};
+
+// Spoils the header of one page of a b-tree (a table or an index, by its name) of a closed SQLite
+// database file, as a failing disk would: a child of its root in the middle of the tree when the
+// root has children, else the root. The test fails when the tree is not found.
+void DamageBTreePage(const QString &path, const QString &btree);
 
 // veltrio-cli run as a user runs it, from the build's bin folder.
 struct CliRun
