@@ -457,7 +457,7 @@ void TestReturnsTab::salesMonthsThatGoAskFirst_data()
 }
 
 // Twelve sales months instead of 24: the returns of 2001's sales go only after "Sim"; "Não"
-// brings the sales tab back with its months.
+// brings the sales tab back with its months. (The example's lot of 12/2001 has no claim yet.)
 void TestReturnsTab::salesMonthsThatGoAskFirst()
 {
     QFETCH(Answer, answer);
@@ -477,7 +477,7 @@ void TestReturnsTab::salesMonthsThatGoAskFirst()
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].text,
              QStringLiteral("Os meses de venda 01/2001, 02/2001, 03/2001, 04/2001, 05/2001, "
-                            "06/2001, 07/2001, 08/2001, 09/2001, 10/2001, 11/2001, 12/2001 não "
+                            "06/2001, 07/2001, 08/2001, 09/2001, 10/2001, 11/2001 não "
                             "estão mais na aba Vendas: os retornos digitados para eles serão "
                             "descartados. Deseja continuar?"));
     if (answer == Answer::No) {
