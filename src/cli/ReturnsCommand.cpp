@@ -40,9 +40,12 @@ const char *const ReturnsHelp =
     "                  (k_equal_low to k_equal_high) and k its middle; flat is true when that\n"
     "                  range is a good part of the interval, i.e. the claims leave k free within\n"
     "                  it. Then the 95 % profile-likelihood interval (k_low, k_high: every k\n"
-    "                  whose deviance is within the 95 % chi-squared quantile of the least) and\n"
-    "                  the deviance, degrees of freedom and p-value before and after. Without a\n"
-    "                  claim within the warranty, fitted is false and k 1, with no interval\n"
+    "                  whose deviance lies within interval_rise of the least; the sample reads\n"
+    "                  in steps, so that rise is the 95 % quantile of the rise from the true k\n"
+    "                  in 200 tables drawn from the fitted model with a fixed seed, never below\n"
+    "                  the chi-squared quantile of one degree, 3.84) and the deviance, degrees\n"
+    "                  of freedom and p-value before and after. Without a claim within the\n"
+    "                  warranty, fitted is false and k 1, with no interval\n"
     "  forecast        the claims still to come within the warranty month by month and in total,\n"
     "                  by the model as given and as calibrated, with a 95 % band (given: the\n"
     "                  Poisson noise; calibrated: the least and the most the expected claims\n"
@@ -212,7 +215,8 @@ void PrintJson(const ReturnsAnalysis &a)
             .add("k_low", c.KLow)
             .add("k_high", c.KHigh)
             .add("k_low_at_limit", Bool(c.LowAtLimit))
-            .add("k_high_at_limit", Bool(c.HighAtLimit));
+            .add("k_high_at_limit", Bool(c.HighAtLimit))
+            .add("interval_rise", c.Rise);
     calibration.add("deviance_before", c.DevianceBefore)
         .add("deviance_after", c.DevianceAfter)
         .add("dof_before", c.DofBefore)
@@ -302,14 +306,15 @@ void PrintCsv(const ReturnsAnalysis &a)
     PrintLine("");
     const ReturnsCalibration &c = a.Calibration;
     PrintLine("calibration");
-    PrintLine("fitted,k,k_equal_low,k_equal_high,flat,k_low,k_high,deviance_before,deviance_after,"
-              "dof_before,dof,p_before,p_after");
+    PrintLine("fitted,k,k_equal_low,k_equal_high,flat,k_low,k_high,interval_rise,deviance_before,"
+              "deviance_after,dof_before,dof,p_before,p_after");
     const auto fitted = [&c](double value) { return c.Fitted ? Csv(value) : std::string(); };
     PrintLine(Bool(c.Fitted) + "," + Csv(c.K) + "," + fitted(c.KEqualLow) + "," +
               fitted(c.KEqualHigh) + "," + (c.Fitted ? Bool(c.Flat) : std::string()) + "," +
-              fitted(c.KLow) + "," + fitted(c.KHigh) + "," + Csv(c.DevianceBefore) + "," +
-              Csv(c.DevianceAfter) + "," + std::to_string(c.DofBefore) + "," +
-              std::to_string(c.Dof) + "," + Csv(c.PBefore) + "," + Csv(c.PAfter));
+              fitted(c.KLow) + "," + fitted(c.KHigh) + "," + fitted(c.Rise) + "," +
+              Csv(c.DevianceBefore) + "," + Csv(c.DevianceAfter) + "," +
+              std::to_string(c.DofBefore) + "," + std::to_string(c.Dof) + "," + Csv(c.PBefore) +
+              "," + Csv(c.PAfter));
     PrintLine("");
     PrintLine("forecast");
     PrintLine("model,claim_year,claim_month,claims,low,high,posts,posts_high");

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <queue>
+#include <random>
 #include <utility>
 
 namespace {
@@ -262,22 +263,29 @@ double Deviance(const GatheredCells &cells, const std::vector<double> &shares)
     return deviance;
 }
 
-// The ranges of k from `from` to `to` over which the cells' deviance stays the same, in order:
-// visit(start, end, deviance) for each (a range ends where a share of the cells' ages changes).
-template <typename Visit>
-void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, double from,
-                   double to, Visit &&visit)
+// The ages whose shares the cells' deviance reads: 1 up to the oldest with a cell.
+int AgesRead(const GatheredCells &cells)
 {
     int ages = static_cast<int>(cells.ages.size()) - 1;
     while (ages > 0 && cells.ages[static_cast<std::size_t>(ages)].volume == 0)
         --ages;
+    return ages;
+}
+
+// The ranges of k from `from` to `to` over which the cells' deviance stays the same, in order:
+// visit(start, end, deviance) for each (a range ends where a share of the cells' ages changes),
+// then changed(age, share before, share after) for each share that changes there.
+template <typename Visit, typename Changed>
+void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, double from,
+                   double to, Visit &&visit, Changed &&changed)
+{
+    const int ages = AgesRead(cells);
     StretchSweep sweep(sample, ages, from);
-    std::vector<double> terms(static_cast<std::size_t>(ages) + 1, 0.0);
+    std::vector<int> units = sweep.units();
     double deviance = cells.fixed;
-    for (int a = 1; a <= ages; ++a) {
-        terms[a] = AgeDeviance(cells.ages[a], sample.share(sweep.units()[a]));
-        deviance += terms[a];
-    }
+    for (int a = 1; a <= ages; ++a)
+        deviance += AgeDeviance(cells.ages[a], sample.share(units[a]));
+    std::vector<std::pair<int, int>> changes;
     double start = from;
     while (true) {
         const double end = std::min(sweep.end(), to);
@@ -285,19 +293,94 @@ void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, do
             visit(start, to, deviance);
             return;
         }
-        const double before = deviance;
-        bool changed = false;
-        sweep.advance([&](int a, int) {
-            const double term = AgeDeviance(cells.ages[a], sample.share(sweep.units()[a]));
-            deviance += term - terms[a];
-            terms[a] = term;
-            changed = changed || cells.ages[a].volume > 0;
+        changes.clear();
+        sweep.advance([&](int a, int delta) {
+            if (cells.ages[a].volume > 0)
+                changes.emplace_back(a, delta);
         });
-        if (changed && end > start) {
-            visit(start, end, before);
+        if (changes.empty())
+            continue;
+        if (end > start) {
+            visit(start, end, deviance);
             start = end;
         }
+        for (const auto &[a, delta] : changes) {
+            const double before = sample.share(units[a]);
+            units[a] += delta;
+            const double after = sample.share(units[a]);
+            deviance += AgeDeviance(cells.ages[a], after) - AgeDeviance(cells.ages[a], before);
+            changed(a, before, after);
+        }
     }
+}
+
+template <typename Visit>
+void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, double from,
+                   double to, Visit &&visit)
+{
+    SweepDeviance(sample, cells, from, to, visit, [](int, double, double) {});
+}
+
+// How far above its least the deviance may rise within the 95 % interval of k. For a smooth
+// likelihood that is the chi-squared quantile of one degree; but the stretched sample reads in
+// steps, and the least over many ranges of slightly different shares lies lower than a smooth
+// curve's would, so the rise from the truth to the least runs higher. Its 95 % quantile is taken
+// from tables of claims drawn from the fitted shares, each age's claims a Poisson count (the
+// deviance reads the cells of an age only through their totals), over the ranges from `from` to
+// `to`. The seed is fixed: the same claims give the same interval. Never below the chi-squared
+// quantile.
+double IntervalRise(const StretchedSample &sample, const GatheredCells &cells, double k,
+                    double from, double to)
+{
+    constexpr int Tables = 200;
+    const double smooth = boost::math::quantile(ChiSquared(1), 0.95);
+    const int ages = AgesRead(cells);
+    const std::vector<double> fitted = sample.claimShares(k);
+    std::mt19937 random(20260101);
+    std::normal_distribution<double> normal;
+    // drawn[t * (ages + 1) + a]: the claims of age a in table t
+    std::vector<double> drawn(static_cast<std::size_t>(Tables) * (ages + 1), 0.0);
+    for (int t = 0; t < Tables; ++t) {
+        for (int a = 1; a <= ages; ++a) {
+            const double mean = cells.ages[a].volume * std::max(fitted[a], LeastShare);
+            // Far beyond any month's claims the normal limit is as good and stays in range.
+            drawn[t * (ages + 1) + a] =
+                mean > 1e6
+                    ? std::max(0.0, mean + std::sqrt(mean) * normal(random))
+                    : static_cast<double>(std::poisson_distribution<long long>(mean)(random));
+        }
+    }
+    // Each table's deviance less what does not depend on k: 2 (share * volume - claims ln share).
+    const auto term = [&](int t, int a, double share) {
+        share = std::max(share, LeastShare);
+        return 2 * (share * cells.ages[a].volume - drawn[t * (ages + 1) + a] * std::log(share));
+    };
+    std::vector<double> deviance(Tables, 0.0), atK(Tables, 0.0);
+    const std::vector<int> units = StretchSweep(sample, ages, from).units();
+    for (int t = 0; t < Tables; ++t) {
+        for (int a = 1; a <= ages; ++a)
+            deviance[t] += term(t, a, sample.share(units[a]));
+    }
+    std::vector<double> least = deviance;
+    SweepDeviance(
+        sample, cells, from, to,
+        [&](double start, double end, double) {
+            for (int t = 0; t < Tables; ++t) {
+                least[t] = std::min(least[t], deviance[t]);
+                if (start <= k && k < end)
+                    atK[t] = deviance[t];
+            }
+        },
+        [&](int a, double before, double after) {
+            for (int t = 0; t < Tables; ++t)
+                deviance[t] += term(t, a, after) - term(t, a, before);
+        });
+    std::vector<double> rise(Tables);
+    for (int t = 0; t < Tables; ++t)
+        rise[t] = atK[t] - least[t];
+    const auto at = rise.begin() + (Tables * 95 + 99) / 100 - 1;
+    std::nth_element(rise.begin(), at, rise.end());
+    return std::max(*at, smooth);
 }
 
 std::optional<double> UpperTail(double statistic, int dof)
@@ -613,16 +696,28 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
     fit.DevianceAfter = Deviance(gathered, stretched.claimShares(fit.K));
     fit.PAfter = UpperTail(fit.DevianceAfter, fit.Dof);
 
-    const double rise = boost::math::quantile(ChiSquared(1), 0.95);
-    fit.KLow = CalibrationMost;
-    fit.KHigh = CalibrationLeast;
+    // The ranges near the least, where a table drawn from the fitted model finds its own least:
+    // beyond a rise of Near the draws would have to stray by many standard deviations.
+    constexpr double Near = 100;
+    struct Range
+    {
+        double start, end, deviance;
+    };
+    std::vector<Range> near;
     SweepDeviance(stretched, gathered, CalibrationLeast, CalibrationMost,
                   [&](double start, double end, double deviance) {
-                      if (deviance <= least + rise) {
-                          fit.KLow = std::min(fit.KLow, start);
-                          fit.KHigh = std::max(fit.KHigh, end);
-                      }
+                      if (deviance <= least + Near)
+                          near.push_back({start, end, deviance});
                   });
+    fit.Rise = IntervalRise(stretched, gathered, fit.K, near.front().start, near.back().end);
+    fit.KLow = CalibrationMost;
+    fit.KHigh = CalibrationLeast;
+    for (const Range &range : near) {
+        if (range.deviance <= least + fit.Rise) {
+            fit.KLow = std::min(fit.KLow, range.start);
+            fit.KHigh = std::max(fit.KHigh, range.end);
+        }
+    }
     fit.LowAtLimit = fit.KLow <= CalibrationLeast;
     fit.HighAtLimit = fit.KHigh >= CalibrationMost;
     const double equal = fit.KEqualHigh - fit.KEqualLow;

@@ -123,10 +123,16 @@ struct ReturnsCalibration
     double KEqualLow = 1; // the range of k that fits equally well, K its middle
     double KEqualHigh = 1;
     bool Flat = false; // that range is a good part of the interval (FlatShare)
-    double KLow = 1;   // 95 % profile-likelihood interval: every k whose deviance lies within the
-    double KHigh = 1;  // 95 % quantile of one degree of freedom above the least (a bound at the
-    bool LowAtLimit = false; // range's end when the likelihood never rises enough)
+    // The 95 % profile-likelihood interval: every k whose deviance lies within Rise above the
+    // least (a bound at the search range's end when the likelihood never rises enough). Rise is
+    // the 95 % quantile of that rise from the true k, taken from 200 tables of claims drawn from
+    // the fitted model with a fixed seed: the stretched sample reads in steps, so it runs above
+    // the chi-squared quantile of one degree (3.84), which it never falls below.
+    double KLow = 1;
+    double KHigh = 1;
+    bool LowAtLimit = false;
     bool HighAtLimit = false;
+    double Rise = 0;
     double DevianceBefore = 0; // Poisson deviance with k = 1, over Cells cells
     double DevianceAfter = 0;  // with the fitted k
     int Cells = 0;

@@ -64,8 +64,9 @@ private slots:
         VERIFY_APPROX(cumulative[2].toObject()["expected"].toDouble(), 17.65, 1e-12);
         QCOMPARE(cumulative[2].toObject()["expected_high"].toDouble(), 26.0);
         const QJsonObject calibration = o["calibration"].toObject();
-        for (const char *key : {"k", "k_equal_low", "k_equal_high", "k_low", "k_high",
-                                "deviance_before", "deviance_after", "dof", "p_before", "p_after"})
+        for (const char *key :
+             {"k", "k_equal_low", "k_equal_high", "k_low", "k_high", "interval_rise",
+              "deviance_before", "deviance_after", "dof", "p_before", "p_after"})
             QVERIFY2(calibration[key].isDouble(), key);
         // Twenty failure times a hundred times each read the same over wide ranges of k.
         QCOMPARE(calibration["flat"].toBool(), true);

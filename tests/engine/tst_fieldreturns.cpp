@@ -382,9 +382,14 @@ private slots:
         QVERIFY(fit.KLow < fit.K && fit.K < fit.KHigh);
         QVERIFY(!fit.LowAtLimit && !fit.HighAtLimit);
         QVERIFY(fit.DevianceAfter < fit.DevianceBefore);
-        // The interval holds every k whose deviance lies within the 95 % quantile of one degree
-        // (3.841459) above the least: just inside its ends it does, just outside and anywhere
-        // beyond it does not, and nowhere is the deviance below the least.
+        // The interval holds every k whose deviance lies within the rise allowed above the
+        // least: just inside its ends it does, just outside and anywhere beyond it does not, and
+        // nowhere is the deviance below the least. The rise is never below the chi-squared
+        // quantile of one degree, and the same claims give the same rise.
+        QVERIFY(fit.Rise >= 3.841458 && fit.Rise < 20);
+        ReturnsAnalysis again;
+        QCOMPARE(int(AnalyseReturns(p, sample, {}, again)), int(EngineOk));
+        QCOMPARE(again.Calibration.Rise, fit.Rise);
         std::vector<ObservedCell> cells;
         for (const ReturnCell &c : a.Cells) {
             if (!c.OutsideWarranty)
@@ -393,16 +398,16 @@ private slots:
         const auto rise = [&](double k) {
             return ReturnsDeviance(p, sample, cells, k) - fit.DevianceAfter;
         };
-        QVERIFY(rise(fit.KLow * (1 + 1e-9)) <= 3.841459);
-        QVERIFY(rise(fit.KHigh * (1 - 1e-9)) <= 3.841459);
-        QVERIFY(rise(fit.KLow * (1 - 1e-9)) > 3.841459);
-        QVERIFY(rise(fit.KHigh * (1 + 1e-9)) > 3.841459);
+        QVERIFY(rise(fit.KLow * (1 + 1e-9)) <= fit.Rise);
+        QVERIFY(rise(fit.KHigh * (1 - 1e-9)) <= fit.Rise);
+        QVERIFY(rise(fit.KLow * (1 - 1e-9)) > fit.Rise);
+        QVERIFY(rise(fit.KHigh * (1 + 1e-9)) > fit.Rise);
         for (int i = 0; i <= 400; ++i) {
             const double k =
                 CalibrationLeast * std::pow(CalibrationMost / CalibrationLeast, i / 400.0);
             QVERIFY(rise(k) >= -1e-9);
             if (k < fit.KLow || k > fit.KHigh)
-                QVERIFY(rise(k) > 3.841459);
+                QVERIFY(rise(k) > fit.Rise);
         }
         QVERIFY(fit.PAfter > 0.01);
         QVERIFY(fit.PBefore < fit.PAfter);
