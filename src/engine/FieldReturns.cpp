@@ -12,7 +12,6 @@
 #include <exception>
 #include <functional>
 #include <map>
-#include <queue>
 #include <random>
 #include <utility>
 
@@ -113,10 +112,11 @@ public:
     {
         for (int a = 1; a <= ages; ++a) {
             m_below[a] = sample.below(GridDays * a, from);
-            m_queue.push({next(a), a});
+            m_queue.push_back({next(a), a});
         }
         m_withinWarranty = sample.below(sample.warranty(), from);
-        m_queue.push({next(0), 0});
+        m_queue.push_back({next(0), 0});
+        std::make_heap(m_queue.begin(), m_queue.end(), std::greater<Event>());
         int previous = 0;
         for (int a = 1; a <= ages; ++a) {
             const int reached = std::min(m_below[a] + 1, cap());
@@ -128,21 +128,20 @@ public:
     // Units of 1 / n claiming at each age over the current range (element 0 unused).
     const std::vector<int> &units() const { return m_units; }
     // Where the current range ends; infinite when it never does.
-    double end() const { return m_queue.top().k; }
+    double end() const { return m_queue.front().k; }
 
     // Moves to the next range: every change at end() (and within SameStretch of it) is made, and
     // changed(age, delta) told of each change of an age's units.
     template <typename Changed> void advance(Changed &&changed)
     {
         const double at = end();
-        while (m_queue.top().k <= at * (1 + SameStretch)) {
-            const Event event = m_queue.top();
-            m_queue.pop();
-            if (event.age == 0)
+        while (m_queue.front().k <= at * (1 + SameStretch)) {
+            const int age = m_queue.front().age;
+            if (age == 0)
                 leaveWarranty(changed);
             else
-                leaveMonth(event.age, changed);
-            m_queue.push({next(event.age), event.age});
+                leaveMonth(age, changed);
+            replaceFirst({next(age), age});
         }
     }
 
@@ -155,6 +154,25 @@ private:
     };
 
     int cap() const { return std::min(m_withinWarranty + 1, m_sample.size()); }
+
+    // The heap's first event replaced by the same age's next one, sifted down into place.
+    void replaceFirst(Event event)
+    {
+        const std::size_t size = m_queue.size();
+        std::size_t i = 0;
+        while (true) {
+            std::size_t child = 2 * i + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && m_queue[child + 1].k < m_queue[child].k)
+                ++child;
+            if (!(m_queue[child].k < event.k))
+                break;
+            m_queue[i] = m_queue[child];
+            i = child;
+        }
+        m_queue[i] = event;
+    }
 
     double next(int age) const
     {
@@ -201,7 +219,7 @@ private:
     std::vector<int> m_below; // failure times below each month's end, stretched
     int m_withinWarranty = 0; // failure times within the warranty, stretched
     std::vector<int> m_units;
-    std::priority_queue<Event, std::vector<Event>, std::greater<Event>> m_queue;
+    std::vector<Event> m_queue; // a heap: the soonest first
 };
 
 double Volume(const ProductData &product, int row)
@@ -282,9 +300,12 @@ void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, do
     const int ages = AgesRead(cells);
     StretchSweep sweep(sample, ages, from);
     std::vector<int> units = sweep.units();
+    std::vector<double> terms(static_cast<std::size_t>(ages) + 1, 0.0);
     double deviance = cells.fixed;
-    for (int a = 1; a <= ages; ++a)
-        deviance += AgeDeviance(cells.ages[a], sample.share(units[a]));
+    for (int a = 1; a <= ages; ++a) {
+        terms[a] = AgeDeviance(cells.ages[a], sample.share(units[a]));
+        deviance += terms[a];
+    }
     std::vector<std::pair<int, int>> changes;
     double start = from;
     while (true) {
@@ -308,7 +329,9 @@ void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, do
             const double before = sample.share(units[a]);
             units[a] += delta;
             const double after = sample.share(units[a]);
-            deviance += AgeDeviance(cells.ages[a], after) - AgeDeviance(cells.ages[a], before);
+            const double term = AgeDeviance(cells.ages[a], after);
+            deviance += term - terms[a];
+            terms[a] = term;
             changed(a, before, after);
         }
     }
@@ -338,42 +361,43 @@ double IntervalRise(const StretchedSample &sample, const GatheredCells &cells, d
     const std::vector<double> fitted = sample.claimShares(k);
     std::mt19937 random(20260101);
     std::normal_distribution<double> normal;
-    // drawn[t * (ages + 1) + a]: the claims of age a in table t
-    std::vector<double> drawn(static_cast<std::size_t>(Tables) * (ages + 1), 0.0);
-    for (int t = 0; t < Tables; ++t) {
-        for (int a = 1; a <= ages; ++a) {
-            const double mean = cells.ages[a].volume * std::max(fitted[a], LeastShare);
+    // drawn[a][t]: the claims of age a in table t
+    std::vector<std::vector<double>> drawn(static_cast<std::size_t>(ages) + 1);
+    for (int a = 1; a <= ages; ++a) {
+        const double mean = cells.ages[a].volume * std::max(fitted[a], LeastShare);
+        for (int t = 0; t < Tables; ++t) {
             // Far beyond any month's claims the normal limit is as good and stays in range.
-            drawn[t * (ages + 1) + a] =
+            drawn[a].push_back(
                 mean > 1e6
                     ? std::max(0.0, mean + std::sqrt(mean) * normal(random))
-                    : static_cast<double>(std::poisson_distribution<long long>(mean)(random));
+                    : static_cast<double>(std::poisson_distribution<long long>(mean)(random)));
         }
     }
     // Each table's deviance less what does not depend on k: 2 (share * volume - claims ln share).
-    const auto term = [&](int t, int a, double share) {
-        share = std::max(share, LeastShare);
-        return 2 * (share * cells.ages[a].volume - drawn[t * (ages + 1) + a] * std::log(share));
-    };
     std::vector<double> deviance(Tables, 0.0), atK(Tables, 0.0);
     const std::vector<int> units = StretchSweep(sample, ages, from).units();
-    for (int t = 0; t < Tables; ++t) {
-        for (int a = 1; a <= ages; ++a)
-            deviance[t] += term(t, a, sample.share(units[a]));
+    for (int a = 1; a <= ages; ++a) {
+        const double share = std::max(sample.share(units[a]), LeastShare);
+        for (int t = 0; t < Tables; ++t)
+            deviance[t] += 2 * (share * cells.ages[a].volume - drawn[a][t] * std::log(share));
     }
     std::vector<double> least = deviance;
     SweepDeviance(
         sample, cells, from, to,
         [&](double start, double end, double) {
-            for (int t = 0; t < Tables; ++t) {
+            for (int t = 0; t < Tables; ++t)
                 least[t] = std::min(least[t], deviance[t]);
-                if (start <= k && k < end)
-                    atK[t] = deviance[t];
-            }
+            if (start <= k && k < end)
+                atK = deviance;
         },
         [&](int a, double before, double after) {
+            before = std::max(before, LeastShare);
+            after = std::max(after, LeastShare);
+            const double volume = 2 * (after - before) * cells.ages[a].volume;
+            const double claims = 2 * std::log(after / before);
+            const std::vector<double> &o = drawn[a];
             for (int t = 0; t < Tables; ++t)
-                deviance[t] += term(t, a, after) - term(t, a, before);
+                deviance[t] += volume - claims * o[t];
         });
     std::vector<double> rise(Tables);
     for (int t = 0; t < Tables; ++t)
@@ -680,8 +704,15 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
         return fit;
 
     // The deviance is constant between the k at which a stretched failure time crosses the end
-    // of a month or the warranty: every such range is visited, once for the least deviance and
-    // once for the ranges that fit within the quantile of it.
+    // of a month or the warranty: every such range is visited once, keeping the least and the
+    // ranges near it, where a table drawn from the fitted model finds its own least (beyond a
+    // rise of Near the draws would have to stray by many standard deviations).
+    constexpr double Near = 100;
+    struct Range
+    {
+        double start, end, deviance;
+    };
+    std::vector<Range> near;
     double least = std::numeric_limits<double>::infinity();
     SweepDeviance(stretched, gathered, CalibrationLeast, CalibrationMost,
                   [&](double start, double end, double deviance) {
@@ -690,25 +721,15 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
                           fit.KEqualLow = start;
                           fit.KEqualHigh = end;
                       }
+                      if (deviance <= least + Near)
+                          near.push_back({start, end, deviance});
                   });
+    std::erase_if(near, [least](const Range &range) { return range.deviance > least + Near; });
     fit.Fitted = true;
     fit.K = (fit.KEqualLow + fit.KEqualHigh) / 2;
     fit.DevianceAfter = Deviance(gathered, stretched.claimShares(fit.K));
     fit.PAfter = UpperTail(fit.DevianceAfter, fit.Dof);
 
-    // The ranges near the least, where a table drawn from the fitted model finds its own least:
-    // beyond a rise of Near the draws would have to stray by many standard deviations.
-    constexpr double Near = 100;
-    struct Range
-    {
-        double start, end, deviance;
-    };
-    std::vector<Range> near;
-    SweepDeviance(stretched, gathered, CalibrationLeast, CalibrationMost,
-                  [&](double start, double end, double deviance) {
-                      if (deviance <= least + Near)
-                          near.push_back({start, end, deviance});
-                  });
     fit.Rise = IntervalRise(stretched, gathered, fit.K, near.front().start, near.back().end);
     fit.KLow = CalibrationMost;
     fit.KHigh = CalibrationLeast;
