@@ -504,7 +504,9 @@ public:
                                  .arg(Number(c.DevianceAfter, 2))
                                  .arg(c.Dof)});
             facts.push_back({QStringLiteral("p antes / depois"),
-                             Number(c.PBefore, 4) + QStringLiteral(" / ") + Number(c.PAfter, 4)});
+                             (c.PBefore ? Number(*c.PBefore, 4) : QString()) +
+                                 QStringLiteral(" / ") +
+                                 (c.PAfter ? Number(*c.PAfter, 4) : QString())});
         }
         facts.push_back({QStringLiteral("Reclamações ainda por vir (faixa de 95 %)"),
                          QStringLiteral("%1 (%2 a %3)")

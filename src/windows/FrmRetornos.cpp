@@ -511,8 +511,8 @@ void FrmRetornos::fillCalibration()
              c.Fitted ? Number(c.DevianceAfter, "0.00") : QString()},
             {QStringLiteral("Graus de liberdade"), QString::number(c.DofBefore),
              c.Fitted ? QString::number(c.Dof) : QString()},
-            {QStringLiteral("p"), Number(c.PBefore, "0.0000"),
-             c.Fitted ? Number(c.PAfter, "0.0000") : QString()},
+            {QStringLiteral("p"), c.PBefore ? Number(*c.PBefore, "0.0000") : QString(),
+             c.Fitted && c.PAfter ? Number(*c.PAfter, "0.0000") : QString()},
             {QStringLiteral("Células observadas"), QString::number(c.Cells),
              QString::number(c.Cells)}};
         if (!c.Fitted)
@@ -647,7 +647,10 @@ void FrmRetornos::ApplyToProduct()
                 .arg(k),
             ApplicationTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
         return;
-    ApplyCalibration(CurrentProduct, c.K);
+    if (ApplyCalibration(CurrentProduct, c.K) != EngineOk) {
+        ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return;
+    }
     SampleReady = false;
     UnsavedChanges = true;
     // The data entry window shows the new life model (its boxes write it back as shown).
