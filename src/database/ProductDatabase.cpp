@@ -919,7 +919,7 @@ QString ConnectionFailureText(const QString &raw)
 DbResult ServerRefusal(const QString &location, const QString &reason, const QString &detail = {})
 {
     return DbResult::failure(QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.")
-                                 .arg(LocationForDisplay(location), reason),
+                                 .arg(LocationShortText(location), reason),
                              detail);
 }
 
@@ -945,7 +945,7 @@ DbResult ConnectToServer(const QString &location, const QString &connectionName)
 
 DbResult OpenServerDatabase(const QString &location, std::chrono::milliseconds busyTimeout)
 {
-    const QString shown = LocationForDisplay(location);
+    const QString shown = LocationShortText(location);
     const auto refused = [&location](const QString &reason) {
         return ServerRefusal(location, reason);
     };
