@@ -181,12 +181,6 @@ double UpperTail(double statistic, int dof)
     return boost::math::cdf(boost::math::complement(ChiSquared(dof), std::max(statistic, 0.0)));
 }
 
-int Posts(double claims, int claimsPerPost)
-{
-    const double capacity = std::max(claimsPerPost, 1);
-    return static_cast<int>(std::floor(std::nearbyint(claims) / capacity + 0.99));
-}
-
 struct Lot
 {
     int row = 0;
@@ -227,8 +221,8 @@ ReturnsForecast Forecast(const std::vector<Lot> &lots,
         }
         month.Low = PoissonBand(least).Low;
         month.High = PoissonBand(most).High;
-        month.PostsCentral = Posts(month.Central, claimsPerPost);
-        month.PostsHigh = Posts(month.High, claimsPerPost);
+        month.PostsCentral = ServicePostsForMonth(month.Central, claimsPerPost);
+        month.PostsHigh = ServicePostsForMonth(month.High, claimsPerPost);
         forecast.Total.PostsCentral = std::max(forecast.Total.PostsCentral, month.PostsCentral);
         forecast.Total.PostsHigh = std::max(forecast.Total.PostsHigh, month.PostsHigh);
         forecast.Months.push_back(month);

@@ -119,6 +119,12 @@ std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPos
     return EngineOk;
 }
 
+int ServicePostsForMonth(double claims, int claimsPerPost)
+{
+    const double capacity = std::max(claimsPerPost, 1);
+    return static_cast<int>(std::floor(std::nearbyint(claims) / capacity + 0.99));
+}
+
 std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale)
 {
     const int periods = CountSalesPeriods(product);
