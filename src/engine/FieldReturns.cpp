@@ -1,6 +1,7 @@
 #include "FieldReturns.h"
 
 #include "EngineError.h"
+#include "MultiLot.h"
 #include "model/ReturnRows.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
@@ -416,18 +417,6 @@ std::optional<double> UpperTail(double statistic, int dof)
     return boost::math::cdf(boost::math::complement(ChiSquared(dof), std::max(statistic, 0.0)));
 }
 
-// The service posts for a month's claims, as the multi-lot projection counts them (16 bits).
-std::int16_t Posts(double claims, int claimsPerPost, int &posts)
-{
-    const double capacity = std::max(claimsPerPost, 1);
-    std::int16_t stored = 0;
-    if (const auto code =
-            engine_detail::StoreInt16(std::floor(std::nearbyint(claims) / capacity + 0.99), stored))
-        return code;
-    posts = stored;
-    return EngineOk;
-}
-
 struct Lot
 {
     int row = 0;
@@ -569,9 +558,10 @@ std::int16_t Forecast(const ForecastWindow &window, const std::vector<double> &s
         const double most = range ? std::max(range->most[i], claims[i]) : claims[i];
         if (const auto code = ForecastBand(month, claims[i], least, most))
             return code;
-        if (const auto code = Posts(month.Central, claimsPerPost, month.PostsCentral))
+        if (const auto code =
+                ServicePostsForMonth(month.Central, claimsPerPost, month.PostsCentral))
             return code;
-        if (const auto code = Posts(month.High, claimsPerPost, month.PostsHigh))
+        if (const auto code = ServicePostsForMonth(month.High, claimsPerPost, month.PostsHigh))
             return code;
         forecast.Total.PostsCentral = std::max(forecast.Total.PostsCentral, month.PostsCentral);
         forecast.Total.PostsHigh = std::max(forecast.Total.PostsHigh, month.PostsHigh);
