@@ -11,11 +11,13 @@
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
 #include "weibull/Weibull.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -396,64 +398,48 @@ public:
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
         const auto &rows = context.comparison;
-        const bool sales =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasSales; });
-        const bool money =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasMoney; });
-        QStringList header{QStringLiteral("Garantia [Dias]"), QStringLiteral("Falhas no lote"),
-                           QStringLiteral("Reclamações no lote")};
-        if (sales)
-            header << QStringLiteral("Falhas") << QStringLiteral("Reclamações")
-                   << QStringLiteral("Postos (pico)") << QStringLiteral("Postos (soma)");
-        if (money)
-            header << QStringLiteral("Ganho total") << QStringLiteral("Perda total")
-                   << QStringLiteral("Resultado líquido");
-        std::vector<QStringList> table;
-        const WarrantyComparisonRow *best = nullptr;
-        QVector<double> days, claimShare, net;
-        for (const WarrantyComparisonRow &r : rows) {
-            QStringList line{Whole(r.warrantyDays)};
-            if (r.errorCode != 0) {
-                line << QStringLiteral("erro %1").arg(r.errorCode);
-                while (line.size() < header.size())
-                    line << QString();
-                table.push_back(line);
-                continue;
-            }
-            line << Percent(r.lotFailureShare) << Percent(r.lotClaimShare);
-            if (sales)
-                line << Whole(r.failures) << Whole(r.claims) << Whole(r.peakPosts)
-                     << Whole(r.totalPosts);
-            if (money)
-                line << Amount(r.totalGain) << Amount(r.totalLoss) << Amount(r.netResult);
-            table.push_back(line);
-            days << r.warrantyDays;
-            claimShare << r.lotClaimShare * 100;
-            net << r.netResult;
-            if (r.hasMoney && (!best || r.netResult > best->netResult))
-                best = &r;
-        }
-        doc.paragraph(QStringLiteral("Cada linha é a análise do produto com o prazo de garantia "
-                                     "indicado; o prazo do produto é de %1 dias.")
+        const WarrantyComparisonOptions &o = context.comparisonOptions;
+        doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
+                                     "garantia, com o prazo de cada linha; o prazo do produto é de "
+                                     "%1 dias.")
                           .arg(context.product.WarrantyDays));
-        doc.table(header, table);
-        if (best)
-            doc.paragraph(QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
-                              .arg(Amount(best->netResult), Whole(best->warrantyDays)));
+        const auto optional = [](const std::optional<double> &percent) {
+            return percent ? DefaultNumberText(*percent) : QStringLiteral("–");
+        };
+        QString policy = WarrantyPolicyText(o.policy);
+        if (o.policy == WarrantyPolicy::Combined)
+            policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
+        doc.facts({{QStringLiteral("Ganho/un. vendida ($)"), MoneyText(o.gainPerUnit.toDouble())},
+                   {QStringLiteral("Perda média por reclamação ($)"),
+                    MoneyText(o.lossPerClaim.toDouble())},
+                   {QStringLiteral("Reclamações por posto/mês"), Whole(o.claimsPerPost)},
+                   {QStringLiteral("Vendas adicionais por mês de garantia (%)"),
+                    DefaultNumberText(o.salesUpliftPercent)},
+                   {QStringLiteral("Acréscimo de ganho por mês de garantia ($)"),
+                    MoneyText(o.premiumPerMonth.toDouble())},
+                   {QStringLiteral("Reserva máxima (% do ganho)"), optional(o.reservePercent)},
+                   {QStringLiteral("Margem da garantia estendida (%)"), optional(o.marginPercent)},
+                   {QStringLiteral("Política"), policy}});
+        for (const QString &line : WarrantyDecisionLines(rows, o))
+            doc.paragraph(line);
+
+        // The window's one table, in parts that fit the page's width.
+        const auto write = [&doc](const ComparisonTable &table) {
+            if (table.headings.size() > 1)
+                doc.table(table.headings, table.rows);
+        };
+        write(WarrantyComparisonTable(rows, o, LotColumns | SalesColumns));
+        write(WarrantyComparisonTable(rows, o, MoneyColumns));
+        std::vector<WarrantyComparisonRow> extended;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
+                     [](const WarrantyComparisonRow &r) { return r.hasExtension; });
+        if (!extended.empty()) {
+            doc.paragraph(QStringLiteral("Estender a garantia além da do produto:"));
+            write(WarrantyComparisonTable(extended, o, ExtensionColumns));
+        }
 
         ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Prazo de garantia [Dias]"));
-        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações no lote"),
-               days, claimShare);
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações no lote [%]"));
-        if (money) {
-            Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Resultado líquido"),
-                   days, net);
-            chart->setAxisTitle(Axis::Y2, QStringLiteral("Resultado líquido"));
-            chart->setAxisVisible(Axis::Y2, true);
-        }
-        chart->setXMarker(context.product.WarrantyDays);
+        PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);
     }
 };

@@ -10,10 +10,12 @@
 #include "database/ProductJson.h"
 #include "engine/FieldReturns.h"
 #include "engine/PeriodCurves.h"
+#include "engine/WarrantyComparison.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +160,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         const int pages = PdfPages(pdf);
-        QCOMPARE(pages, 5);
+        QCOMPARE(pages, 6);
         QVERIFY(Tool("pdfinfo", {pdf}).contains("(A4)"));
         QCOMPARE(PdfImages(pdf), 0); // the charts are vector drawings
 
@@ -231,6 +233,57 @@ private slots:
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.startsWith("veltrio: "));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // The comparison section carries what the window shows: the inputs, the decision (the
+    // reserve's length first; the best row only with a benefit), the tables without the analysis
+    // period, money with thousands separators.
+    void comparisonSectionCarriesTheDecision_data()
+    {
+        QTest::addColumn<double>("uplift");
+        QTest::addColumn<double>("reserve");
+        QTest::newRow("no benefit, no reserve") << 0.0 << -1.0;
+        QTest::newRow("uplift and reserve") << 1.0 << 5.0;
+    }
+    void comparisonSectionCarriesTheDecision()
+    {
+        QFETCH(double, uplift);
+        QFETCH(double, reserve);
+        ReportContext context = Analysed(Example("lavadora_roupas.json"), 45, 120);
+        WarrantyComparisonOptions &o = context.comparisonOptions;
+        o.gainPerUnit = context.product.GainPerUnit;
+        o.lossPerClaim = context.product.LossPerClaim;
+        o.salesUpliftPercent = uplift;
+        if (reserve >= 0)
+            o.reservePercent = reserve;
+        o.marginPercent = 25;
+        o.policy = WarrantyPolicy::ProRata;
+        context.comparison =
+            CompareWarrantyLengths(context.product, WarrantyLengthRange(90, 1080, 90), o);
+        const auto best = BestWarrantyRow(context.comparison, o);
+        QCOMPARE(best.has_value(), uplift > 0);
+        QString error;
+        const QString pdf = m_dir->filePath(QStringLiteral("prazos.pdf"));
+        QVERIFY2(WriteReport(pdf, context, StandardReportSections(), error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        const QString flowing = QString(text).simplified();
+
+        for (const QString &phrase : {QStringLiteral("Política Pro-rata"),
+                                      QStringLiteral("Margem da garantia estendida (%) 25"),
+                                      QStringLiteral("Estender a garantia além da do produto")})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
+        QCOMPARE(text.contains(QStringLiteral("Destaque")), best || o.reservePercent);
+        const qsizetype section = text.indexOf(QStringLiteral("Comparação de Prazos de Garantia"));
+        QVERIFY(section > 0);
+        QVERIFY(!text.mid(section).contains(QStringLiteral("Período")));
+        for (const QString &line : WarrantyDecisionLines(context.comparison, o))
+            QVERIFY2(flowing.contains(line), qPrintable(line));
+        QCOMPARE(flowing.contains(QStringLiteral("Melhor resultado líquido")), best.has_value());
+        QCOMPARE(flowing.contains(QStringLiteral("o resultado líquido cai a cada dia de garantia")),
+                 !best.has_value());
+        const QString gain = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(context.comparison.back().totalGain, 'f', 2);
+        QVERIFY2(gain.contains(u'.') && text.contains(gain), qPrintable(gain));
     }
 
     // A section added by a later analysis shows after the others without touching them.
