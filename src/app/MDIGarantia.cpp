@@ -192,12 +192,12 @@ void MDIGarantia::buildMenus()
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Editar"));
     edit->setObjectName(QStringLiteral("mnuEditar"));
-    addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
+    addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, &M::cut);
     addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
     addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), false, false, &M::paste);
     // Worked out as the menu opens: reading the clipboard at every focus change could wait on
     // another program. Ctrl+V never waits for it (the grids and the boxes take it themselves).
-    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updatePasteEntry);
+    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updateEditEntries);
 
     QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
     data->setObjectName(QStringLiteral("mnuDados"));
@@ -605,6 +605,15 @@ GridEditor *PasteGrid(QMdiArea *mdi)
 
 } // namespace
 
+void MDIGarantia::cut()
+{
+    // A grid is cut only while it has the focus: its selection is what the user sees marked.
+    if (QLineEdit *box = PasteBox(this))
+        box->cut();
+    else if (GridEditor *grid = GridEditor::of(QApplication::focusWidget()))
+        grid->cut();
+}
+
 void MDIGarantia::paste()
 {
     if (QLineEdit *box = PasteBox(this))
@@ -613,14 +622,18 @@ void MDIGarantia::paste()
         grid->paste(ClipboardText());
 }
 
-void MDIGarantia::updatePasteEntry()
+void MDIGarantia::updateEditEntries()
 {
-    QAction *entry = action(Indexed("MenuEdit", 2));
-    if (!entry)
-        return;
-    const bool text = !ClipboardText().isEmpty();
-    GridEditor *grid = PasteGrid(m_mdi);
-    entry->setEnabled(text && (PasteBox(this) || (grid && grid->canPaste())));
+    QLineEdit *box = PasteBox(this);
+    if (QAction *entry = action(Indexed("MenuEdit", 0))) {
+        const GridEditor *grid = GridEditor::of(QApplication::focusWidget());
+        entry->setEnabled(box ? box->hasSelectedText() : grid && grid->canCut());
+    }
+    if (QAction *entry = action(Indexed("MenuEdit", 2))) {
+        const bool text = !ClipboardText().isEmpty();
+        GridEditor *grid = PasteGrid(m_mdi);
+        entry->setEnabled(text && (box || (grid && grid->canPaste())));
+    }
 }
 
 void MDIGarantia::showDataTab(int tab)
@@ -700,10 +713,24 @@ void MDIGarantia::tileSideBySide()
 {
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
     if (!windows.isEmpty()) {
+        // Side by side while every window keeps the width it needs to be read; beyond that in
+        // rows, the last row's windows sharing its width.
         const QRect area = m_mdi->viewport()->rect();
-        const int width = area.width() / int(windows.size());
-        for (int i = 0; i < windows.size(); ++i)
-            keepInClientArea(windows[i], QRect(i * width, 0, width, area.height()));
+        const int count = int(windows.size());
+        int needed = 0;
+        for (const QMdiSubWindow *sub : windows)
+            needed = std::max({needed, sub->minimumWidth(), sub->minimumSizeHint().width()});
+        int columns = count;
+        while (columns > 1 && area.width() / columns < needed)
+            --columns;
+        const int rows = (count + columns - 1) / columns;
+        const int height = area.height() / rows;
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns;
+            const int inRow = row == rows - 1 ? count - row * columns : columns;
+            const int width = area.width() / inRow;
+            keepInClientArea(windows[i], QRect((i % columns) * width, row * height, width, height));
+        }
     }
     action(Indexed("MenuWindow", 0))->setChecked(false);
     action(Indexed("MenuWindow", 1))->setChecked(true);

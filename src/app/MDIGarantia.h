@@ -68,8 +68,9 @@ public:
     void copy(); // Copiar and Imprimir go to the active child window
     // "Co&lar": into the text box that has the focus, else into the current cell of the data
     // entry window's grid shown; enabled only where that can take the clipboard's text.
+    void cut();
     void paste();
-    void updatePasteEntry();
+    void updateEditEntries();
     // "&Dados"
     void showGeneralData() { showDataTab(1); }
     void showLifeTime() { showDataTab(2); }

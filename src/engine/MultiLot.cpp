@@ -119,10 +119,14 @@ std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPos
     return EngineOk;
 }
 
-int ServicePostsForMonth(double claims, int claimsPerPost)
+std::int16_t ServicePostsForMonth(double claims, int claimsPerPost, int &posts)
 {
     const double capacity = std::max(claimsPerPost, 1);
-    return static_cast<int>(std::floor(std::nearbyint(claims) / capacity + 0.99));
+    std::int16_t stored = 0;
+    if (const auto code = StoreInt16(std::floor(std::nearbyint(claims) / capacity + 0.99), stored))
+        return code;
+    posts = stored;
+    return EngineOk;
 }
 
 std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale)

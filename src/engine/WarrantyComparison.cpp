@@ -134,7 +134,9 @@ std::int16_t ServicePosts(Comparison &c, double days, int counted, double claims
         const double claims = failures * claimsScale;
         if (!(claims < 2e9))
             return EngineOverflow;
-        const int posts = ServicePostsForMonth(claims, c.options.claimsPerPost);
+        int posts = 0;
+        if (const auto code = ServicePostsForMonth(claims, c.options.claimsPerPost, posts))
+            return code;
         row.peakPosts = std::max(row.peakPosts, posts);
         row.totalPosts += posts;
         if (row.totalPosts < 0)

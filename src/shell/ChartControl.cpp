@@ -4,6 +4,7 @@
 #include "model/NumericText.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QPicture>
@@ -423,6 +424,32 @@ struct ChartControl::Impl
     {
         const AxisState &s = axis(a);
         return s.originAuto ? minInForce(a) : s.origin;
+    }
+
+    // The point size of the smallest text the chart shows.
+    double smallestFontPoints() const
+    {
+        double smallest = std::numeric_limits<double>::max();
+        const auto take = [&smallest](const QFont &font) {
+            const double points =
+                font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+            if (points > 0)
+                smallest = std::min(smallest, points);
+        };
+        for (Axis a : {Axis::X, Axis::Y, Axis::Y2}) {
+            if (!axis(a).visible)
+                continue;
+            take(plotAxis(a)->tickLabelFont());
+            if (!axis(a).title.isEmpty())
+                take(plotAxis(a)->labelFont());
+        }
+        if (legendVisible)
+            take(legendFont);
+        if (!headerText.isEmpty())
+            take(headerFont);
+        if (!footerText.isEmpty())
+            take(footerFont);
+        return smallest < std::numeric_limits<double>::max() ? smallest : 8.0;
     }
 
     void placeTitles()
@@ -890,32 +917,26 @@ void ChartControl::copyToClipboard(int format)
     SetClipboardData(data);
 }
 
-void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
+void ChartControl::drawTo(QPainter &painter, const QRectF &box, double textPoints)
 {
-    if (!painter.device() || box.width() <= 0 || box.height() <= 0)
+    const QPaintDevice *device = painter.device();
+    if (!device || box.width() <= 0 || box.height() <= 0 || textPoints <= 0)
         return;
     rebuild();
-    const double unit = painter.device()->width() / 2300.0;
-    const QRectF target(box.left() * unit, box.top() * unit, box.width() * unit,
-                        box.height() * unit);
-    const QSize logical = RenderSize(d->plot);
-    double sx = target.width() / logical.width();
-    double sy = target.height() / logical.height();
-    QRectF drawn = target;
-    if (scaleMode == 3) {
-        sx = sy = std::min(sx, sy);
-        drawn.setSize(QSizeF(logical.width() * sx, logical.height() * sy));
-    }
-    // The chart goes onto the page as drawing commands, not as an image: lines and text stay
-    // sharp at any printer resolution and a PDF holds them as vector paths.
+    // The chart is recorded at the picture's resolution and scaled onto the page: the scale that
+    // brings its smallest font to textPoints decides the size it is laid out for.
     QPicture picture;
+    const double scale =
+        textPoints / d->smallestFontPoints() * device->logicalDpiX() / picture.logicalDpiX();
+    const QSize logical(std::max(1, int(box.width() / scale)),
+                        std::max(1, int(box.height() / scale)));
     {
         QCPPainter recorder(&picture);
         d->plot->toPainter(&recorder, logical.width(), logical.height());
     }
     painter.save();
-    painter.translate(drawn.topLeft());
-    painter.scale(sx, sy);
+    painter.translate(box.topLeft());
+    painter.scale(scale, scale);
     painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::IntersectClip);
     painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();

@@ -145,11 +145,10 @@ public:
 
     // Copy: format 1 a bitmap (PNG image), 2 a vector picture (SVG, with a PNG beside it).
     void copyToClipboard(int format);
-    // Draws the chart onto a page being printed, without ending the page, in the box (left, top,
-    // width, height) of the page, in page units: 2300 units span the printable width (so every
-    // layout fits on A4 and Letter); scale mode 3 keeps the chart's proportions inside the box, 4
-    // fills the box.
-    void drawTo(QPainter &painter, int scaleMode, const QRectF &box);
+    // Draws the chart onto a page being printed, without ending the page: laid out for the box
+    // (the painter's coordinates, in the pixels of its device) so that its smallest text measures
+    // textPoints on paper. Lines and text stay vector drawing, sharp at any resolution.
+    void drawTo(QPainter &painter, const QRectF &box, double textPoints);
     // Draws the chart as vector lines and text, laid out for the box target (the page
     // painter's coordinates, in the screen's logical pixels: 1/96 inch).
     void drawVector(ChartPagePainter &page, const QRectF &target);

@@ -415,7 +415,7 @@ void TestChartControl::drawToFillsTheBoxOnly()
     page.fill(Qt::white);
     QPainter painter(&page);
     chart.plot()->setBackground(QBrush(Qt::yellow));
-    chart.drawTo(painter, 4, QRectF(100, 100, 1000, 500));
+    chart.drawTo(painter, QRectF(100, 100, 1000, 500), 9);
     painter.end();
     QCOMPARE(page.pixelColor(50, 50), QColor(Qt::white));
     QCOMPARE(page.pixelColor(105, 105), QColor(Qt::yellow));

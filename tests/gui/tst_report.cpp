@@ -258,8 +258,9 @@ private slots:
             o.reservePercent = reserve;
         o.marginPercent = 25;
         o.policy = WarrantyPolicy::ProRata;
-        context.comparison =
-            CompareWarrantyLengths(context.product, WarrantyLengthRange(90, 1080, 90), o);
+        context.comparisonLengths = WarrantyLengthRange(90, 1080, 90);
+        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
+        QCOMPARE(context.comparison.size(), context.comparisonLengths.size());
         const auto best = BestWarrantyRow(context.comparison, o);
         QCOMPARE(best.has_value(), uplift > 0);
         QString error;

@@ -332,6 +332,7 @@ void TestSaveWhatIsShown::moreGroupsKeepTheGroupsThatStay()
     Enter("TxtVar(1)");
     Press(QStringLiteral("cmdAceitar"));
     m_messages->queueAnswer(Answer::Yes); // overwrite?
+    m_messages->queueAnswer(Answer::Yes); // "Grupo 3" without a use model
     Menu("MenuFile(3)");
     const StoredRows db;
     QCOMPARE(db.product(Drill, "N_Grupos").toInt(), 3);
@@ -687,7 +688,7 @@ void TestSaveWhatIsShown::pasteEntryOnlyWherePossible()
     QAction *paste = MenuAction(QStringLiteral("MenuEdit(2)"));
     // As the "&Editar" menu opens.
     const auto enabled = [paste] {
-        static_cast<MDIGarantia *>(MainWindow())->updatePasteEntry();
+        static_cast<MDIGarantia *>(MainWindow())->updateEditEntries();
         return paste->isEnabled();
     };
     SetClipboardText(QStringLiteral("01\t2001\t10"));
@@ -730,6 +731,7 @@ void TestSaveWhatIsShown::multiLineNameKeepsTheFirstLine()
     auto *main = static_cast<MDIGarantia *>(MainWindow());
     QCOMPARE(main->panelText(6), QStringLiteral("Secador 1200 W"));
     m_messages->queueAnswer(Answer::Yes); // save? (a new product's Salvar waits for Aceitar)
+    m_messages->queueAnswer(Answer::Yes); // without a use model
     Menu("MenuFile(1)");
     const StoredRows db;
     QVERIFY(db.has(QStringLiteral("Secador 1200 W")));

@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "model/NumericText.h"
 #include "shell/BackgroundRun.h"
 #include "shell/ChildWindow.h"
 #include "shell/FrmMensagem.h"
@@ -374,8 +375,13 @@ void TestShell::newProductTypedAcceptedAndSaved()
     VERIFY_APPROX(CurrentProduct.Groups[2].Percent, 30.0, 1e-12);
     QCOMPARE(CurrentProduct.Groups[1].AccelFactor, 1.0f);
 
+    // Neither group has a use model yet: the save names them first.
+    m_messages->queueAnswer(Answer::Yes);
     menu("MenuFile(3)")->trigger();
-    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY2(m_messages->messages()[0].text.startsWith(
+                 QStringLiteral("Os grupos \"Casa\" e \"Salão\" não têm modelo de uso (X2)")),
+             qPrintable(m_messages->messages()[0].text));
     QVERIFY(storedNames().contains(QStringLiteral("Secador 1200")));
     const ProductLoad load = LoadProduct(QStringLiteral("Secador 1200"));
     QVERIFY(load.result.ok && load.product);
@@ -468,6 +474,7 @@ void TestShell::openAsksToSaveBeforeLoading()
     acceptGroups({"G"}, {""});
     QVERIFY(UnsavedChanges);
     m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // saved without a use model
     bool storedWhenListShown = false;
     WhenModal([&](QWidget *dialog) {
         storedWhenListShown = storedNames().contains(QStringLiteral("Rascunho"));
@@ -477,7 +484,7 @@ void TestShell::openAsksToSaveBeforeLoading()
     });
     menu("MenuFile(2)")->trigger();
     QVERIFY(storedWhenListShown);
-    QCOMPARE(m_messages->messages().size(), std::size_t(1)); // asked once, before the load
+    QCOMPARE(m_messages->messages().size(), std::size_t(2)); // asked before the load
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
     QVERIFY(input());
     QVERIFY(child<QLineEdit>("TxtName")->text() != QStringLiteral("Rascunho"));
@@ -774,7 +781,9 @@ void TestShell::groupAcceptance()
         sum += CurrentProduct.Groups[i].Percent;
     }
     QCOMPARE(cells, shown);
-    QCOMPARE(Cell(grid, typed.size() + 1, 2), QStringLiteral("100,00"));
+    // The total is that of the shares shown.
+    QCOMPARE(Cell(grid, typed.size() + 1, 2),
+             FormatWithSeparator(sum, QStringLiteral("#0.00"), 44));
     QCOMPARE(m_messages->messages().size(), std::size_t(warned ? 1 : 0));
     if (warned) {
         QCOMPARE(m_messages->messages()[0].text,
@@ -1193,8 +1202,9 @@ void TestShell::closingTheMainWindowAsksToSave()
     newProduct();
     QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Pela moldura"));
     m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // saved without a use model
     MainWindow()->close();
-    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
     QVERIFY(storedNames().contains(QStringLiteral("Pela moldura")));
 }
