@@ -2,8 +2,6 @@
 
 #include "database/ProductJson.h"
 #include "engine/EngineError.h"
-#include "engine/LotSimulation.h"
-#include "engine/MultiLot.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 
@@ -50,29 +48,35 @@ void SetUpWriter(QPdfWriter &writer, const QString &productName)
 
 std::int16_t ComputeReportAnalyses(ReportContext &context)
 {
-    ProductData &p = context.product;
-    FitSalesMonthsToSeries(p);
-    context.hasSales = false;
-    context.hasMoney = false;
-    if (const auto code = SimulateLot(p, context.sample))
+    const ProductData input = context.product;
+    context.multiLot.reset();
+    context.returns.reset();
+    context.comparison.clear();
+
+    ProductData product = context.product;
+    FitSalesMonthsToSeries(product);
+    SingleLotResult single;
+    if (const auto code = RunSingleLot(product, single))
         return code;
-    if (p.SalesMonths <= 0)
-        return EngineOk;
-    if (const auto code = ProjectSalesLots(p))
-        return code;
-    if (const auto code = ComputeServicePosts(p, context.claimsPerPost))
-        return code;
-    context.hasSales = true;
-    if (p.GainPerUnit.units == 0 || p.LossPerClaim.units == 0)
-        return EngineOk;
-    if (const auto code = ComputeGainSeries(p, context.moneyScale))
-        return code;
-    const int periods = CountSalesPeriods(p);
-    context.monthlyLoss.assign(periods + 1, 0.0);
-    for (int i = 1; i <= periods; ++i)
-        if (const auto code = MonthlyLoss(p, i, context.monthlyLoss[i]))
+    if (single.Product.SalesMonths > 0) {
+        MultiLotOptions options;
+        options.ClaimsPerPost = context.claimsPerPost;
+        MultiLotResult multi;
+        if (const auto code = RunMultiLot(single.Product, options, multi))
             return code;
-    context.hasMoney = true;
+        context.multiLot = std::move(multi);
+    }
+    if (!single.Product.Returns.empty()) {
+        ReturnsAnalysis analysis;
+        if (AnalyseReturns(single.Product, single.Sample, context.returnsOptions, analysis) ==
+            EngineOk)
+            context.returns = std::move(analysis);
+    }
+    if (!context.comparisonLengths.empty())
+        context.comparison =
+            CompareWarrantyLengths(input, context.comparisonLengths, context.comparisonOptions);
+    context.product = std::move(single.Product);
+    context.sample = std::move(single.Sample);
     return EngineOk;
 }
 

@@ -5,7 +5,8 @@
 // writes itself through ReportDocument; an analysis added later adds a section class and one line
 // in StandardReportSections, without touching the others.
 
-#include "engine/MultiLot.h"
+#include "engine/AnalysisRuns.h"
+#include "engine/FieldReturns.h"
 #include "engine/WarrantyComparison.h"
 #include "model/ProductData.h"
 
@@ -23,26 +24,31 @@ class ChartControl;
 class ChartPagePainter;
 class QPagedPaintDevice;
 
-// What a report shows: the product with the results of its analyses, computed on a copy.
+// What a report shows: the product and the options of its analyses, then what their runs gave.
+// Every run works on a copy, once per report, before any section is written.
 struct ReportContext
 {
-    ProductData product; // the inputs, then the single- and multi-lot results
+    ProductData product; // the inputs, then the single-lot results
     QString unit;        // the unit of use of the life and use models
-    std::vector<double> sample;
-    std::int16_t claimsPerPost = DefaultClaimsPerPost;
-    bool hasSales = false; // the multi-lot figures are in product
-    bool hasMoney = false; // the gain series and losses too (both amounts nonzero)
-    std::int32_t moneyScale = 1;
-    std::vector<double> monthlyLoss; // 1..periods
-    // The warranty comparison, when one was calculated.
-    std::vector<WarrantyComparisonRow> comparison;
-    WarrantyComparisonOptions comparisonOptions;
     QDateTime created;
+    // The options of the analyses: those set in their windows, the defaults otherwise.
+    std::int16_t claimsPerPost = DefaultClaimsPerPost; // of the multi-lot analysis
+    ReturnsOptions returnsOptions;
+    std::vector<std::int16_t> comparisonLengths; // none: no comparison
+    WarrantyComparisonOptions comparisonOptions;
+
+    // What the runs gave.
+    std::vector<double> sample;
+    std::optional<MultiLotResult> multiLot; // with sales
+    std::optional<ReturnsAnalysis> returns; // with field returns the engine could analyse
+    std::vector<WarrantyComparisonRow> comparison;
 };
 
-// Runs the analyses of the report on context.product (a copy: the caller's state is not
-// touched): the single-lot run and, with sales, the projection, the service posts and, with
-// both amounts, the gain and the losses. Returns 0 or the engine's code of the step that failed.
+// Runs the analyses of the report on copies (the caller's state is not touched): the single-lot
+// run and, with sales, the multi-lot run (service posts and, with both amounts, gain and loss),
+// the field returns when the product has some, the comparison when lengths are given. Returns 0
+// or the engine's code of the single- or multi-lot step that failed; returns the engine cannot
+// analyse are only left out.
 std::int16_t ComputeReportAnalyses(ReportContext &context);
 
 // The pages as a section writes them: a cursor runs down the page, a block that does not fit

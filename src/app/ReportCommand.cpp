@@ -35,12 +35,7 @@ std::optional<double> Decimal(const QString &text)
 std::optional<Money> MoneyValue(const QString &text)
 {
     const auto value = Decimal(text);
-    if (!value)
-        return std::nullopt;
-    const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18))
-        return std::nullopt;
-    return Money::fromUnits(static_cast<std::int64_t>(units));
+    return value ? Money::fromValue(*value) : std::nullopt;
 }
 
 } // namespace
@@ -116,7 +111,6 @@ int RunReportCommand(const QStringList &arguments)
                             .arg(options[QStringLiteral("--claims-per-post")]));
         context.claimsPerPost = static_cast<std::int16_t>(c);
     }
-    std::vector<std::int16_t> lengths;
     if (options.count(QStringLiteral("--days"))) {
         for (const QString &part : options[QStringLiteral("--days")].split(QLatin1Char(','))) {
             bool ok = false;
@@ -125,21 +119,19 @@ int RunReportCommand(const QStringList &arguments)
                 return Fail(QStringLiteral("--days: expected whole numbers of days from 0 to "
                                            "32767, got '%1'")
                                 .arg(part));
-            lengths.push_back(static_cast<std::int16_t>(days));
+            context.comparisonLengths.push_back(static_cast<std::int16_t>(days));
         }
     }
+    // --claims-per-post serves every analysis that counts service posts.
+    context.returnsOptions.ClaimsPerPost = context.claimsPerPost;
+    context.comparisonOptions.claimsPerPost = context.claimsPerPost;
+    context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;
+    context.comparisonOptions.lossPerClaim = context.product.LossPerClaim;
 
-    const ProductData input = context.product;
     if (const auto code = ComputeReportAnalyses(context))
         return Fail(QStringLiteral("the engine cannot compute the product (error code %1): %2")
                         .arg(code)
                         .arg(Texts::CalculationFailed));
-    if (!lengths.empty()) {
-        context.comparisonOptions.claimsPerPost = context.claimsPerPost;
-        context.comparisonOptions.gainPerUnit = input.GainPerUnit;
-        context.comparisonOptions.lossPerClaim = input.LossPerClaim;
-        context.comparison = CompareWarrantyLengths(input, lengths, context.comparisonOptions);
-    }
     if (!WriteReport(options[QStringLiteral("-o")], context, StandardReportSections(), error))
         return Fail(error);
     return 0;

@@ -11,6 +11,7 @@
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
 #include "weibull/Weibull.h"
+#include "windows/ReturnsFigures.h"
 
 #include <QLocale>
 
@@ -263,30 +264,26 @@ class MultiLotSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
-    bool applies(const ReportContext &context) const override { return context.hasSales; }
+    bool applies(const ReportContext &context) const override
+    {
+        return context.multiLot.has_value();
+    }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const ProductData &p = context.product;
-        std::vector<MultiLotRow> table;
-        BuildMultiLotTable(p, table);
-        const int periods = std::max(0, int(table.size()) - 1);
-        const int months = MonthsPerPeriod(p);
-        double failures = 0, claims = 0;
-        int peak = 0;
-        for (int i = 1; i <= periods; ++i) {
-            failures += p.FailuresPerPeriod[i];
-            claims += p.ClaimsPerPeriod[i];
-            peak = std::max<int>(peak, p.PostsPerPeriod[i]);
-        }
+        const MultiLotResult &multi = *context.multiLot;
+        const ProductData &p = multi.Product;
+        const std::vector<MultiLotRow> &table = multi.Table;
+        const int periods = multi.Periods;
+        const int months = multi.MonthsPerPeriod;
         doc.facts({
             {QStringLiteral("Períodos completos de vendas"),
              QStringLiteral("%1 períodos de %2 meses").arg(periods).arg(months)},
-            {QStringLiteral("Falhas na garantia"), Whole(failures)},
-            {QStringLiteral("Reclamações na garantia"), Whole(claims)},
+            {QStringLiteral("Falhas na garantia"), Whole(multi.Failures)},
+            {QStringLiteral("Reclamações na garantia"), Whole(multi.Claims)},
             {QStringLiteral("Postos de assistência (pico)"),
              QStringLiteral("%1, atendendo %2 reclamações por mês cada")
-                 .arg(peak)
-                 .arg(context.claimsPerPost)},
+                 .arg(multi.PeakPosts)
+                 .arg(multi.ClaimsPerPost)},
         });
 
         const QVector<double> x = PeriodX(periods);
@@ -348,20 +345,20 @@ class GainVersusLossSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Ganho vs. Perda"); }
-    bool applies(const ReportContext &context) const override { return context.hasMoney; }
+    bool applies(const ReportContext &context) const override
+    {
+        return context.multiLot && context.multiLot->HasMoney;
+    }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const ProductData &p = context.product;
-        const int periods = std::min<int>(CountSalesPeriods(p), int(p.GainCurve.size()) - 1);
-        const double months = MonthsPerPeriod(p);
-        const double scale = context.moneyScale;
-        double gain = 0, loss = 0;
+        const MultiLotResult &multi = *context.multiLot;
+        const ProductData &p = multi.Product;
+        const double scale = multi.MoneyScale;
+        const double gain = multi.TotalGain, loss = multi.TotalLoss;
         QVector<double> gains, losses;
-        for (int i = 1; i <= periods && i < int(context.monthlyLoss.size()); ++i) {
-            gain += p.GainCurve[i] * months;
-            loss += context.monthlyLoss[i] * months;
+        for (int i = 1; i <= multi.Periods; ++i) {
             gains << p.GainCurve[i] / scale;
-            losses << context.monthlyLoss[i] / scale;
+            losses << multi.MonthlyLoss[i] / scale;
         }
         doc.facts({
             {QStringLiteral("Ganho por unidade vendida"), Amount(p.GainPerUnit.toDouble())},
@@ -458,32 +455,17 @@ public:
     }
 };
 
-QString MonthLabel(int calendarMonth)
-{
-    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
-}
-
-QString FlagText(ReturnFlag flag)
-{
-    return flag == ReturnFlag::Within    ? QStringLiteral("Normal")
-           : flag == ReturnFlag::Caution ? QStringLiteral("Atenção")
-                                         : QStringLiteral("Crítico");
-}
-
 class FieldReturnsSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Retornos de Campo"); }
     bool applies(const ReportContext &context) const override
     {
-        ReturnsAnalysis analysis;
-        return analyse(context, analysis);
+        return context.returns.has_value();
     }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        ReturnsAnalysis a;
-        if (!analyse(context, a))
-            return;
+        const ReturnsAnalysis &a = *context.returns;
         const ReturnsCalibration &c = a.Calibration;
         const ReturnsForecast &forecast = c.Fitted ? a.Calibrated : a.Given;
         std::vector<std::pair<QString, QString>> facts{
@@ -504,7 +486,9 @@ public:
                                  .arg(Number(c.DevianceAfter, 2))
                                  .arg(c.Dof)});
             facts.push_back({QStringLiteral("p antes / depois"),
-                             Number(c.PBefore, 4) + QStringLiteral(" / ") + Number(c.PAfter, 4)});
+                             (c.PBefore ? Number(*c.PBefore, 4) : QString()) +
+                                 QStringLiteral(" / ") +
+                                 (c.PAfter ? Number(*c.PAfter, 4) : QString())});
         }
         facts.push_back({QStringLiteral("Reclamações ainda por vir (faixa de 95 %)"),
                          QStringLiteral("%1 (%2 a %3)")
@@ -523,38 +507,7 @@ public:
 
         doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 250);
         ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setValueLabelsEnabled(Axis::X, true);
-        QVector<double> x, observed, expected, low, high, calibrated;
-        double o = 0, e = 0, k = 0;
-        for (const ReturnLine &line : a.ByClaimMonth) {
-            o += line.Observed;
-            e += line.Expected;
-            k += line.ExpectedCalibrated;
-            const CountInterval band = PoissonBand(e);
-            x << line.Month - a.FirstMonth + 1;
-            chart->addValueLabel(Axis::X, x.back(), MonthLabel(line.Month));
-            observed << o;
-            expected << e;
-            low << band.Low;
-            high << band.High;
-            calibrated << k;
-        }
-        const auto add = [&chart, &x](const QVector<double> &y, const QString &label,
-                                      ChartControl::Style style) {
-            const int series = chart->seriesCount(1) + 1;
-            chart->setSeriesData(1, series, x, y);
-            chart->setSeriesStyle(1, series, style);
-            chart->addSeriesLabel(1, label);
-        };
-        add(expected, QStringLiteral("Previstas"), ChartControl::Style::Line);
-        add(low, QStringLiteral("Faixa de 95 %"), ChartControl::Style::Band);
-        add(high, QString(), ChartControl::Style::Band);
-        if (c.Fitted)
-            add(calibrated, QStringLiteral("Calibradas"), ChartControl::Style::Line);
-        add(observed, QStringLiteral("Observadas"), ChartControl::Style::Points);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Mês"));
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+        PlotCumulativeClaims(chart.chart, a);
         doc.chart(chart.get(), 260);
 
         doc.subheading(QStringLiteral("Lotes"));
@@ -572,18 +525,10 @@ public:
                    QStringLiteral("Intervalo de 95 %"), QStringLiteral("Qui-quadrado"),
                    QStringLiteral("Situação"), QStringLiteral("Situação (calibrado)")},
                   rows);
-        doc.paragraph(QStringLiteral("Situação: atenção abaixo de p = 10 %, crítico abaixo de "
-                                     "p = 1 %, pelo qui-quadrado do mês de venda."));
-    }
-
-private:
-    static bool analyse(const ReportContext &context, ReturnsAnalysis &analysis)
-    {
-        if (context.product.Returns.empty() || context.sample.empty())
-            return false;
-        ReturnsOptions options;
-        options.ClaimsPerPost = context.claimsPerPost;
-        return AnalyseReturns(context.product, context.sample, options, analysis) == 0;
+        doc.paragraph(QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
+                                     "p = %2 %, pelo qui-quadrado do mês de venda.")
+                          .arg(DefaultNumberText(100 * context.returnsOptions.Caution),
+                               DefaultNumberText(100 * context.returnsOptions.Critical)));
     }
 };
 

@@ -25,13 +25,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// clang-format off
+// The option every database command ends with.
+#define DATABASE_OPTION_HELP                                                                       \
+    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"         \
+    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"       \
+    "             the password from ~/.pgpass or PGPASSWORD)\n"
+
 const char *const ListHelp =
     "usage: veltrio-cli list [--db PATH]\n"
     "\n"
     "Prints the name of every stored product, one a line.\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
-    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
-    "             the password from ~/.pgpass or PGPASSWORD)\n";
+    DATABASE_OPTION_HELP;
 
 const char *const ExportHelp =
     "usage: veltrio-cli export NAME [-o FILE] [--with-version] [--db PATH]\n"
@@ -40,9 +45,7 @@ const char *const ExportHelp =
     "  -o FILE    the file to write\n"
     "  --with-version  adds the stored version (\"version\": N), for import --if-version\n"
     "  --         ends the options: the argument after it is the name, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
-    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
-    "             the password from ~/.pgpass or PGPASSWORD)\n";
+    DATABASE_OPTION_HELP;
 
 const char *const ImportHelp =
     "usage: veltrio-cli import FILE [--replace | --if-version N] [--db PATH]\n"
@@ -53,9 +56,7 @@ const char *const ImportHelp =
     "  --if-version N  overwrite it only while its stored version is N (see export\n"
     "             --with-version); otherwise nothing is written and the exit status is 3\n"
     "  --         ends the options: the argument after it is the file, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
-    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
-    "             the password from ~/.pgpass or PGPASSWORD)\n";
+    DATABASE_OPTION_HELP;
 
 const char *const RemoveHelp =
     "usage: veltrio-cli remove NAME... [--db PATH]\n"
@@ -63,9 +64,10 @@ const char *const RemoveHelp =
     "Removes the named products with their groups and sales. When a name is not stored\n"
     "nothing is removed (exit status 1).\n"
     "  --         ends the options: the arguments after it are names, even '-x'\n"
-    "  --db PATH  the product database (default: see veltrio-cli --help), or a server's\n"
-    "             postgresql://user@host:port/dbname?sslmode=... (libpq's connection URI;\n"
-    "             the password from ~/.pgpass or PGPASSWORD)\n";
+    DATABASE_OPTION_HELP;
+
+#undef DATABASE_OPTION_HELP
+// clang-format on
 
 namespace {
 

@@ -178,12 +178,10 @@ void FrmCusto::TxtMoney_Change(int box)
 {
     QLineEdit *text = box == 0 ? m_txtLucro : m_txtCusto;
     // Read as every number box of the program reads: a comma is the decimal separator too.
-    const double units = std::nearbyint(NumericValue(CommaToPoint(text->text())) * Money::Scale);
-    m_moneyTooLarge[box] = !(std::fabs(units) < Money::UnitsLimit);
-    if (m_moneyTooLarge[box])
-        return;
-    Money &amount = box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim;
-    amount = Money::fromUnits(static_cast<std::int64_t>(units));
+    const auto typed = Money::fromValue(NumericValue(CommaToPoint(text->text())));
+    m_moneyTooLarge[box] = !typed;
+    if (typed)
+        (box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim) = *typed;
 }
 
 void FrmCusto::cmdPlot_Click(int index)

@@ -174,12 +174,7 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
         if (box->text().trimmed().isEmpty())
             return Money{};
         const auto value = BoxNumber(box);
-        if (!value)
-            return std::nullopt;
-        const double units = std::nearbyint(*value * Money::Scale);
-        if (!(std::fabs(units) < Money::UnitsLimit))
-            return std::nullopt;
-        return Money::fromUnits(static_cast<std::int64_t>(units));
+        return value ? Money::fromValue(*value) : std::nullopt;
     };
     const auto gain = money(m_txtGanho);
     if (!gain)
@@ -227,6 +222,7 @@ bool FrmPrazos::Calculate()
         });
     m_rows = std::move(rows);
     m_options = inputs->options;
+    m_lengths = inputs->lengths;
     m_generation = SampleGeneration;
     m_hasFigures = true;
 

@@ -41,6 +41,7 @@ public:
     const std::vector<WarrantyComparisonRow> &rows() const { return m_rows; }
     int bestRow() const { return m_bestRow; } // index into rows(), -1 when none
     const WarrantyComparisonOptions &options() const { return m_options; }
+    const std::vector<std::int16_t> &lengths() const { return m_lengths; } // those of the rows
     // Figures are shown and the data have not changed since they were computed.
     bool hasCurrentFigures() const;
     ChartControl *chart() const { return m_chart; }
@@ -83,6 +84,7 @@ private:
 
     std::vector<WarrantyComparisonRow> m_rows;
     WarrantyComparisonOptions m_options; // those of the rows shown
+    std::vector<std::int16_t> m_lengths;
     int m_bestRow = -1;
     bool m_hasFigures = false;
     std::uint32_t m_generation = 0; // the simulation the figures were computed after

@@ -2,6 +2,7 @@
 
 #include "FrmCusto.h"
 #include "GridCells.h"
+#include "ReturnsFigures.h"
 #include "WeibullModelPanel.h"
 #include "WindowSupport.h"
 #include "engine/EngineError.h"
@@ -57,30 +58,11 @@ QTableWidget *AddTable(QWidget *parent, const QString &name)
     return table;
 }
 
-// "03/2026"
-QString MonthLabel(int calendarMonth)
-{
-    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
-}
-
 QString Number(double value, const char *pattern)
 {
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     return FormatPattern(value, QString::fromLatin1(pattern));
-}
-
-QString FlagText(ReturnFlag flag)
-{
-    switch (flag) {
-    case ReturnFlag::Within:
-        return QStringLiteral("Normal");
-    case ReturnFlag::Caution:
-        return QStringLiteral("Atenção");
-    case ReturnFlag::Critical:
-        return QStringLiteral("Crítico");
-    }
-    return {};
 }
 
 QColor FlagColour(ReturnFlag flag)
@@ -447,16 +429,13 @@ void FrmRetornos::fillMonths()
              << QStringLiteral("Esperadas acum.") << QStringLiteral("Mín. 95 % acum.")
              << QStringLiteral("Máx. 95 % acum.") << QStringLiteral("Calibrado acum.");
     std::vector<QStringList> rows;
-    double observed = 0, expected = 0, calibrated = 0;
-    for (const ReturnLine &line : m_analysis.ByClaimMonth) {
-        observed += line.Observed;
-        expected += line.Expected;
-        calibrated += line.ExpectedCalibrated;
-        const CountInterval band = PoissonBand(expected);
+    const CumulativeClaims sums = CumulativeClaimsOf(m_analysis);
+    for (int r = 0; r < int(m_analysis.ByClaimMonth.size()); ++r) {
+        const ReturnLine &line = m_analysis.ByClaimMonth[r];
         rows.push_back(QStringList{MonthLabel(line.Month)}
-                       << LineCells(line) << Number(observed, "0") << Number(expected, "0.0")
-                       << Number(band.Low, "0") << Number(band.High, "0")
-                       << Number(calibrated, "0.0"));
+                       << LineCells(line) << Number(sums.observed[r], "0")
+                       << Number(sums.expected[r], "0.0") << Number(sums.low[r], "0")
+                       << Number(sums.high[r], "0") << Number(sums.calibrated[r], "0.0"));
     }
     FillTable(m_tabelaMeses, headings, rows);
     for (int r = 0; r < int(m_analysis.ByClaimMonth.size()); ++r) {
@@ -511,8 +490,8 @@ void FrmRetornos::fillCalibration()
              c.Fitted ? Number(c.DevianceAfter, "0.00") : QString()},
             {QStringLiteral("Graus de liberdade"), QString::number(c.DofBefore),
              c.Fitted ? QString::number(c.Dof) : QString()},
-            {QStringLiteral("p"), Number(c.PBefore, "0.0000"),
-             c.Fitted ? Number(c.PAfter, "0.0000") : QString()},
+            {QStringLiteral("p"), c.PBefore ? Number(*c.PBefore, "0.0000") : QString(),
+             c.Fitted && c.PAfter ? Number(*c.PAfter, "0.0000") : QString()},
             {QStringLiteral("Células observadas"), QString::number(c.Cells),
              QString::number(c.Cells)}};
         if (!c.Fitted)
@@ -570,33 +549,9 @@ void FrmRetornos::fillForecast()
 
 void FrmRetornos::plotObserved()
 {
-    const ReturnsAnalysis &a = m_analysis;
-    const int months = int(a.ByClaimMonth.size());
-    QVector<double> x, observed, expected, low, high, calibrated;
-    double o = 0, e = 0, k = 0;
-    for (int i = 0; i < months; ++i) {
-        const ReturnLine &line = a.ByClaimMonth[i];
-        o += line.Observed;
-        e += line.Expected;
-        k += line.ExpectedCalibrated;
-        const CountInterval band = PoissonBand(e);
-        x << line.Month - a.FirstMonth + 1;
-        observed << o;
-        expected << e;
-        low << band.Low;
-        high << band.High;
-        calibrated << k;
-    }
     ChartControl *chart = m_chartObservado;
-    PrepareChart(chart, QStringLiteral("Reclamações acumuladas: observado vs. previsto"), months,
-                 a.FirstMonth);
-    AddSeries(chart, x, expected, QStringLiteral("Previstas"), Style::Line);
-    AddSeries(chart, x, low, QStringLiteral("Faixa de 95 %"), Style::Band);
-    AddSeries(chart, x, high, QString(), Style::Band);
-    if (a.Calibration.Fitted)
-        AddSeries(chart, x, calibrated, QStringLiteral("Calibradas"), Style::Line);
-    AddSeries(chart, x, observed, QStringLiteral("Observadas"), Style::Points);
-    chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+    PrepareChart(chart, QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 0, 0);
+    PlotCumulativeClaims(*chart, m_analysis);
     chart->setBatched(false);
 }
 
@@ -647,7 +602,10 @@ void FrmRetornos::ApplyToProduct()
                 .arg(k),
             ApplicationTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
         return;
-    ApplyCalibration(CurrentProduct, c.K);
+    if (ApplyCalibration(CurrentProduct, c.K) != EngineOk) {
+        ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return;
+    }
     SampleReady = false;
     UnsavedChanges = true;
     // The data entry window shows the new life model (its boxes write it back as shown).

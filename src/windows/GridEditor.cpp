@@ -308,19 +308,12 @@ void GridEditor::eraseLast(int row, int column)
 void GridEditor::moveOnAfterEnter(int row, int column)
 {
     if (m_kind == Kind::Returns) {
-        // Down the claim month to its last open cell, then to the first open cell of the next.
+        // Down the claim month to its last open cell, where it stays: the next digit typed would
+        // otherwise replace a count at the top of another month.
         for (int r = row + 1; r < lastRow(); ++r) {
             if (isEditableCell(r, column)) {
                 m_grid->setCurrentCell(r, column);
                 return;
-            }
-        }
-        for (int c = column + 1; c < lastColumn(); ++c) {
-            for (int r = 1; r < lastRow(); ++r) {
-                if (isEditableCell(r, c)) {
-                    m_grid->setCurrentCell(r, c);
-                    return;
-                }
             }
         }
         return;

@@ -261,6 +261,26 @@ private slots:
         QCOMPARE(RoundToSignificant(value, digits), rounded);
     }
 
+    // A single field read back as the decimal it holds, not as its binary neighbour.
+    void singleAsDecimal_data()
+    {
+        QTest::addColumn<float>("single");
+        QTest::addColumn<double>("decimal");
+        QTest::newRow("0.9") << 0.9f << 0.9;
+        QTest::newRow("0.845") << 0.845f << 0.845;
+        QTest::newRow("whole") << 1.0f << 1.0;
+        QTest::newRow("seven digits") << 1.234567f << 1.234567;
+        QTest::newRow("tiny") << 1e-30f << 1e-30;
+        QTest::newRow("negative") << -2.5e7f << -2.5e7;
+        QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << qInf();
+    }
+    void singleAsDecimal()
+    {
+        QFETCH(float, single);
+        QFETCH(double, decimal);
+        QCOMPARE(SingleAsDecimal(single), decimal);
+    }
+
     void arrayMax()
     {
         QCOMPARE(ArrayMax({99.0, 3, 7, 7, 2}), 7.0); // element 0 is never looked at

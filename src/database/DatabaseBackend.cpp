@@ -1,0 +1,96 @@
+#include "DatabaseBackend.h"
+
+#include "PostgresBackend.h"
+#include "SqliteBackend.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <utility>
+
+DbResult FailedBecause(const QString &message, const DbError &error)
+{
+    return DbResult::failure(message, error.detail);
+}
+
+DatabaseBackend::DatabaseBackend(QString location, QString connectionName)
+    : m_location(std::move(location)), m_connectionName(std::move(connectionName))
+{}
+
+DatabaseBackend::~DatabaseBackend()
+{
+    dropConnection();
+}
+
+QSqlDatabase DatabaseBackend::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void DatabaseBackend::dropConnection()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = connection();
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void DatabaseBackend::bindName(QSqlQuery &query, const QString &name) const
+{
+    query.addBindValue(name);
+}
+
+bool DatabaseBackend::exec(const QString &sql, DbError &error) const
+{
+    QSqlQuery query(connection());
+    if (query.exec(sql))
+        return true;
+    error = errorOf(query.lastError());
+    return false;
+}
+
+bool DatabaseBackend::exec(QSqlQuery &query, DbError &error) const
+{
+    if (query.exec())
+        return true;
+    error = errorOf(query.lastError());
+    return false;
+}
+
+bool DatabaseBackend::beforeChange(const QString &, DbError &)
+{
+    return true;
+}
+
+void DatabaseBackend::afterWrite(bool, const DbError &) {}
+
+bool DatabaseBackend::write(DbError &error, const std::function<bool(DbError &)> &body,
+                            const QString &backupPath)
+{
+    error = {};
+    bool committed = false;
+    if (beginWrite(error)) {
+        if (beforeChange(backupPath, error) && body(error)) {
+            QSqlQuery commit(connection());
+            committed = commit.exec(QStringLiteral("COMMIT"));
+            if (!committed)
+                error = errorOf(commit.lastError());
+        }
+    }
+    if (!committed)
+        QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+    afterWrite(committed, error);
+    return committed;
+}
+
+std::unique_ptr<DatabaseBackend> MakeBackend(const QString &location, const QString &connectionName)
+{
+    if (PostgresBackend::Handles(location))
+        return std::make_unique<PostgresBackend>(location, connectionName);
+    return std::make_unique<SqliteBackend>(location, connectionName);
+}
