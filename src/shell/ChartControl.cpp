@@ -45,6 +45,7 @@ struct AxisState
     double origin = 0;
     bool visible = true;
     bool labelsEnabled = false;
+    double labelUnit = 1;
     QVector<QPair<double, QString>> labels;
     bool amounts = false;
 };
@@ -424,6 +425,20 @@ struct ChartControl::Impl
     {
         const AxisState &s = axis(a);
         return s.originAuto ? minInForce(a) : s.origin;
+    }
+
+    // Where the bars of a value axis stand: its origin, or for Y2 without one the height on Y2 of
+    // the line that an origin set on Y draws.
+    double barBase(Axis a) const
+    {
+        const AxisState &y = axis(Axis::Y);
+        if (a != Axis::Y2 || !axis(Axis::Y2).originAuto || y.originAuto)
+            return originInForce(a);
+        const double low = minInForce(Axis::Y), high = maxInForce(Axis::Y);
+        if (!(high > low))
+            return originInForce(a);
+        const double share = std::clamp((y.origin - low) / (high - low), 0.0, 1.0);
+        return minInForce(Axis::Y2) + share * (maxInForce(Axis::Y2) - minInForce(Axis::Y2));
     }
 
     // The point size of the smallest text the chart shows.
@@ -818,6 +833,16 @@ QVector<QPair<double, QString>> ChartControl::valueLabels(Axis axis) const
     return d->axis(axis).labels;
 }
 
+void ChartControl::setAxisLabelUnit(Axis axis, double perUnit)
+{
+    d->axis(axis).labelUnit = perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1;
+}
+
+double ChartControl::axisLabelUnit(Axis axis) const
+{
+    return d->axis(axis).labelUnit;
+}
+
 void ChartControl::setXMarker(double position, const QString &label)
 {
     d->xMarker = position;
@@ -1112,7 +1137,7 @@ void ChartControl::rebuild()
                 bars->setWidth(slot * 0.8 / std::max<qsizetype>(1, group.series.size()));
                 // QCPBars stacks a bar on its base value; the bar of a value reaches that value
                 // on the axis, so it is drawn as its distance from the origin.
-                const double origin = d->originInForce(valueId);
+                const double origin = d->barBase(valueId);
                 QVector<double> lengths = series.y;
                 for (double &v : lengths)
                     v -= origin;

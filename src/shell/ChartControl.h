@@ -93,7 +93,9 @@ public:
     bool isLegendVisible() const;
 
     // Axes. Min, Max and Origin read back the values in force (automatic or fixed). Setting Min
-    // or Max fixes it; setAxisAuto returns both to automatic (the data's range).
+    // or Max fixes it; setAxisAuto returns both to automatic (the data's range). Bars stand on
+    // their axis's origin; bars of Y2 with no origin of their own stand on the line where X
+    // crosses Y, when an origin of Y sets it.
     void setAxisTitle(Axis axis, const QString &title);
     QString axisTitle(Axis axis) const;
     void setAxisMin(Axis axis, double value);
@@ -125,6 +127,10 @@ public:
     void clearValueLabels(Axis axis);
     void setFirstValueLabelValue(Axis axis, double value);
     QVector<QPair<double, QString>> valueLabels(Axis axis) const;
+    // How much of what the axis's labels count one unit of the axis holds (a period axis labelled
+    // in days: the days of a period); the axis-scale dialog speaks in those. 1 unless set.
+    void setAxisLabelUnit(Axis axis, double perUnit);
+    double axisLabelUnit(Axis axis) const;
 
     // A vertical line at a position on the X axis, with a legend entry when it has a label
     void setXMarker(double position, const QString &label = {});
