@@ -704,33 +704,59 @@ void MDIGarantia::cascade()
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
     m_mdi->cascadeSubWindows();
     for (QMdiSubWindow *sub : windows)
-        keepInClientArea(sub, sub->geometry());
+        sub->setGeometry(placedInClientArea(sub, sub->geometry()));
     action(Indexed("MenuWindow", 0))->setChecked(true);
     action(Indexed("MenuWindow", 1))->setChecked(false);
 }
 
+namespace {
+
+// How much of the windows' area others cover, counted once for each pair.
+qint64 CoveredArea(const QList<QRect> &rects)
+{
+    qint64 covered = 0;
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        for (qsizetype j = i + 1; j < rects.size(); ++j) {
+            const QRect common = rects[i].intersected(rects[j]);
+            covered += qint64(common.width()) * common.height();
+        }
+    return covered;
+}
+
+} // namespace
+
 void MDIGarantia::tileSideBySide()
 {
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
-    if (!windows.isEmpty()) {
-        // Side by side while every window keeps the width it needs to be read; beyond that in
-        // rows, the last row's windows sharing its width.
-        const QRect area = m_mdi->viewport()->rect();
-        const int count = int(windows.size());
-        int needed = 0;
-        for (const QMdiSubWindow *sub : windows)
-            needed = std::max({needed, sub->minimumWidth(), sub->minimumSizeHint().width()});
-        int columns = count;
-        while (columns > 1 && area.width() / columns < needed)
-            --columns;
+    const int count = int(windows.size());
+    // Side by side, or in rows (the last row's windows sharing its width) where that would
+    // squeeze them: each window keeps the size it needs to be read, and of the arrangements the
+    // one that leaves the least of them covered is taken.
+    const QRect area = m_mdi->viewport()->rect();
+    QList<QRect> best;
+    qint64 leastCovered = -1;
+    for (int columns = count; columns >= 1; --columns) {
         const int rows = (count + columns - 1) / columns;
         const int height = area.height() / rows;
+        QList<QRect> placed;
         for (int i = 0; i < count; ++i) {
             const int row = i / columns;
             const int inRow = row == rows - 1 ? count - row * columns : columns;
             const int width = area.width() / inRow;
-            keepInClientArea(windows[i], QRect((i % columns) * width, row * height, width, height));
+            placed.append(placedInClientArea(
+                windows[i], QRect((i % columns) * width, row * height, width, height)));
         }
+        const qint64 covered = CoveredArea(placed);
+        if (leastCovered < 0 || covered < leastCovered) {
+            best = placed;
+            leastCovered = covered;
+        }
+    }
+    // Later rows in front: where a window needs more than its row, the title of the one below
+    // stays in sight.
+    for (int i = 0; i < count; ++i) {
+        windows[i]->setGeometry(best[i]);
+        windows[i]->raise();
     }
     action(Indexed("MenuWindow", 0))->setChecked(false);
     action(Indexed("MenuWindow", 1))->setChecked(true);
@@ -750,18 +776,20 @@ QList<QMdiSubWindow *> MDIGarantia::restoredChildWindows()
     return windows;
 }
 
-// Places a child window in the wanted rectangle as far as its own size limits allow (the
-// modelling help has a fixed size), moved back inside the client area where it would stick out.
-void MDIGarantia::keepInClientArea(QMdiSubWindow *sub, const QRect &wanted)
+// Where a child window goes for the wanted rectangle as far as its own size limits allow (the
+// modelling help has a fixed size, the others a size below which they cannot be read), moved back
+// inside the client area where it would stick out.
+QRect MDIGarantia::placedInClientArea(const QMdiSubWindow *sub, const QRect &wanted) const
 {
     const QRect area = m_mdi->viewport()->rect();
     const QSize size = wanted.size()
                            .boundedTo(area.size())
                            .expandedTo(sub->minimumSize())
+                           .expandedTo(sub->minimumSizeHint())
                            .boundedTo(sub->maximumSize());
     const int x = std::clamp(wanted.x(), 0, std::max(0, area.width() - size.width()));
     const int y = std::clamp(wanted.y(), 0, std::max(0, area.height() - size.height()));
-    sub->setGeometry(QRect(QPoint(x, y), size));
+    return QRect(QPoint(x, y), size);
 }
 
 void MDIGarantia::about()

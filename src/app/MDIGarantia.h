@@ -106,7 +106,7 @@ protected:
 
 private:
     QList<QMdiSubWindow *> restoredChildWindows();
-    void keepInClientArea(QMdiSubWindow *sub, const QRect &wanted);
+    QRect placedInClientArea(const QMdiSubWindow *sub, const QRect &wanted) const;
     // One row of the table from a child window's tabs to its menu entries.
     struct WindowMenus
     {

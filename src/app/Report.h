@@ -52,7 +52,9 @@ struct ReportContext
 std::int16_t ComputeReportAnalyses(ReportContext &context);
 
 // The pages as a section writes them: a cursor runs down the page, a block that does not fit
-// starts a new one. Coordinates are in points of 1/96 inch (the charts' own unit).
+// starts a new one. A heading waits for what follows it and goes to the page that takes both; a
+// page never ends with a heading nor starts with the last line of a table. Coordinates are in
+// points of 1/96 inch (the charts' own unit).
 class ReportDocument
 {
 public:
@@ -60,28 +62,47 @@ public:
                    int totalPages);
 
     void title(const QString &text);
-    void heading(const QString &text); // a section's title
-    // A part of a section, kept on one page with the keep points that follow it.
-    void subheading(const QString &text, double keep = 80);
+    void heading(const QString &text);    // a section's title
+    void subheading(const QString &text); // a part of a section
     void paragraph(const QString &text);
     // Label and value pairs in two columns.
     void facts(const std::vector<std::pair<QString, QString>> &pairs);
     // A table with a header row; columns after the first are right aligned. Rows that do not fit
-    // continue on the next page under a repeated header.
-    void table(const QStringList &header, const std::vector<QStringList> &rows);
-    // The chart as vector drawing, the full text width and the given height.
-    void chart(ChartControl &chart, double height = 300);
+    // continue on the next page under a repeated header. The note, a paragraph under the table,
+    // stays on the page of its last rows.
+    void table(const QStringList &header, const std::vector<QStringList> &rows,
+               const QString &note = {});
+    // The chart as vector drawing, the full text width and the given height, with the note
+    // under it on the same page.
+    void chart(ChartControl &chart, double height = 300, const QString &note = {});
     void newPage();
     void finish(); // the last page's number
 
     int pageCount() const { return m_page; }
     double width() const { return m_width; }
 
+    // Told of each chart as it is drawn: its page, and the last heading above it with its page.
+    using ChartWatch =
+        std::function<void(ChartControl &chart, int page, const QString &heading, int headingPage)>;
+    void setChartWatch(ChartWatch watch) { m_chartWatch = std::move(watch); }
+
 private:
+    struct Heading
+    {
+        QString text;
+        bool section; // a section's title, else a part's
+    };
+
     void ensureSpace(double height);
+    // Room for the waiting headings and the first height of what follows them, on this page or
+    // the next; then the headings are written.
+    void place(double firstHeight);
+    double headingHeight(const Heading &heading) const;
     void pageFooter();
     double textHeight(const QFont &font, const QString &text, double width) const;
     void block(const QFont &font, const QString &text, double spaceAfter);
+    void write(const QFont &font, const QString &text, double height, double spaceAfter);
+    double noteHeight(const QString &note) const;
 
     ChartPagePainter &m_pagePainter;
     QPagedPaintDevice &m_device;
@@ -90,6 +111,10 @@ private:
     int m_page = 1;
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0;
     double m_y = 0;
+    std::vector<Heading> m_waiting;
+    QString m_lastHeading;
+    int m_lastHeadingPage = 0;
+    ChartWatch m_chartWatch;
 };
 
 // One section of the report.
@@ -114,7 +139,8 @@ using ReportProgress = std::function<void(const QString &section, int done, int 
 // written.
 bool WriteReport(const QString &path, const ReportContext &context,
                  const std::vector<std::unique_ptr<ReportSection>> &sections, QString &error,
-                 const ReportProgress &progress = {});
+                 const ReportProgress &progress = {},
+                 const ReportDocument::ChartWatch &chartWatch = {});
 
 // The headless report: "veltrio --report PRODUCT.json -o FILE.pdf [--gain G --loss L]
 // [--claims-per-post C] [--days D,D,...]". Prints one line on stderr and returns 1 on any

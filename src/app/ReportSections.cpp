@@ -11,25 +11,29 @@
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
 #include "weibull/Weibull.h"
+#include "windows/FrmCusto.h"
 #include "windows/ReturnsFigures.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 using Axis = ChartControl::Axis;
 
+// Figures with thousands separators, rounded as the windows round them.
 QString Number(double value, int decimals)
 {
-    return RegionalLocale().toString(value, 'f', decimals);
+    return GroupedNumberText(value, decimals);
 }
 
 QString Whole(double value)
 {
-    return RegionalLocale().toString(static_cast<qlonglong>(std::llround(value)));
+    return GroupedNumberText(value, 0);
 }
 
 QString Percent(double share)
@@ -55,7 +59,8 @@ QString Amount(double value)
     return Number(value, 2);
 }
 
-// A chart of the report: laid out by the page, fonts of print size.
+// A chart of the report: laid out by the page, fonts of print size, its value axes from zero so
+// that the swings of a line read at their true size.
 struct ReportChart
 {
     ChartControl chart;
@@ -67,6 +72,9 @@ struct ReportChart
     ChartControl *operator->() { return &chart; }
     ChartControl &get()
     {
+        for (Axis axis : {Axis::Y, Axis::Y2})
+            if (chart.axisMin(axis) > 0)
+                chart.setAxisMin(axis, 0);
         chart.setBatched(false);
         return chart;
     }
@@ -131,8 +139,8 @@ public:
                    QStringLiteral("Uso: Localização (L)"), QStringLiteral("Uso: Forma (Gamma)"),
                    QStringLiteral("Uso: Escala (Theta)"), QStringLiteral("Uso: t_0.50"),
                    QStringLiteral("Uso: média")},
-                  rows);
-        doc.paragraph(QStringLiteral("O uso de cada grupo é dado em ") + context.unit +
+                  rows,
+                  QStringLiteral("O uso de cada grupo é dado em ") + context.unit +
                       QStringLiteral(" por dia."));
 
         const int months = std::min<int>(p.SalesMonths, int(SalesSeriesLength(p)));
@@ -204,7 +212,7 @@ public:
         });
         const double warrantyEnd = double(p.WarrantyDays) / p.StepDays;
 
-        doc.subheading(QStringLiteral("Falhas acumuladas"), 270);
+        doc.subheading(QStringLiteral("Falhas acumuladas"));
         ReportChart cumulative;
         QVector<double> x, y;
         for (int i = 1; i <= p.PeriodCount && i < int(p.LotCumFailures.size()); ++i) {
@@ -217,7 +225,7 @@ public:
         PeriodLabels(&cumulative.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
         doc.chart(cumulative.get(), 260);
 
-        doc.subheading(QStringLiteral("Percentual de falhas e reclamações por período"), 270);
+        doc.subheading(QStringLiteral("Percentual de falhas e reclamações por período"));
         ReportChart shares;
         QVector<double> failures, claims;
         for (int i = 1; i <= p.PeriodCount && i < int(p.LotPeriodShares.size()); ++i) {
@@ -235,21 +243,22 @@ public:
         shares->addSeriesLabel(1, QStringLiteral("Falhas"));
         shares->addSeriesLabel(1, QStringLiteral("Reclamações"));
         PeriodLabels(&shares.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
-        doc.chart(shares.get(), 260);
-        doc.paragraph(QStringLiteral("A linha vertical marca o fim do prazo de garantia (%1 dias).")
-                          .arg(p.WarrantyDays));
+        doc.chart(shares.get(), 260,
+                  QStringLiteral("A linha vertical marca o fim do prazo de garantia (%1 dias).")
+                      .arg(p.WarrantyDays));
     }
 };
 
-// The period axis of the multi-lot charts: the day count at every second period.
-void SalesAxis(ChartControl *chart, const ProductData &p)
+// The period axis of the multi-lot charts: the day count at every second period. Bars are
+// centred on their period's end: the axis leaves room for the half of the last one.
+void SalesAxis(ChartControl *chart, const ProductData &p, bool bars = false)
 {
     const int months = MonthsPerPeriod(p);
     const double end = months > 0 ? double(p.SalesMonths) / months : 0;
     chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     PeriodLabels(chart, int(end), 2, p.StepDays, -1);
     chart->setAxisMin(Axis::X, 0);
-    chart->setAxisMax(Axis::X, end);
+    chart->setAxisMax(Axis::X, end + (bars ? 0.5 : 0));
 }
 
 QVector<double> PeriodX(int periods)
@@ -298,8 +307,7 @@ public:
         const QString names[] = {QStringLiteral("Falhas"), QStringLiteral("Reclamações")};
         for (int view = 0; view < 2; ++view) {
             doc.subheading(QStringLiteral("Vendas e ") + names[view].toLower() +
-                               QStringLiteral(" por mês"),
-                           250);
+                           QStringLiteral(" por mês"));
             ReportChart chart;
             SalesAxis(&chart.chart, p);
             chart->setLegendVisible(true);
@@ -311,9 +319,9 @@ public:
             doc.chart(chart.get(), 240);
         }
 
-        doc.subheading(QStringLiteral("Assistência técnica"), 250);
+        doc.subheading(QStringLiteral("Assistência técnica"));
         ReportChart service;
-        SalesAxis(&service.chart, p);
+        SalesAxis(&service.chart, p, true);
         service->setLegendVisible(true);
         Series(&service.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações"), x,
                postClaims);
@@ -326,18 +334,13 @@ public:
         doc.subheading(QStringLiteral("Tabela"));
         std::vector<QStringList> rows;
         for (int i = 1; i <= periods; ++i) {
-            QStringList row{DefaultNumberText(table[i][1])};
+            QStringList row{Whole(table[i][1])};
             for (int c = 2; c <= 7; ++c)
-                row << Number(table[i][c], 1);
+                row << Number(table[i][c], FrmCusto::TableDecimals(table, c));
             rows.push_back(row);
         }
-        doc.table({QStringLiteral("Tempo [Dias]"), QStringLiteral("Vendas: Período"),
-                   QStringLiteral("Vendas: Acumulado"), QStringLiteral("Falhas: Período"),
-                   QStringLiteral("Falhas: Acumulado"), QStringLiteral("Reclamações: Período"),
-                   QStringLiteral("Reclamações: Acumulado")},
-                  rows);
-        doc.paragraph(
-            QStringLiteral("Valores por mês de cada período de %1 dias.").arg(p.StepDays));
+        doc.table(FrmCusto::TableHeadings(), rows,
+                  QStringLiteral("Valores por mês de cada período de %1 dias.").arg(p.StepDays));
     }
 };
 
@@ -373,12 +376,12 @@ public:
         const QVector<double> x = PeriodX(int(gains.size()));
         Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Ganho"), x, gains);
         Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Perda"), x, losses);
-        const QString unit = QStringLiteral("(x $") + DefaultNumberText(scale) + u')';
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Vendas ") + unit);
-        chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda Reclamações ") + unit);
+        const QString unit =
+            QStringLiteral(" (") + ScaledUnitText(QStringLiteral("$"), scale) + u')';
+        chart->setAxisTitle(Axis::Y, QStringLiteral("Ganho") + unit);
+        chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda") + unit);
         chart->setAxisVisible(Axis::Y2, true);
-        doc.chart(chart.get(), 260);
-        doc.paragraph(QStringLiteral("Ganho e perda por mês de cada período."));
+        doc.chart(chart.get(), 260, QStringLiteral("Ganho e perda por mês de cada período."));
     }
 };
 
@@ -393,64 +396,48 @@ public:
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
         const auto &rows = context.comparison;
-        const bool sales =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasSales; });
-        const bool money =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasMoney; });
-        QStringList header{QStringLiteral("Garantia [Dias]"), QStringLiteral("Falhas no lote"),
-                           QStringLiteral("Reclamações no lote")};
-        if (sales)
-            header << QStringLiteral("Falhas") << QStringLiteral("Reclamações")
-                   << QStringLiteral("Postos (pico)") << QStringLiteral("Postos (soma)");
-        if (money)
-            header << QStringLiteral("Ganho total") << QStringLiteral("Perda total")
-                   << QStringLiteral("Resultado líquido");
-        std::vector<QStringList> table;
-        const WarrantyComparisonRow *best = nullptr;
-        QVector<double> days, claimShare, net;
-        for (const WarrantyComparisonRow &r : rows) {
-            QStringList line{Whole(r.warrantyDays)};
-            if (r.errorCode != 0) {
-                line << QStringLiteral("erro %1").arg(r.errorCode);
-                while (line.size() < header.size())
-                    line << QString();
-                table.push_back(line);
-                continue;
-            }
-            line << Percent(r.lotFailureShare) << Percent(r.lotClaimShare);
-            if (sales)
-                line << Whole(r.failures) << Whole(r.claims) << Whole(r.peakPosts)
-                     << Whole(r.totalPosts);
-            if (money)
-                line << Amount(r.totalGain) << Amount(r.totalLoss) << Amount(r.netResult);
-            table.push_back(line);
-            days << r.warrantyDays;
-            claimShare << r.lotClaimShare * 100;
-            net << r.netResult;
-            if (r.hasMoney && (!best || r.netResult > best->netResult))
-                best = &r;
-        }
-        doc.paragraph(QStringLiteral("Cada linha é a análise do produto com o prazo de garantia "
-                                     "indicado; o prazo do produto é de %1 dias.")
+        const WarrantyComparisonOptions &o = context.comparisonOptions;
+        doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
+                                     "garantia, com o prazo de cada linha; o prazo do produto é de "
+                                     "%1 dias.")
                           .arg(context.product.WarrantyDays));
-        doc.table(header, table);
-        if (best)
-            doc.paragraph(QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
-                              .arg(Amount(best->netResult), Whole(best->warrantyDays)));
+        const auto optional = [](const std::optional<double> &percent) {
+            return percent ? DefaultNumberText(*percent) : QStringLiteral("–");
+        };
+        QString policy = WarrantyPolicyText(o.policy);
+        if (o.policy == WarrantyPolicy::Combined)
+            policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
+        doc.facts({{QStringLiteral("Ganho/un. vendida ($)"), MoneyText(o.gainPerUnit.toDouble())},
+                   {QStringLiteral("Perda média por reclamação ($)"),
+                    MoneyText(o.lossPerClaim.toDouble())},
+                   {QStringLiteral("Reclamações por posto/mês"), Whole(o.claimsPerPost)},
+                   {QStringLiteral("Vendas adicionais por mês de garantia (%)"),
+                    DefaultNumberText(o.salesUpliftPercent)},
+                   {QStringLiteral("Acréscimo de ganho por mês de garantia ($)"),
+                    MoneyText(o.premiumPerMonth.toDouble())},
+                   {QStringLiteral("Reserva máxima (% do ganho)"), optional(o.reservePercent)},
+                   {QStringLiteral("Margem da garantia estendida (%)"), optional(o.marginPercent)},
+                   {QStringLiteral("Política"), policy}});
+        for (const QString &line : WarrantyDecisionLines(rows, o))
+            doc.paragraph(line);
+
+        // The window's one table, in parts that fit the page's width.
+        const auto write = [&doc](const ComparisonTable &table) {
+            if (table.headings.size() > 1)
+                doc.table(table.headings, table.rows);
+        };
+        write(WarrantyComparisonTable(rows, o, LotColumns | SalesColumns));
+        write(WarrantyComparisonTable(rows, o, MoneyColumns));
+        std::vector<WarrantyComparisonRow> extended;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
+                     [](const WarrantyComparisonRow &r) { return r.hasExtension; });
+        if (!extended.empty()) {
+            doc.paragraph(QStringLiteral("Estender a garantia além da do produto:"));
+            write(WarrantyComparisonTable(extended, o, ExtensionColumns));
+        }
 
         ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Prazo de garantia [Dias]"));
-        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações no lote"),
-               days, claimShare);
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações no lote [%]"));
-        if (money) {
-            Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Resultado líquido"),
-                   days, net);
-            chart->setAxisTitle(Axis::Y2, QStringLiteral("Resultado líquido"));
-            chart->setAxisVisible(Axis::Y2, true);
-        }
-        chart->setXMarker(context.product.WarrantyDays);
+        PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);
     }
 };
@@ -508,7 +495,7 @@ public:
         if (const QString flat = FlatLikelihoodLine(c); !flat.isEmpty())
             doc.paragraph(flat);
 
-        doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 250);
+        doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"));
         ReportChart chart;
         PlotCumulativeClaims(chart.chart, a);
         doc.chart(chart.get(), 260);
@@ -529,11 +516,11 @@ public:
                    QStringLiteral("Observadas"), QStringLiteral("Esperadas"), ObservedIntervalName,
                    ExpectedBandName, QStringLiteral("Qui-quadrado"), QStringLiteral("Situação"),
                    QStringLiteral("Situação (calibrado)")},
-                  rows);
-        doc.paragraph(QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
-                                     "p = %2 %, pelo qui-quadrado do mês de venda.")
-                          .arg(DefaultNumberText(100 * context.returnsOptions.Caution),
-                               DefaultNumberText(100 * context.returnsOptions.Critical)));
+                  rows,
+                  QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
+                                 "p = %2 %, pelo qui-quadrado do mês de venda.")
+                      .arg(DefaultNumberText(100 * context.returnsOptions.Caution),
+                           DefaultNumberText(100 * context.returnsOptions.Critical)));
     }
 };
 

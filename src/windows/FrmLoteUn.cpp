@@ -291,6 +291,7 @@ std::optional<PeriodAxis> ReadPeriodAxis(const ProductData &p)
 void LabelPeriods(ChartControl *chart, int count, int every, int stepDays, double marker)
 {
     chart->clearValueLabels(Axis::X);
+    chart->setAxisLabelUnit(Axis::X, stepDays);
     chart->setXMarker(marker);
     for (int i = 0; i <= count; i += every)
         chart->addValueLabel(Axis::X, i, QString::number(stepDays * i));

@@ -600,7 +600,8 @@ void TestFrmLoteUn::chartMarks()
     QCOMPARE(second->borderType(), 0);
 }
 
-// The release opens the dialog on the chart's limits (the X axis in periods); it marks nothing.
+// The release opens the dialog on the chart's limits, the X axis in the days its labels show (24
+// periods of 30 days); it marks nothing.
 void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
 {
     openProduct(HandProduct(360));
@@ -610,12 +611,12 @@ void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
     WhenModal([&](QWidget *dialog) {
         for (int k = 0; k < 6; ++k)
             shown << dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(%1)").arg(k))->text();
-        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("12"));
+        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("360"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("OkCmnd"), Qt::LeftButton);
     });
     ClickChart(chart, Qt::RightButton);
     QCOMPARE(shown.value(3), QStringLiteral(" 0 "));
-    QCOMPARE(shown.value(4), FormatByMagnitude(FormatAutomatic, 24));
+    QCOMPARE(shown.value(4), QStringLiteral("720"));
     QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
     QCOMPARE(chart->borderType(), 0);
 }

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -83,6 +84,8 @@ private slots:
     void aboutBox();
     void printerSetup();
     void windowMenuArranges();
+    void sideBySideKeepsEveryWindowReadable_data();
+    void sideBySideKeepsEveryWindowReadable();
     void analysisMenus();
     void multiLotMenuSteps();
     void failedRunLeavesEarlierResultsWhole_data();
@@ -1009,6 +1012,55 @@ void TestShell::windowMenuArranges()
         for (QMdiSubWindow *child : MdiArea()->subWindowList()) {
             QVERIFY2(!child->isMinimized() && child->isVisible(), entry);
             QVERIFY2(area.contains(child->geometry()), entry);
+        }
+    }
+}
+
+void TestShell::sideBySideKeepsEveryWindowReadable_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<bool>("allWindows"); // else the data entry, single-lot and comparison ones
+    QTest::newRow("three windows side by side") << QSize(1900, 1000) << false;
+    QTest::newRow("five windows in rows") << QSize(1024, 700) << true;
+}
+
+// Each window keeps the size it needs to be read, inside the client area, side by side or in
+// rows; where they cannot all fit, the title of every window stays in sight.
+void TestShell::sideBySideKeepsEveryWindowReadable()
+{
+    QFETCH(QSize, mainSize);
+    QFETCH(bool, allWindows);
+    startProgram();
+    MainWindow()->resize(mainSize);
+    OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+    menu("MenuUnico(0)")->trigger();
+    QTRY_VERIFY(!FrmMensagem::Instance());
+    if (allWindows)
+        menu("MenuVarios(3)")->trigger();
+    menu("MenuPrazos")->trigger();
+    if (allWindows) {
+        emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise"))->aboutToShow();
+        menu("MenuRetornos")->trigger();
+    }
+    QCOMPARE(MdiArea()->subWindowList().size(), qsizetype(allWindows ? 5 : 3));
+
+    menu("MenuWindow(1)")->trigger();
+    const QRect area = MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow *> stacked = MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        const QMdiSubWindow *sub = stacked[i];
+        const QString name = sub->widget()->objectName();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+        QVERIFY2(sub->width() >= std::max(sub->minimumWidth(), sub->minimumSizeHint().width()) &&
+                     sub->height() >=
+                         std::max(sub->minimumHeight(), sub->minimumSizeHint().height()),
+                 qPrintable(name));
+        const QPoint title = sub->geometry().topLeft() + QPoint(40, 8);
+        for (qsizetype above = i + 1; above < stacked.size(); ++above) {
+            const QRect other = stacked[above]->geometry();
+            QVERIFY2(!other.contains(title), qPrintable(name));
+            if (!allWindows)
+                QVERIFY2(!other.intersects(sub->geometry()), qPrintable(name));
         }
     }
 }
