@@ -13,11 +13,13 @@
 #include "weibull/Weibull.h"
 #include "windows/FrmCusto.h"
 #include "windows/ReturnsFigures.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -50,11 +52,6 @@ QString Significant(std::optional<double> value)
 QString Factor(float value)
 {
     return RegionalLocale().toString(double(value), 'g', 7);
-}
-
-QString Amount(double value)
-{
-    return Number(value, 2);
 }
 
 // A chart of the report: laid out by the page, fonts of print size, its value axes from zero so
@@ -362,11 +359,11 @@ public:
             losses << multi.MonthlyLoss[i] / scale;
         }
         doc.facts({
-            {QStringLiteral("Ganho por unidade vendida"), Amount(p.GainPerUnit.toDouble())},
-            {QStringLiteral("Perda média por reclamação"), Amount(p.LossPerClaim.toDouble())},
-            {QStringLiteral("Ganho total"), Amount(gain)},
-            {QStringLiteral("Perda total"), Amount(loss)},
-            {QStringLiteral("Resultado líquido"), Amount(gain - loss)},
+            {QStringLiteral("Ganho por unidade vendida"), MoneyText(p.GainPerUnit.toDouble())},
+            {QStringLiteral("Perda média por reclamação"), MoneyText(p.LossPerClaim.toDouble())},
+            {QStringLiteral("Ganho total"), MoneyText(gain)},
+            {QStringLiteral("Perda total"), MoneyText(loss)},
+            {QStringLiteral("Resultado líquido"), MoneyText(gain - loss)},
         });
         ReportChart chart;
         SalesAxis(&chart.chart, p);
@@ -394,73 +391,49 @@ public:
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
         const auto &rows = context.comparison;
-        const bool sales =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasSales; });
-        const bool money =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasMoney; });
-        QStringList header{QStringLiteral("Garantia [Dias]"), QStringLiteral("Falhas no lote"),
-                           QStringLiteral("Reclamações no lote")};
-        if (sales)
-            header << QStringLiteral("Falhas") << QStringLiteral("Reclamações")
-                   << QStringLiteral("Postos (pico)") << QStringLiteral("Postos (soma)");
-        if (money)
-            header << QStringLiteral("Ganho total") << QStringLiteral("Perda total")
-                   << QStringLiteral("Resultado líquido");
-        std::vector<QStringList> table;
-        const WarrantyComparisonRow *best = nullptr;
-        QVector<double> days, claimShare, net;
-        for (const WarrantyComparisonRow &r : rows) {
-            QStringList line{Whole(r.warrantyDays)};
-            if (r.errorCode != 0) {
-                line << QStringLiteral("erro %1").arg(r.errorCode);
-                while (line.size() < header.size())
-                    line << QString();
-                table.push_back(line);
-                continue;
-            }
-            line << Percent(r.lotFailureShare) << Percent(r.lotClaimShare);
-            if (sales)
-                line << Whole(r.failures) << Whole(r.claims) << Whole(r.peakPosts)
-                     << Whole(r.totalPosts);
-            if (money)
-                line << Amount(r.totalGain) << Amount(r.totalLoss) << Amount(r.netResult);
-            table.push_back(line);
-            days << r.warrantyDays;
-            claimShare << r.lotClaimShare * 100;
-            net << r.netResult;
-            if (r.hasMoney && (!best || r.netResult > best->netResult))
-                best = &r;
-        }
-        doc.paragraph(QStringLiteral("Cada linha é a análise do produto com o prazo de garantia "
-                                     "indicado; o prazo do produto é de %1 dias.")
+        const WarrantyComparisonOptions &o = context.comparisonOptions;
+        doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
+                                     "garantia, com o prazo de cada linha; o prazo do produto é de "
+                                     "%1 dias.")
                           .arg(context.product.WarrantyDays));
-        doc.table(header, table,
-                  best ? QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
-                             .arg(Amount(best->netResult), Whole(best->warrantyDays))
-                       : QString());
+        const auto optional = [](const std::optional<double> &percent) {
+            return percent ? DefaultNumberText(*percent) : QStringLiteral("–");
+        };
+        QString policy = WarrantyPolicyText(o.policy);
+        if (o.policy == WarrantyPolicy::Combined)
+            policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
+        doc.facts({{QStringLiteral("Ganho/un. vendida ($)"), MoneyText(o.gainPerUnit.toDouble())},
+                   {QStringLiteral("Perda média por reclamação ($)"),
+                    MoneyText(o.lossPerClaim.toDouble())},
+                   {QStringLiteral("Reclamações por posto/mês"), Whole(o.claimsPerPost)},
+                   {QStringLiteral("Vendas adicionais por mês de garantia (%)"),
+                    DefaultNumberText(o.salesUpliftPercent)},
+                   {QStringLiteral("Acréscimo de ganho por mês de garantia ($)"),
+                    MoneyText(o.premiumPerMonth.toDouble())},
+                   {QStringLiteral("Reserva máxima (% do ganho)"), optional(o.reservePercent)},
+                   {QStringLiteral("Margem da garantia estendida (%)"), optional(o.marginPercent)},
+                   {QStringLiteral("Política"), policy}});
+        for (const QString &line : WarrantyDecisionLines(rows, o))
+            doc.paragraph(line);
 
-        ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Prazo de garantia [Dias]"));
-        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações no lote"),
-               days, claimShare);
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações no lote [%]"));
-        if (money) {
-            // In units of its largest power of ten, as the gain and the loss are drawn.
-            double largest = 0;
-            for (double value : net)
-                largest = std::max(largest, std::fabs(value));
-            const double scale =
-                largest >= 10 ? std::pow(10.0, std::floor(std::log10(largest))) : 1.0;
-            for (double &value : net)
-                value /= scale;
-            Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Resultado líquido"),
-                   days, net);
-            chart->setAxisTitle(Axis::Y2, QStringLiteral("Resultado líquido (") +
-                                              ScaledUnitText(QStringLiteral("$"), scale) + u')');
-            chart->setAxisVisible(Axis::Y2, true);
+        // The window's one table, in parts that fit the page's width.
+        const auto write = [&doc](const ComparisonTable &table) {
+            if (table.headings.size() > 1)
+                doc.table(table.headings, table.rows);
+        };
+        write(WarrantyComparisonTable(rows, o, LotColumns | SalesColumns));
+        write(WarrantyComparisonTable(rows, o, MoneyColumns));
+        std::vector<WarrantyComparisonRow> extended;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
+                     [](const WarrantyComparisonRow &r) { return r.hasExtension; });
+        if (!extended.empty()) {
+            doc.subheading(QStringLiteral("Estender a garantia além da do produto"));
+            write(WarrantyComparisonTable(extended, o, ExtensionColumns));
         }
-        chart->setXMarker(context.product.WarrantyDays);
+
+        doc.subheading(QStringLiteral("Reclamações e resultado por prazo de garantia"));
+        ReportChart chart;
+        PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);
     }
 };

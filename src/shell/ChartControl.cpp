@@ -47,6 +47,7 @@ struct AxisState
     bool labelsEnabled = false;
     double labelUnit = 1;
     QVector<QPair<double, QString>> labels;
+    bool amounts = false;
 };
 
 const std::array<QColor, 8> SeriesColours = {
@@ -191,11 +192,12 @@ int StepDecimals(double step)
 }
 
 // Tick labels of one axis in one number format: fixed decimals when every tick reads well so,
-// the exponent form for every tick otherwise; always the regional decimal separator.
-QVector<QString> AxisTickTexts(const QVector<double> &ticks)
+// the exponent form for every tick otherwise; always the regional decimal separator. Amounts are
+// always fixed, with the regional thousands separator.
+QVector<QString> AxisTickTexts(const QVector<double> &ticks, bool amounts)
 {
     QLocale locale = RegionalLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(amounts ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     double largest = 0;
     double step = std::numeric_limits<double>::infinity();
     for (int i = 0; i < ticks.size(); ++i) {
@@ -206,7 +208,7 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
     if (!std::isfinite(step))
         step = largest > 0 ? largest : 1;
     // Every tick is written with the decimals its step needs, so that 2.5 is not read as 3.
-    const bool exponent = largest >= 1e6 || (largest > 0 && largest < 1e-3);
+    const bool exponent = !amounts && (largest >= 1e6 || (largest > 0 && largest < 1e-3));
     QVector<QString> texts;
     texts.reserve(ticks.size());
     for (double tick : ticks) {
@@ -227,12 +229,19 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
 
 class RegionalTicker : public QCPAxisTicker
 {
+public:
+    explicit RegionalTicker(bool amounts) : m_amounts(amounts) {}
+    bool amounts() const { return m_amounts; }
+
 protected:
     QVector<QString> createLabelVector(const QVector<double> &ticks, const QLocale &, QChar,
                                        int) override
     {
-        return AxisTickTexts(ticks);
+        return AxisTickTexts(ticks, m_amounts);
     }
+
+private:
+    bool m_amounts;
 };
 
 // Value labels that would write over each other (a long sales series, say) are slanted, and
@@ -300,6 +309,7 @@ struct ChartControl::Impl
     std::array<Group, 2> groups;
     std::array<AxisState, 3> axes;
     std::optional<double> xMarker;
+    QString xMarkerLabel;
     int border = 0;
     View3D view3D;
     QList<QCPBarsGroup *> barsGroups;
@@ -833,16 +843,34 @@ double ChartControl::axisLabelUnit(Axis axis) const
     return d->axis(axis).labelUnit;
 }
 
-void ChartControl::setXMarker(double position)
+void ChartControl::setXMarker(double position, const QString &label)
 {
     d->xMarker = position;
+    d->xMarkerLabel = label;
     refresh();
 }
 
 void ChartControl::clearXMarker()
 {
     d->xMarker.reset();
+    d->xMarkerLabel.clear();
     refresh();
+}
+
+QString ChartControl::xMarkerLabel() const
+{
+    return d->xMarkerLabel;
+}
+
+void ChartControl::setAxisAmounts(Axis axis, bool amounts)
+{
+    d->axis(axis).amounts = amounts;
+    refresh();
+}
+
+bool ChartControl::axisAmounts(Axis axis) const
+{
+    return d->axis(axis).amounts;
 }
 
 std::optional<double> ChartControl::xMarker() const
@@ -1039,8 +1067,9 @@ void ChartControl::rebuild()
         axis->setRange(d->minInForce(a), d->maxInForce(a));
         if (s.labelsEnabled)
             FitValueLabels(axis, s);
-        else if (!axis->ticker().dynamicCast<RegionalTicker>())
-            axis->setTicker(QSharedPointer<QCPAxisTicker>(new RegionalTicker));
+        else if (const auto ticker = axis->ticker().dynamicCast<RegionalTicker>();
+                 !ticker || ticker->amounts() != s.amounts)
+            axis->setTicker(QSharedPointer<QCPAxisTicker>(new RegionalTicker(s.amounts)));
         if (!s.labelsEnabled)
             axis->setTickLabelRotation(0);
     }
@@ -1144,7 +1173,16 @@ void ChartControl::rebuild()
         auto *marker = new QCPItemStraightLine(plot);
         marker->point1->setCoords(*d->xMarker, 0);
         marker->point2->setCoords(*d->xMarker, 1);
-        marker->setPen(QPen(Qt::red, 1, Qt::DashLine));
+        const QPen pen(Qt::red, 1, Qt::DashLine);
+        marker->setPen(pen);
+        if (!d->xMarkerLabel.isEmpty()) {
+            // The line is an item, which a legend does not list: an empty graph in its pen
+            // stands for it there.
+            auto *entry = plot->addGraph();
+            entry->setPen(pen);
+            entry->setName(d->xMarkerLabel);
+            anyLabel = true;
+        }
     }
 
     plot->legend->setFont(d->legendFont);

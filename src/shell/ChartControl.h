@@ -109,6 +109,10 @@ public:
     bool isAxisMaxAuto(Axis axis) const;
     void setAxisVisible(Axis axis, bool visible); // used for Y2
     bool isAxisVisible(Axis axis) const;
+    // An axis of amounts (money) writes its ticks in fixed decimals with the thousands
+    // separator, never in the exponent form.
+    void setAxisAmounts(Axis axis, bool amounts);
+    bool axisAmounts(Axis axis) const;
 
     // What the axis shows after a redraw at the chart's present size: the tick texts (value
     // labels thinned out where they would touch) and their slant in degrees (0 or -45).
@@ -127,10 +131,11 @@ public:
     void setAxisLabelUnit(Axis axis, double perUnit);
     double axisLabelUnit(Axis axis) const;
 
-    // A vertical line at a position on the X axis
-    void setXMarker(double position);
+    // A vertical line at a position on the X axis, with a legend entry when it has a label
+    void setXMarker(double position, const QString &label = {});
     void clearXMarker();
     std::optional<double> xMarker() const;
+    QString xMarkerLabel() const;
 
     // Border type: 0 no frame, 4 a visible frame (the chart is marked for copy or print).
     static constexpr int BorderNone = 0;

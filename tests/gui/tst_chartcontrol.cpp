@@ -252,10 +252,14 @@ void TestChartControl::tickTextsShareOneFormat_data()
     QTest::addColumn<double>("max");
     QTest::addColumn<bool>("exponent");
     QTest::addColumn<QString>("sample"); // one tick text the axis must show
-    QTest::newRow("density") << 1.6e-4 << true << QStringLiteral("5,0E-05");
-    QTest::newRow("shares") << 2.5 << false << QStringLiteral("0,5");
-    QTest::newRow("whole") << 1000.0 << false << QStringLiteral("200");
-    QTest::newRow("large") << 3.0e6 << true << QStringLiteral("1,0E+06");
+    QTest::addColumn<bool>("amounts");
+    QTest::newRow("density") << 1.6e-4 << true << QStringLiteral("5,0E-05") << false;
+    QTest::newRow("shares") << 2.5 << false << QStringLiteral("0,5") << false;
+    QTest::newRow("whole") << 1000.0 << false << QStringLiteral("200") << false;
+    QTest::newRow("large") << 3.0e6 << true << QStringLiteral("1,0E+06") << false;
+    // Money: never an exponent, thousands separated.
+    QTest::newRow("large amounts") << 3.0e6 << false << QStringLiteral("1.000.000") << true;
+    QTest::newRow("small amounts") << 2.5 << false << QStringLiteral("0,5") << true;
 }
 
 void TestChartControl::tickTextsShareOneFormat()
@@ -263,15 +267,19 @@ void TestChartControl::tickTextsShareOneFormat()
     QFETCH(double, max);
     QFETCH(bool, exponent);
     QFETCH(QString, sample);
+    QFETCH(bool, amounts);
     ChartControl chart;
     chart.resize(400, 300);
+    chart.setAxisAmounts(ChartControl::Axis::Y, amounts);
+    QCOMPARE(chart.axisAmounts(ChartControl::Axis::Y), amounts);
     chart.setSeriesData(1, 1, {0, 1, 2}, {0, max / 2, max});
     chart.setAxisMin(ChartControl::Axis::Y, 0);
     chart.setAxisMax(ChartControl::Axis::Y, max);
     const QStringList texts = chart.tickTexts(ChartControl::Axis::Y);
     QVERIFY2(texts.contains(sample), qPrintable(texts.join(' ')));
     for (const QString &text : texts) {
-        QVERIFY2(!text.contains(u'.'), qPrintable(text)); // the regional decimal comma only
+        if (!amounts)
+            QVERIFY2(!text.contains(u'.'), qPrintable(text)); // the regional decimal comma only
         if (text != QLatin1String("0"))
             QVERIFY2(text.contains(u'E') == exponent, qPrintable(texts.join(' ')));
     }
@@ -284,8 +292,18 @@ void TestChartControl::xMarkerAndBorder()
     chart.setXMarker(365);
     QCOMPARE(chart.xMarker().value(), 365.0);
     QCOMPARE(chart.plot()->itemCount(), 1);
+    QCOMPARE(chart.plot()->legend->itemCount(), 0);
+    // With a label the line has its legend entry.
+    chart.setXMarker(360, QStringLiteral("Garantia do produto (360 dias)"));
+    QCOMPARE(chart.xMarkerLabel(), QStringLiteral("Garantia do produto (360 dias)"));
+    QCOMPARE(chart.plot()->legend->itemCount(), 1);
+    QVERIFY(chart.plot()->legend->hasItemWithPlottable(chart.plot()->plottable(0)));
+    QCOMPARE(chart.plot()->plottable(0)->name(), QStringLiteral("Garantia do produto (360 dias)"));
+    QVERIFY(chart.plot()->legend->visible());
     chart.clearXMarker();
     QCOMPARE(chart.plot()->itemCount(), 0);
+    QVERIFY(chart.xMarkerLabel().isEmpty());
+    QCOMPARE(chart.plot()->legend->itemCount(), 0);
 
     chart.resize(300, 200);
     QCOMPARE(chart.borderType(), 0);
