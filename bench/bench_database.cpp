@@ -1,8 +1,13 @@
-// The product database with 1000 products on both backends side by side: the list of names, a
-// product's load and a product's save (an overwrite, as the desktop program saves). The file is
-// an SQLite file in a temporary folder, saved with its backup copy as the program saves it; the
-// server is a private PostgreSQL server on its Unix socket, started here (no backup: the server's
-// own tools make them).
+// The product database on both backends side by side, with 1 000 and with 10 000 products: the
+// list of names, a product's load and a product's save (an overwrite, as the desktop program
+// saves: on the file with its backup copy, on the server without, its own tools make them). The
+// file is an SQLite file in a temporary folder; the server a private PostgreSQL server on its Unix
+// socket, started here as the tests start it but with its commits written to the disk, as the
+// file's are.
+//
+// Then whole `veltrio-cli import --replace` processes of one product into a database of the four
+// examples and into one of 10 000 products (medians of 5), beside a plain copy of the 10 000
+// product file: what the size adds to a save, counted in copies of the file.
 
 #include "PgTestServer.h"
 #include "database/ProductDatabase.h"
@@ -11,60 +16,108 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr int ProductCount = 1000;
+enum Backend { File, Server };
+constexpr int Sizes[] = {1000, 10000};
+constexpr int Examples = 4; // a new database's products
 
-struct Backend
+struct Database
 {
     QString location;
     QString backup; // the copy a save makes first; empty on the server
+    bool filled = false;
     bool ready = false;
 };
 
-Backend g_backends[2];
+std::map<std::pair<int, int>, Database> g_databases; // by backend and products
 StoredProduct g_example;
+QString g_exampleFile;
+QTemporaryDir *g_folder = nullptr;
+PgTestServer *g_server = nullptr;
 
 QString Name(int i)
 {
-    return QStringLiteral("Produto %1").arg(i, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("Produto %1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
-// Opens the backend's database for a benchmark, or says why it cannot.
-bool Use(benchmark::State &state)
+const char *BackendName(int backend)
 {
-    const Backend &backend = g_backends[state.range(0)];
-    state.SetLabel(state.range(0) == 0 ? "SQLite file" : "PostgreSQL server");
-    if (!backend.ready) {
-        state.SkipWithError("database not available");
-        return false;
-    }
-    if (const DbResult opened = OpenProductDatabase(backend.location); !opened) {
-        state.SkipWithError(qPrintable(opened.userText()));
-        return false;
-    }
-    return true;
+    return backend == File ? "SQLite file" : "PostgreSQL server";
 }
 
-// Fills a new database with the products.
-bool Fill(Backend &backend)
+// Fills a new database with products (the examples come with it), its commits not waiting for
+// the disk meanwhile (the statement that says so on the program's own connection).
+bool Fill(Database &db, int products, const QString &unflushed)
 {
-    if (!OpenProductDatabase(backend.location))
+    if (!OpenProductDatabase(db.location) ||
+        !QSqlQuery(QSqlDatabase::database(QStringLiteral("veltrio_products"))).exec(unflushed))
         return false;
+    QElapsedTimer clock;
+    clock.start();
     StoredProduct product = g_example;
-    for (int i = 0; i < ProductCount; ++i) {
+    for (int i = Examples; i < products; ++i) {
         product.product.Name = Name(i).toStdString();
         if (!InsertProduct(product, QString()))
             return false;
     }
+    std::fprintf(stderr, "%d products stored in %.1f s\n", products, clock.elapsed() / 1000.0);
     CloseProductDatabase();
     return true;
+}
+
+// The database of the benchmark's backend and size, filled at its first use, or a skip saying
+// why not.
+const Database *Find(benchmark::State &state)
+{
+    const int backend = int(state.range(0));
+    const int size = int(state.range(1));
+    state.SetLabel(BackendName(backend));
+    Database &db = g_databases[{backend, size}];
+    if (!db.filled) {
+        db.filled = true;
+        if (backend == File) {
+            db.location = g_folder->filePath(QStringLiteral("Produtos%1.MDB").arg(size));
+            db.backup = SaveBackupPath(db.location);
+            db.ready = Fill(db, size, QStringLiteral("PRAGMA synchronous = OFF"));
+        } else if (g_server->running()) {
+            db.location = g_server->createDatabase(QStringLiteral("produtos%1").arg(size));
+            db.ready = !db.location.isEmpty() &&
+                       Fill(db, size, QStringLiteral("SET synchronous_commit = off"));
+        }
+    }
+    if (!db.ready) {
+        state.SkipWithError("database not available");
+        return nullptr;
+    }
+    return &db;
+}
+
+// Opens the benchmark's database.
+const Database *Use(benchmark::State &state)
+{
+    const Database *db = Find(state);
+    if (!db)
+        return nullptr;
+    if (const DbResult opened = OpenProductDatabase(db->location); !opened) {
+        state.SkipWithError(qPrintable(opened.userText()));
+        return nullptr;
+    }
+    return db;
 }
 
 void List(benchmark::State &state)
@@ -73,7 +126,7 @@ void List(benchmark::State &state)
         return;
     for (auto _ : state) {
         const QStringList names = ReadProductNames();
-        if (names.size() < ProductCount) // the examples come with a new database
+        if (names.size() != state.range(1))
             state.SkipWithError("not every product listed");
         benchmark::DoNotOptimize(names.constData());
     }
@@ -84,9 +137,10 @@ void Load(benchmark::State &state)
 {
     if (!Use(state))
         return;
-    int i = 0;
+    int i = Examples;
     for (auto _ : state) {
-        const ProductLoad load = LoadProduct(Name(i++ % ProductCount));
+        const ProductLoad load = LoadProduct(Name(i));
+        i = i + 1 < state.range(1) ? i + 1 : Examples;
         if (!load.product)
             state.SkipWithError("product not loaded");
         benchmark::DoNotOptimize(load.product->product.Name.data());
@@ -96,45 +150,99 @@ void Load(benchmark::State &state)
 
 void Save(benchmark::State &state)
 {
-    if (!Use(state))
+    const Database *db = Use(state);
+    if (!db)
         return;
     StoredProduct product = g_example;
-    int i = 0;
+    int i = Examples;
     for (auto _ : state) {
-        product.product.Name = Name(i++ % ProductCount).toStdString();
-        if (!OverwriteProduct(product, g_backends[state.range(0)].backup))
+        product.product.Name = Name(i).toStdString();
+        i = i + 1 < state.range(1) ? i + 1 : Examples;
+        if (!OverwriteProduct(product, db->backup))
             state.SkipWithError("product not saved");
     }
     CloseProductDatabase();
 }
 
+// One whole veltrio-cli process that stores an example product over the stored one.
+void ImportReplace(benchmark::State &state)
+{
+    const Database *db = Find(state);
+    if (!db)
+        return;
+    for (auto _ : state) {
+        QProcess cli;
+        cli.start(QStringLiteral(VELTRIO_CLI),
+                  {QStringLiteral("import"), g_exampleFile, QStringLiteral("--replace"),
+                   QStringLiteral("--db"), db->location});
+        if (!cli.waitForFinished(120000) || cli.exitCode() != 0)
+            state.SkipWithError(cli.readAllStandardError().constData());
+    }
+}
+
+// A plain copy of the database file (what a backup costs at the least).
+void CopyFile(benchmark::State &state)
+{
+    const Database *db = Find(state);
+    if (!db)
+        return;
+    const std::filesystem::path from = QFile::encodeName(db->location).toStdString();
+    const std::filesystem::path to = from.string() + ".copia";
+    for (auto _ : state)
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    state.counters["MB"] = double(std::filesystem::file_size(from)) / 1e6;
+}
+
+void BothSizes(benchmark::internal::Benchmark *b)
+{
+    for (int size : Sizes)
+        for (int backend : {File, Server})
+            b->Args({backend, size});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void Processes(benchmark::internal::Benchmark *b)
+{
+    for (int backend : {File, Server})
+        for (int size : {Examples, Sizes[1]})
+            b->Args({backend, size});
+    b->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(List)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Load)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(List)->Apply(BothSizes);
+BENCHMARK(Load)->Apply(BothSizes);
+BENCHMARK(Save)->Apply(BothSizes);
+BENCHMARK(ImportReplace)->Apply(Processes);
+BENCHMARK(CopyFile)
+    ->Args({File, Sizes[1]})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    g_exampleFile = QStringLiteral(VELTRIO_EXAMPLES "/furadeira_impacto.json");
     QString error;
-    if (!ReadProductFile(QStringLiteral(VELTRIO_EXAMPLES "/furadeira_impacto.json"), g_example,
-                         error)) {
+    if (!ReadProductFile(g_exampleFile, g_example, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     QTemporaryDir folder;
-    g_backends[0].location = folder.filePath(QStringLiteral("Produtos.MDB"));
-    g_backends[0].backup = SaveBackupPath(g_backends[0].location);
-    g_backends[0].ready = Fill(g_backends[0]);
-
+    g_folder = &folder;
     auto server = std::make_unique<PgTestServer>();
-    if (server->start()) {
-        g_backends[1].location = server->createDatabase(QStringLiteral("bench"));
-        g_backends[1].ready = !g_backends[1].location.isEmpty() && Fill(g_backends[1]);
-    } else {
+    // Each commit reaches the disk on both backends.
+    if (!server->start(PgTestServer::Commits::Flushed))
         std::fprintf(stderr, "PostgreSQL server not started: %s\n", qPrintable(server->problem()));
-    }
+    g_server = server.get();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -473,10 +473,11 @@ public:
                                  QStringLiteral(" / ") +
                                  (c.PAfter ? Number(*c.PAfter, 4) : QString())});
         }
-        facts.push_back({QStringLiteral("Reclamações ainda por vir (faixa de 95 %)"),
-                         QStringLiteral("%1 (%2 a %3)")
-                             .arg(Number(forecast.Total.Central, 1), Whole(forecast.Total.Low),
-                                  Whole(forecast.Total.High))});
+        facts.push_back(
+            {QStringLiteral("Reclamações ainda por vir (%1)").arg(ExpectedBandName.toLower()),
+             QStringLiteral("%1 (%2 a %3)")
+                 .arg(Number(forecast.Total.Central, 1), Whole(forecast.Total.Low),
+                      Whole(forecast.Total.High))});
         facts.push_back({QStringLiteral("Postos (pico): central / faixa superior"),
                          QStringLiteral("%1 / %2")
                              .arg(forecast.Total.PostsCentral)
@@ -487,6 +488,8 @@ public:
                 "k estica todos os tempos de falha (abaixo de 1: no campo, as falhas vêm antes do "
                 "que o modelo prevê). As reclamações sozinhas não distinguem isso de uma mudança "
                 "na parcela das falhas que viram reclamações: só k é ajustado."));
+        if (const QString flat = FlatLikelihoodLine(c); !flat.isEmpty())
+            doc.paragraph(flat);
 
         doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"));
         ReportChart chart;
@@ -501,12 +504,14 @@ public:
                  Number(line.Expected, 1),
                  Number(line.Interval.Low, 1) + QStringLiteral(" a ") +
                      Number(line.Interval.High, 1),
+                 Whole(line.ExpectedBand.Low) + QStringLiteral(" a ") +
+                     Whole(line.ExpectedBand.High),
                  std::isfinite(line.Test.Chi2) ? Number(line.Test.Chi2, 2) : QStringLiteral("∞"),
                  FlagText(line.Test.Flag), FlagText(line.TestCalibrated.Flag)});
         doc.table({QStringLiteral("Mês de venda"), QStringLiteral("Vendidas"),
-                   QStringLiteral("Observadas"), QStringLiteral("Esperadas"),
-                   QStringLiteral("Intervalo de 95 %"), QStringLiteral("Qui-quadrado"),
-                   QStringLiteral("Situação"), QStringLiteral("Situação (calibrado)")},
+                   QStringLiteral("Observadas"), QStringLiteral("Esperadas"), ObservedIntervalName,
+                   ExpectedBandName, QStringLiteral("Qui-quadrado"), QStringLiteral("Situação"),
+                   QStringLiteral("Situação (calibrado)")},
                   rows,
                   QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
                                  "p = %2 %, pelo qui-quadrado do mês de venda.")

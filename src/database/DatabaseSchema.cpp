@@ -69,6 +69,11 @@ const std::vector<QStringList> &MigrationSteps()
         Quantidade INTEGER{line}))"),
          QStringLiteral(
              "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)")},
+        // 3: "Dados até" of the returns, the last month whose claims were watched (year and month
+        // texts as the returns rows hold them); null, as every product of an older database
+        // reads, for the last month holding a claim.
+        {QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Ano_Dados_Ate TEXT"),
+         QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Mes_Dados_Ate TEXT")},
     };
     return steps;
 }

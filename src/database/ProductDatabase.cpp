@@ -11,13 +11,15 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString ConnectionName = QStringLiteral("veltrio_products");
 
-// The open database; none while closed.
-std::unique_ptr<DatabaseBackend> g_database;
+// The open database; none while closed. A plain pointer: a program that ends with the database
+// open leaves its connection to Qt, whose own state is gone when static objects are destroyed.
+DatabaseBackend *g_database = nullptr;
 
 // The backend of a location, to describe it; no connection is made.
 std::unique_ptr<DatabaseBackend> Describe(const QString &location)
@@ -178,7 +180,7 @@ DbResult OpenProductDatabase(const QString &location, std::chrono::milliseconds 
                                             "Ele não foi alterado.")
                                  .arg(db->shownLocation(), error.reason),
                              error);
-    g_database = std::move(db);
+    g_database = db.release();
     return DbResult::success();
 }
 
@@ -189,7 +191,7 @@ bool IsServerDatabaseOpen()
 
 void CloseProductDatabase()
 {
-    g_database.reset();
+    delete std::exchange(g_database, nullptr);
 }
 
 bool IsProductDatabaseOpen()

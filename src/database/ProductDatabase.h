@@ -4,9 +4,10 @@
 // database on a server, with the tables Tabela_Produtos, Tabela_Grupos, Tabela_Vendas,
 // Tabela_Retornos, unidades and Versao_Esquema (a database of an older schema, such as one from
 // before Tabela_Retornos, is brought to the current one when opened, in one transaction). Product
-// names are always bound as parameters. Every write runs in one transaction; on the file it is
-// preceded by a backup copy of the whole file made with SQLite's consistent copy (a server's
-// backups are the server's own tools' business).
+// names are always bound as parameters. Every write runs in one transaction; on the file it
+// begins with a copy of the whole file, as it was before the write, to a backup beside it (a
+// server's backups are the server's own tools' business). The backends are DatabaseBackend's
+// classes (SqliteBackend, PostgresBackend); MakeBackend picks one by the location.
 //
 // Writers take one lock at the start of their transaction (the file's write lock, a transaction
 // advisory lock on the server), so a save reads the stored version and writes in one step: a save
@@ -74,8 +75,8 @@ inline constexpr int DefaultConnectTimeoutSeconds = 5;
 // The schema version this program writes; older databases are brought to it when opened.
 int CurrentSchemaVersion();
 
-// True when location is a server's connection string (a libpq URI, "postgresql://..." or
-// "postgres://...") rather than the path of a database file.
+// True when location names a database on a server (a libpq URI, "postgresql://..." or
+// "postgres://...") rather than the path of a database file: no backups are made beside it.
 bool IsServerLocation(const QString &location);
 
 // The location as it may be shown or logged: a server's connection string without its password.

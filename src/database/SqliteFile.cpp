@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,7 @@ std::optional<QString> SideFileNotPlain(const QString &path)
 {
     for (const char *suffix : {"-journal", "-wal", "-shm"}) {
         const QString side = path + QLatin1String(suffix);
-        struct stat status;
-        if (::stat(QFile::encodeName(side).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        if (IsSpecialFile(side))
             return side;
     }
     return std::nullopt;
@@ -161,6 +161,45 @@ bool CopyContents(int from, int to, off_t size)
     return true;
 }
 
+// The previous backup, kept hidden beside the backup: the next backup is written over it, in place,
+// and exchanged with the backup when whole. Writing into blocks the file already has, and freeing
+// none, costs far less than a new file that replaces the old one.
+QString SpareFileName(const QString &backupName)
+{
+    return QStringLiteral(".%1.anterior").arg(backupName);
+}
+
+// The spare, open for writing and locked against another process backing up to the same name
+// (two databases whose backups share it). Not a regular file, or not the one that now bears the
+// name: made anew.
+int OpenSpare(const QByteArray &name)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (::unlink(name.constData()) != 0) // a link is removed, a folder stays
+                return -1;
+            continue;
+        }
+        if (::flock(fd, LOCK_EX) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        struct stat opened, named;
+        // A file linked elsewhere too is someone's copy, not a spare.
+        const bool regular =
+            ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
+        if (regular && ::lstat(name.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev)
+            return fd;
+        ::close(fd);
+        if (!regular)
+            ::unlink(name.constData()); // a pipe, a device or a linked file: never written into
+    }
+    return -1;
+}
+
 } // namespace
 
 SqliteFile::~SqliteFile()
@@ -196,9 +235,11 @@ void SqliteFile::markWhole() const
     const std::optional<long> mark = m_fd >= 0 ? Mark(m_fd, status) : std::nullopt;
     if (!mark)
         return;
+    // The latest time not after now that carries the mark: never in the future.
     timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec, *mark}};
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {*mark <= now.tv_nsec ? now.tv_sec : now.tv_sec - 1, *mark}};
     ::futimens(m_fd, times); // not the owner: no mark, and every write checks the file
 }
 
@@ -214,23 +255,27 @@ bool SqliteFile::copyTo(const QString &target) const
 {
     if (m_fd < 0 || target.isEmpty() || SameFile(target, m_path))
         return false;
-    const QFileInfo info(target);
-    RemoveLeftovers(info.absoluteDir(), info.fileName());
-    const QByteArray side =
-        QFile::encodeName(info.absoluteDir().filePath(SideFileName(info.fileName())));
     struct stat database;
     if (::fstat(m_fd, &database) != 0)
         return false;
-    const int fd = ::open(side.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const QFileInfo info(target);
+    RemoveLeftovers(info.absoluteDir(), info.fileName());
+    const QByteArray targetName = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray spareName =
+        QFile::encodeName(info.absoluteDir().filePath(SpareFileName(info.fileName())));
+    const int spare = OpenSpare(spareName);
+    if (spare < 0)
         return false;
     // The copy holds what the database holds: no one may read it who may not read the database.
-    bool ok =
-        ::fchmod(fd, database.st_mode & 07777) == 0 && CopyContents(m_fd, fd, database.st_size);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok &&
-         std::rename(side.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) == 0;
-    if (!ok)
-        ::unlink(side.constData());
+    bool ok = ::fchmod(spare, database.st_mode & 07777) == 0 &&
+              CopyContents(m_fd, spare, database.st_size) &&
+              ::ftruncate(spare, database.st_size) == 0;
+    // The whole copy takes the backup's name and the old backup the spare's, in one step; with no
+    // backup yet, or on a file system that cannot exchange names, the copy replaces the backup.
+    ok = ok && (::renameat2(AT_FDCWD, spareName.constData(), AT_FDCWD, targetName.constData(),
+                            RENAME_EXCHANGE) == 0 ||
+                ((errno == ENOENT || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
+                 std::rename(spareName.constData(), targetName.constData()) == 0));
+    ::close(spare); // drops the lock
     return ok;
 }

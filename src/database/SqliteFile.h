@@ -49,9 +49,11 @@ public:
     // After a write error that may have left the file damaged: the next write checks it.
     void dropMark() const;
 
-    // Copies the file, as it is while the caller holds SQLite's write lock, to target: a clone
-    // where the file system offers one, else a copy inside the kernel; into a side file renamed
-    // over target only when whole, with the database's mode. False when no copy was made.
+    // Copies the file, as it is while the caller holds SQLite's write lock, to target, with the
+    // database's mode: a clone where the file system offers one, else a copy inside the kernel.
+    // The copy is written over the previous backup, kept hidden beside target
+    // (".TARGET.anterior"), and exchanged with target only when whole: target is never
+    // half-written. False when no copy was made.
     bool copyTo(const QString &target) const;
 
 private:

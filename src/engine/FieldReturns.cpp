@@ -766,15 +766,16 @@ std::int16_t Analyse(const ProductData &product, const std::vector<double> &samp
         observed[{salesRows.at(sale), claim}] += r.Count;
         lastClaim = std::max(lastClaim.value_or(claim), claim);
     }
+    const std::optional<int> until = options.DataUntil ? options.DataUntil : product.ReturnsUntil;
     if (lots.empty()) {
-        result.DataUntil = options.DataUntil.value_or(0);
+        result.DataUntil = until.value_or(0);
         analysis = std::move(result);
         return EngineOk;
     }
     result.FirstMonth = std::min_element(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
                             return a.month < b.month;
                         })->month;
-    result.DataUntil = options.DataUntil.value_or(lastClaim.value_or(result.FirstMonth - 1));
+    result.DataUntil = until.value_or(lastClaim.value_or(result.FirstMonth - 1));
 
     // The observed window: every cell up to DataUntil within the warranty, and those past it
     // that hold claims.

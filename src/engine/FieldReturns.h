@@ -28,9 +28,9 @@ struct ReturnsOptions
 {
     double Caution = 0.10;  // a line whose chi-squared p-value is below this is flagged caution
     double Critical = 0.01; // ... and below this critical
-    // The last calendar month with data. Not given: the latest claim month of the returns rows (a
-    // row with a count of 0 says its month was watched), or, without any returns, the month
-    // before the first sale (nothing observed yet).
+    // The last calendar month with data. Not given: the product's ReturnsUntil, else the latest
+    // claim month of the returns rows (a row with a count of 0 says its month was watched), or,
+    // without any returns, the month before the first sale (nothing observed yet).
     std::optional<int> DataUntil;
     std::int16_t ClaimsPerPost = DefaultClaimsPerPost; // claims one service post handles in a month
 };

@@ -87,6 +87,9 @@ struct ProductData
     std::vector<double> GainCurve = std::vector<double>(1); // result
     std::int16_t WarrantyDays = 0;
     std::vector<ReturnRecord> Returns; // field claims, none for a product without them
+    // "Dados até" of the returns: the last calendar month (as CalendarMonth counts it) whose
+    // claims were watched, when it is not the last month holding a claim.
+    std::optional<int> ReturnsUntil;
 
     // Results of the analyses
     std::vector<double> LotCumFailures = std::vector<double>(1);

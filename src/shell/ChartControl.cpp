@@ -528,7 +528,7 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->legendRow = new QCPLayoutGrid;
     d->legendRow->setMargins(QMargins(6, 2, 6, 4));
     d->legendRow->addElement(0, 0, d->plot->legend);
-    // Bars lie under the lines, so that a line over a bar chart on the other axis stays seen.
+    // Bars and the fills of bands lie under the lines, so that a line over them stays seen.
     d->plot->addLayer(QStringLiteral("bars"), d->plot->layer(QStringLiteral("main")),
                       QCustomPlot::limBelow);
 
@@ -1081,6 +1081,14 @@ void ChartControl::rebuild()
     bool anyLabel = false;
     int colour = 0;
     const double slot = d->barSlot();
+    struct Shade
+    {
+        QCPAbstractPlottable *first; // the first bound's curve, which had the band's label
+        const Series *low, *high;
+        QColor colour;
+        QCPAxis *axis;
+    };
+    std::vector<Shade> shades;
     for (int g = 0; g < 2; ++g) {
         const Group &group = d->groups[g];
         QCPAxis *valueAxis = g == 0 ? plot->yAxis : plot->yAxis2;
@@ -1091,6 +1099,7 @@ void ChartControl::rebuild()
             barsGroup->setSpacing(0);
             d->barsGroups.append(barsGroup);
         }
+        QCPAbstractPlottable *openBand = nullptr; // the first bound of a band, until the second
         for (int s = 0; s < group.series.size(); ++s) {
             const Series &series = group.series[s];
             const bool band = series.style == Style::Band && s > 0 && group.type == Type::Lines;
@@ -1149,6 +1158,37 @@ void ChartControl::rebuild()
             } else {
                 plottable->removeFromLegend();
             }
+            if (!band) {
+                openBand = nullptr;
+            } else if (!openBand) {
+                openBand = plottable;
+            } else {
+                shades.push_back({openBand, &group.series[s - 1], &series, c, valueAxis});
+                openBand = nullptr;
+            }
+        }
+    }
+    // The area between a band's two bounds is shaded in the colour of its line, beneath the
+    // lines, so the band reads apart from the line it surrounds; the shade stands for the band in
+    // the legend. Shades come after every series, which keep their places among the plottables.
+    for (const Shade &band : shades) {
+        QVector<double> x = band.low->x, y = band.low->y;
+        for (qsizetype i = band.high->x.size() - 1; i >= 0; --i) {
+            x << band.high->x[i];
+            y << band.high->y[i];
+        }
+        auto *shade = new QCPCurve(plot->xAxis, band.axis);
+        shade->setData(x, y);
+        shade->setPen(Qt::NoPen);
+        QColor colour = band.colour;
+        colour.setAlpha(60);
+        shade->setBrush(colour);
+        shade->setLayer(QStringLiteral("bars"));
+        if (band.first->name().isEmpty()) {
+            shade->removeFromLegend();
+        } else {
+            shade->setName(band.first->name());
+            band.first->removeFromLegend();
         }
     }
 

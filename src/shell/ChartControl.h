@@ -49,7 +49,8 @@ public:
     enum class Type { Lines, Bars, Areas };
     enum class Axis { X, Y, Y2 };
     // How a series of a line chart is drawn: a line, its points alone (observed counts), or a
-    // dashed line in the colour of the series before it (the bounds of that series' band).
+    // dashed line in the colour of the series before it (the bounds of that series' band; two
+    // such series in a row are one band, the area between them shaded in that colour).
     enum class Style { Line, Points, Band };
 
     explicit ChartControl(QWidget *parent = nullptr);

@@ -1,7 +1,10 @@
 #include "ReturnsFigures.h"
 
+#include "model/NumericText.h"
 #include "model/ReturnRows.h"
 #include "shell/ChartControl.h"
+
+#include <QVector>
 
 QString MonthLabel(int calendarMonth)
 {
@@ -21,47 +24,47 @@ QString FlagText(ReturnFlag flag)
     return {};
 }
 
-CumulativeClaims CumulativeClaimsOf(const ReturnsAnalysis &analysis)
+QString FlatLikelihoodLine(const ReturnsCalibration &c)
 {
-    CumulativeClaims sums;
-    double observed = 0, expected = 0, calibrated = 0;
-    for (const ReturnLine &line : analysis.ByClaimMonth) {
-        observed += line.Observed;
-        expected += line.Expected;
-        calibrated += line.ExpectedCalibrated;
-        const CountInterval band = PoissonBand(expected);
-        sums.x << line.Month - analysis.FirstMonth + 1;
-        sums.observed << observed;
-        sums.expected << expected;
-        sums.low << band.Low;
-        sums.high << band.High;
-        sums.calibrated << calibrated;
-    }
-    return sums;
+    if (!c.Fitted || !c.Flat)
+        return {};
+    return QStringLiteral("A verossimilhança é plana de k = %1 a %2: as reclamações não distinguem "
+                          "esses valores, e k = %3 é o meio dessa faixa.")
+        .arg(FormatPattern(c.KEqualLow, QStringLiteral("0.000")),
+             FormatPattern(c.KEqualHigh, QStringLiteral("0.000")),
+             FormatPattern(c.K, QStringLiteral("0.000")));
 }
 
 void PlotCumulativeClaims(ChartControl &chart, const ReturnsAnalysis &analysis)
 {
     using Axis = ChartControl::Axis;
     using Style = ChartControl::Style;
-    const CumulativeClaims sums = CumulativeClaimsOf(analysis);
+    QVector<double> x, observed, expected, low, high, calibrated;
+    for (const CumulativeMonth &m : analysis.Cumulative) {
+        x << m.Month - analysis.FirstMonth + 1;
+        observed << m.Observed;
+        expected << m.Expected;
+        low << m.ExpectedBand.Low;
+        high << m.ExpectedBand.High;
+        calibrated << m.ExpectedCalibrated;
+    }
     chart.setValueLabelsEnabled(Axis::X, true);
     chart.clearValueLabels(Axis::X);
-    for (int i = 0; i < sums.x.size(); ++i)
-        chart.addValueLabel(Axis::X, sums.x[i], MonthLabel(analysis.FirstMonth + i));
-    const auto add = [&chart, &sums](const QVector<double> &y, const QString &label, Style style) {
+    for (int i = 0; i < x.size(); ++i)
+        chart.addValueLabel(Axis::X, x[i], MonthLabel(analysis.Cumulative[i].Month));
+    const auto add = [&chart, &x](const QVector<double> &y, const QString &label, Style style) {
         const int series = chart.seriesCount(1) + 1;
-        chart.setSeriesData(1, series, sums.x, y);
+        chart.setSeriesData(1, series, x, y);
         chart.setSeriesStyle(1, series, style);
         chart.addSeriesLabel(1, label);
     };
     chart.setChartType(1, ChartControl::Type::Lines);
-    add(sums.expected, QStringLiteral("Previstas"), Style::Line);
-    add(sums.low, QStringLiteral("Faixa de 95 %"), Style::Band);
-    add(sums.high, QString(), Style::Band);
+    add(expected, QStringLiteral("Previstas"), Style::Line);
+    add(low, ExpectedBandName, Style::Band);
+    add(high, QString(), Style::Band);
     if (analysis.Calibration.Fitted)
-        add(sums.calibrated, QStringLiteral("Calibradas"), Style::Line);
-    add(sums.observed, QStringLiteral("Observadas"), Style::Points);
+        add(calibrated, QStringLiteral("Calibradas"), Style::Line);
+    add(observed, QStringLiteral("Observadas"), Style::Points);
     chart.setAxisTitle(Axis::X, QStringLiteral("Mês"));
     chart.setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
     chart.setLegendVisible(true);

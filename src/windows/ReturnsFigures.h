@@ -1,12 +1,12 @@
 #pragma once
 
 // What the field returns window and the report both show of a returns analysis: the month labels,
-// the flags' names and the cumulative claims chart.
+// the flags' names, the names of the two 95 % conventions, the line of a flat likelihood and the
+// cumulative claims chart.
 
 #include "engine/FieldReturns.h"
 
 #include <QString>
-#include <QVector>
 
 class ChartControl;
 
@@ -16,15 +16,16 @@ QString MonthLabel(int calendarMonth);
 // "Normal", "Atenção", "Crítico".
 QString FlagText(ReturnFlag flag);
 
-// The claims summed month by month from the first sale: observed, expected by the model as given
-// with the 95 % band of a count of that mean, and expected by the calibrated model. x is the
-// month's place from the first sale month (1, 2, ...).
-struct CumulativeClaims
-{
-    QVector<double> x, observed, expected, low, high, calibrated;
-};
-CumulativeClaims CumulativeClaimsOf(const ReturnsAnalysis &analysis);
+// The interval of the observed count (the means that could have given it) and the band of the
+// expected count (the counts the model allows), named apart wherever both are shown.
+inline const QString ObservedIntervalName = QStringLiteral("IC 95 % observado");
+inline const QString ExpectedBandName = QStringLiteral("Faixa 95 % prevista");
 
-// Draws the cumulative claims on group 1 of the chart: expected, its band, calibrated (when k was
-// fitted) and observed as points, the months labelled below, with the axis titles and legend.
+// The line saying the likelihood is flat over a range of k and k is its middle; empty when it is
+// not (or nothing was fitted).
+QString FlatLikelihoodLine(const ReturnsCalibration &calibration);
+
+// Draws the analysis's cumulative claims on group 1 of the chart: expected, its band (shaded),
+// calibrated (when k was fitted) and observed as points, the months labelled below, with the
+// axis titles and legend.
 void PlotCumulativeClaims(ChartControl &chart, const ReturnsAnalysis &analysis);

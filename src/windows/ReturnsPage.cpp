@@ -246,9 +246,13 @@ void ReturnsPage::showProduct(const ProductData &p)
         }
         last = std::max(last.value_or(*claim), *claim);
     }
-    m_untilChosen = last.has_value();
-    const int until =
-        last ? *last : (months.empty() ? 0 : *std::max_element(months.begin(), months.end()));
+    // "Dados até" as stored with the product, else the last month holding a claim, else the last
+    // sale month.
+    m_untilChosen = last.has_value() || p.ReturnsUntil.has_value();
+    const int until = p.ReturnsUntil ? *p.ReturnsUntil
+                      : last
+                          ? *last
+                          : (months.empty() ? 0 : *std::max_element(months.begin(), months.end()));
     m_saleMonths.clear();
     fill({});
     layOut(months, until, false);
@@ -469,6 +473,20 @@ std::optional<std::vector<ReturnRecord>> ReturnsPage::shownRows(std::pair<int, i
     return rows;
 }
 
+std::optional<int> ReturnsPage::untilToStore(const std::vector<ReturnRecord> &rows) const
+{
+    if (!m_untilChosen || m_saleMonths.empty())
+        return std::nullopt;
+    std::optional<int> last;
+    for (const ReturnRecord &r : rows)
+        if (const auto claim = CalendarMonth(r.ClaimYear, r.ClaimMonth))
+            last = std::max(last.value_or(*claim), *claim);
+    // The last month holding a claim is what "Dados até" means without a stored one.
+    if (last == m_until)
+        return std::nullopt;
+    return m_until;
+}
+
 bool ReturnsPage::showsRecord() const
 {
     if (!m_unplaced.empty())
@@ -480,7 +498,7 @@ bool ReturnsPage::showsRecord() const
     bool storedReadable = true;
     const auto shown = CountsOf(*rows, &shownReadable);
     const auto stored = CountsOf(CurrentProduct.Returns, &storedReadable);
-    return storedReadable && shown == stored;
+    return storedReadable && shown == stored && untilToStore(*rows) == CurrentProduct.ReturnsUntil;
 }
 
 bool ReturnsPage::acceptShown()
@@ -552,6 +570,7 @@ bool ReturnsPage::accept()
     }
     if (!showsRecord()) {
         CurrentProduct.Returns = *rows;
+        CurrentProduct.ReturnsUntil = untilToStore(*rows);
         UnsavedChanges = true;
     }
     if (GeneralDataAccepted)

@@ -751,22 +751,28 @@ private slots:
         QCOMPARE(look.rows("Tabela_Vendas", "Vizinho"), 3);
     }
 
+    // Spoils the header of the first page of a table's b-tree, the database closed, as a failing
+    // disk or another tool would.
+    void damageTable(const char *table)
+    {
+        const int root = Inspector(m_database)
+                             .value(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name "
+                                                   "= '%1'")
+                                        .arg(QLatin1String(table)))
+                             .toInt();
+        const int pageSize = Inspector(m_database).value("PRAGMA page_size").toInt();
+        CloseProductDatabase();
+        QFile f(m_database);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(root - 1) * pageSize));
+        f.write(QByteArray(8, '\x7f')); // the b-tree page header, now invalid
+    }
+
     // A file that fails SQLite's own check is refused by every write, untouched.
     void damagedFileRefusesWrites()
     {
         QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
-        const int root = Inspector(m_database)
-                             .value("SELECT rootpage FROM sqlite_schema WHERE name = "
-                                    "'Tabela_Vendas'")
-                             .toInt();
-        const int pageSize = Inspector(m_database).value("PRAGMA page_size").toInt();
-        CloseProductDatabase();
-        {
-            QFile f(m_database);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(qint64(root - 1) * pageSize));
-            f.write(QByteArray(8, '\x7f')); // the b-tree page header, now invalid
-        }
+        damageTable("Tabela_Vendas");
         QVERIFY(OpenProductDatabase(m_database).ok);
         const QByteArray before = FileBytes(m_database);
         const DbResult saved = Insert(Sample("Novo", 1, 0));
@@ -774,6 +780,35 @@ private slots:
         QVERIFY2(saved.message.contains(QStringLiteral("danificado")), qPrintable(saved.message));
         QVERIFY(!Remove({QStringLiteral("Existente")}).ok);
         QCOMPARE(FileBytes(m_database), before);
+    }
+
+    // The backup of the last good write stays when the file is damaged after it, even by a write
+    // the moment after the program's own, and whichever of its tables the damage hit.
+    void damagedFileKeepsTheGoodBackup_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sales") << QStringLiteral("Tabela_Vendas");
+        QTest::newRow("products") << QStringLiteral("Tabela_Produtos");
+        QTest::newRow("returns") << QStringLiteral("Tabela_Retornos");
+    }
+    void damagedFileKeepsTheGoodBackup()
+    {
+        QFETCH(QString, table);
+        QVERIFY(Insert(Sample("Existente", 2, 3)).ok);
+        const QByteArray good = FileBytes(saveBackup());
+        QVERIFY(!good.isEmpty());
+        damageTable(qPrintable(table));
+        QVERIFY(OpenProductDatabase(m_database).ok);
+        const QByteArray damaged = FileBytes(m_database);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const DbResult saved = Insert(Sample("Novo", 1, 1));
+            QVERIFY(!saved.ok);
+            QVERIFY2(saved.message.contains(QStringLiteral("danificado")),
+                     qPrintable(saved.message));
+        }
+        QVERIFY(!Overwrite(Sample("Existente", 1, 1)).ok);
+        QCOMPARE(FileBytes(saveBackup()), good);
+        QCOMPARE(FileBytes(m_database), damaged);
     }
 
     // Side files of killed runs go at the next start; those of a running process stay.

@@ -111,16 +111,27 @@ void TestChartControl::seriesStylesPointsAndBands()
     QCOMPARE(chart.seriesStyle(1, 4), ChartControl::Style::Points);
     QCOMPARE(chart.seriesStyle(1, 9), ChartControl::Style::Line);
 
-    QCOMPARE(chart.plot()->plottableCount(), 4);
+    // The four series and the band's shade.
+    QCOMPARE(chart.plot()->plottableCount(), 5);
     const auto curve = [&chart](int i) {
         return qobject_cast<QCPCurve *>(chart.plot()->plottable(i));
     };
-    QVERIFY(curve(0) && curve(1) && curve(2) && curve(3));
+    QVERIFY(curve(0) && curve(1) && curve(2) && curve(3) && curve(4));
     QCOMPARE(curve(0)->pen().style(), Qt::SolidLine);
     for (int band : {1, 2}) { // dashed, in the colour of the line they bound
         QCOMPARE(curve(band)->pen().style(), Qt::DashLine);
         QCOMPARE(curve(band)->pen().color(), curve(0)->pen().color());
     }
+    // Between the bounds, a shade of that colour beneath the lines: along the lower bound and
+    // back along the upper one.
+    QCPCurve *shade = curve(4);
+    QCOMPARE(shade->brush().color().rgb(), curve(0)->pen().color().rgb());
+    QVERIFY(shade->brush().color().alpha() < 255);
+    QCOMPARE(shade->pen().style(), Qt::NoPen);
+    QVERIFY(shade->layer()->index() < curve(0)->layer()->index());
+    QCOMPARE(shade->dataCount(), 6);
+    QCOMPARE(shade->data()->at(2)->value, 2.0);
+    QCOMPARE(shade->data()->at(3)->value, 4.0);
     QCOMPARE(curve(3)->lineStyle(), QCPCurve::lsNone);
     QVERIFY(!curve(3)->scatterStyle().isNone());
     QVERIFY(curve(3)->pen().color() != curve(0)->pen().color());

@@ -252,6 +252,58 @@ private slots:
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
     }
 
+    // The comparison section carries what the window shows: the inputs, the decision (the
+    // reserve's length first; the best row only with a benefit), the tables without the analysis
+    // period, money with thousands separators.
+    void comparisonSectionCarriesTheDecision_data()
+    {
+        QTest::addColumn<double>("uplift");
+        QTest::addColumn<double>("reserve");
+        QTest::newRow("no benefit, no reserve") << 0.0 << -1.0;
+        QTest::newRow("uplift and reserve") << 1.0 << 5.0;
+    }
+    void comparisonSectionCarriesTheDecision()
+    {
+        QFETCH(double, uplift);
+        QFETCH(double, reserve);
+        ReportContext context = Analysed(Example("lavadora_roupas.json"), 45, 120);
+        WarrantyComparisonOptions &o = context.comparisonOptions;
+        o.gainPerUnit = context.product.GainPerUnit;
+        o.lossPerClaim = context.product.LossPerClaim;
+        o.salesUpliftPercent = uplift;
+        if (reserve >= 0)
+            o.reservePercent = reserve;
+        o.marginPercent = 25;
+        o.policy = WarrantyPolicy::ProRata;
+        context.comparisonLengths = WarrantyLengthRange(90, 1080, 90);
+        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
+        QCOMPARE(context.comparison.size(), context.comparisonLengths.size());
+        const auto best = BestWarrantyRow(context.comparison, o);
+        QCOMPARE(best.has_value(), uplift > 0);
+        QString error;
+        const QString pdf = m_dir->filePath(QStringLiteral("prazos.pdf"));
+        QVERIFY2(WriteReport(pdf, context, StandardReportSections(), error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        const QString flowing = QString(text).simplified();
+
+        for (const QString &phrase : {QStringLiteral("Política Pro-rata"),
+                                      QStringLiteral("Margem da garantia estendida (%) 25"),
+                                      QStringLiteral("Estender a garantia além da do produto")})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
+        QCOMPARE(text.contains(QStringLiteral("Destaque")), best || o.reservePercent);
+        const qsizetype section = text.indexOf(QStringLiteral("Comparação de Prazos de Garantia"));
+        QVERIFY(section > 0);
+        QVERIFY(!text.mid(section).contains(QStringLiteral("Período")));
+        for (const QString &line : WarrantyDecisionLines(context.comparison, o))
+            QVERIFY2(flowing.contains(line), qPrintable(line));
+        QCOMPARE(flowing.contains(QStringLiteral("Melhor resultado líquido")), best.has_value());
+        QCOMPARE(flowing.contains(QStringLiteral("o resultado líquido cai a cada dia de garantia")),
+                 !best.has_value());
+        const QString gain = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(context.comparison.back().totalGain, 'f', 2);
+        QVERIFY2(gain.contains(u'.') && text.contains(gain), qPrintable(gain));
+    }
+
     // The drill's report as a manager reads it: every chart on the page of its heading, the value
     // axes from zero, the gain axis named for what it shows, every bar whole inside its plot, money
     // with thousands separators, and no page holding one line alone.
@@ -323,58 +375,6 @@ private slots:
                 lines += !line.trimmed().isEmpty() && !line.contains(QStringLiteral("Página"));
             QVERIFY2(lines >= 2, qPrintable(QStringLiteral("page %1").arg(page)));
         }
-    }
-
-    // The comparison section carries what the window shows: the inputs, the decision (the
-    // reserve's length first; the best row only with a benefit), the tables without the analysis
-    // period, money with thousands separators.
-    void comparisonSectionCarriesTheDecision_data()
-    {
-        QTest::addColumn<double>("uplift");
-        QTest::addColumn<double>("reserve");
-        QTest::newRow("no benefit, no reserve") << 0.0 << -1.0;
-        QTest::newRow("uplift and reserve") << 1.0 << 5.0;
-    }
-    void comparisonSectionCarriesTheDecision()
-    {
-        QFETCH(double, uplift);
-        QFETCH(double, reserve);
-        ReportContext context = Analysed(Example("lavadora_roupas.json"), 45, 120);
-        WarrantyComparisonOptions &o = context.comparisonOptions;
-        o.gainPerUnit = context.product.GainPerUnit;
-        o.lossPerClaim = context.product.LossPerClaim;
-        o.salesUpliftPercent = uplift;
-        if (reserve >= 0)
-            o.reservePercent = reserve;
-        o.marginPercent = 25;
-        o.policy = WarrantyPolicy::ProRata;
-        context.comparisonLengths = WarrantyLengthRange(90, 1080, 90);
-        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
-        QCOMPARE(context.comparison.size(), context.comparisonLengths.size());
-        const auto best = BestWarrantyRow(context.comparison, o);
-        QCOMPARE(best.has_value(), uplift > 0);
-        QString error;
-        const QString pdf = m_dir->filePath(QStringLiteral("prazos.pdf"));
-        QVERIFY2(WriteReport(pdf, context, StandardReportSections(), error), qPrintable(error));
-        const QString text = PdfText(pdf);
-        const QString flowing = QString(text).simplified();
-
-        for (const QString &phrase : {QStringLiteral("Política Pro-rata"),
-                                      QStringLiteral("Margem da garantia estendida (%) 25"),
-                                      QStringLiteral("Estender a garantia além da do produto")})
-            QVERIFY2(text.contains(phrase), qPrintable(phrase));
-        QCOMPARE(text.contains(QStringLiteral("Destaque")), best || o.reservePercent);
-        const qsizetype section = text.indexOf(QStringLiteral("Comparação de Prazos de Garantia"));
-        QVERIFY(section > 0);
-        QVERIFY(!text.mid(section).contains(QStringLiteral("Período")));
-        for (const QString &line : WarrantyDecisionLines(context.comparison, o))
-            QVERIFY2(flowing.contains(line), qPrintable(line));
-        QCOMPARE(flowing.contains(QStringLiteral("Melhor resultado líquido")), best.has_value());
-        QCOMPARE(flowing.contains(QStringLiteral("o resultado líquido cai a cada dia de garantia")),
-                 !best.has_value());
-        const QString gain = QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                 .toString(context.comparison.back().totalGain, 'f', 2);
-        QVERIFY2(gain.contains(u'.') && text.contains(gain), qPrintable(gain));
     }
 
     // A section added by a later analysis shows after the others without touching them.

@@ -5,6 +5,8 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/StartUp.h"
+#include "engine/FieldReturns.h"
+#include "engine/LotSimulation.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "model/ReturnRows.h"
@@ -147,6 +149,7 @@ private slots:
     void salesMonthsThatGoAskFirst_data();
     void salesMonthsThatGoAskFirst();
     void savedAndOpenedAgain();
+    void dataUntilIsKeptWithTheProduct();
     void rowsWithoutACellAskBeforeTheyGo_data();
     void rowsWithoutACellAskBeforeTheyGo();
     void newProductTakesRowsFromTheTypedSales();
@@ -641,6 +644,49 @@ void TestReturnsTab::savedAndOpenedAgain()
     QCOMPARE(Cell(grid, 3, 3), QStringLiteral("12"));
     QCOMPARE(Cell(grid, 25, 4), QStringLiteral("21"));
     QVERIFY(!UnsavedChanges);
+}
+
+// "Dados até" later than the last claim says months were watched with no claim: it is stored
+// with the product, shown again when the product is opened, and the analysis runs to it.
+void TestReturnsTab::dataUntilIsKeptWithTheProduct()
+{
+    openDrill();
+    QVERIFY(!CurrentProduct.ReturnsUntil);
+    DataUntil()->setDate(QDate(2002, 3, 1));
+    QCOMPARE(Grid()->columnCount(), 27 + 2);
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    MenuAction(QStringLiteral("MenuFile(3)"))->trigger();
+    QVERIFY(!UnsavedChanges);
+    QCOMPARE(CurrentProduct.ReturnsUntil, std::optional<int>(2002 * 12 + 2));
+    {
+        SqliteInspector stored(DatabasePath);
+        QCOMPARE(stored
+                     .value(QStringLiteral("SELECT Mes_Dados_Ate || '/' || Ano_Dados_Ate FROM "
+                                           "Tabela_Produtos WHERE Produto = ?"),
+                            {Drill})
+                     .toString(),
+                 QStringLiteral("03/2002"));
+    }
+
+    MenuAction(QStringLiteral("MenuFile(1)"))->trigger();
+    QTRY_VERIFY(!Input());
+    openDrill();
+    QCOMPARE(DataUntil()->text(), QStringLiteral("03/2002"));
+    QCOMPARE(Grid()->columnCount(), 27 + 2);
+    QVERIFY(!UnsavedChanges);
+    ReturnsAnalysis analysis;
+    std::vector<double> sample;
+    ProductData product = CurrentProduct;
+    QCOMPARE(int(SimulateLot(product, sample)), 0);
+    QCOMPARE(int(AnalyseReturns(product, sample, {}, analysis)), 0);
+    QCOMPARE(analysis.DataUntil, 2002 * 12 + 2);
+
+    // Back to the last month holding a claim: nothing is kept beyond the claims themselves.
+    DataUntil()->setDate(QDate(2001, 12, 1));
+    QVERIFY(Page()->accept());
+    QVERIFY(!CurrentProduct.ReturnsUntil);
+    QVERIFY(UnsavedChanges);
 }
 
 void TestReturnsTab::rowsWithoutACellAskBeforeTheyGo_data()

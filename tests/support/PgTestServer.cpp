@@ -69,8 +69,9 @@ bool PgTestServer::run(const QString &program, const QStringList &args, int time
     return true;
 }
 
-bool PgTestServer::start()
+bool PgTestServer::start(Commits commits)
 {
+    m_commits = commits;
     m_binDir = ServerBinDir();
     if (m_binDir.isEmpty()) {
         m_problem = QStringLiteral("PostgreSQL's initdb is not installed (Debian: postgresql)");
@@ -106,7 +107,10 @@ bool PgTestServer::resume()
         return true;
     const QString folder = m_dir.path();
     const QString options =
-        QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(folder).arg(Port);
+        QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=%3")
+            .arg(folder)
+            .arg(Port)
+            .arg(m_commits == Commits::Flushed ? QStringLiteral("on") : QStringLiteral("off"));
     if (!run(QStringLiteral("pg_ctl"),
              {QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
               folder + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"),

@@ -16,9 +16,13 @@ public:
     PgTestServer(const PgTestServer &) = delete;
     PgTestServer &operator=(const PgTestServer &) = delete;
 
+    // How the server keeps what it commits: the tests' server does not wait for the disk; a
+    // benchmark's writes each commit to the disk, as a server in use does.
+    enum class Commits { Unflushed, Flushed };
+
     // Starts the server; false with problem() set when it cannot, and installed() false when the
     // server's programs are not there at all.
-    bool start();
+    bool start(Commits commits = Commits::Unflushed);
     void stop();
     // Starts a stopped server again on its data (after stop()).
     bool resume();
@@ -48,4 +52,5 @@ private:
     QString m_problem;
     bool m_asNobody = false;
     bool m_running = false;
+    Commits m_commits = Commits::Unflushed;
 };
