@@ -723,28 +723,62 @@ qint64 CoveredArea(const QList<QRect> &rects)
     return covered;
 }
 
+// The least size a child window can be read at.
+QSize ReadableSize(const QMdiSubWindow *sub)
+{
+    return sub->minimumSize().expandedTo(sub->minimumSizeHint());
+}
+
+// Lengths that share a total: each its least and an equal part of what is left, or equal parts
+// when the least ones do not fit.
+QList<int> Shared(const QList<int> &least, int total)
+{
+    int sum = 0;
+    for (int length : least)
+        sum += length;
+    const int count = int(least.size());
+    QList<int> lengths;
+    for (int i = 0; i < count; ++i)
+        lengths << (sum <= total ? least[i] + (total - sum) / count : total / count);
+    return lengths;
+}
+
 } // namespace
 
 void MDIGarantia::tileSideBySide()
 {
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
     const int count = int(windows.size());
-    // Side by side, or in rows (the last row's windows sharing its width) where that would
-    // squeeze them: each window keeps the size it needs to be read, and of the arrangements the
-    // one that leaves the least of them covered is taken.
+    // Side by side, or in rows where that would squeeze them: each window at least the size it
+    // needs to be read, the rest of a row's width and of the height shared out; of the
+    // arrangements, the one that leaves the least of them covered is taken.
     const QRect area = m_mdi->viewport()->rect();
     QList<QRect> best;
     qint64 leastCovered = -1;
     for (int columns = count; columns >= 1; --columns) {
         const int rows = (count + columns - 1) / columns;
-        const int height = area.height() / rows;
+        QList<int> rowLeast;
+        for (int row = 0; row < rows; ++row) {
+            int height = 0;
+            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i)
+                height = std::max(height, ReadableSize(windows[i]).height());
+            rowLeast << height;
+        }
+        const QList<int> heights = Shared(rowLeast, area.height());
         QList<QRect> placed;
-        for (int i = 0; i < count; ++i) {
-            const int row = i / columns;
-            const int inRow = row == rows - 1 ? count - row * columns : columns;
-            const int width = area.width() / inRow;
-            placed.append(placedInClientArea(
-                windows[i], QRect((i % columns) * width, row * height, width, height)));
+        int y = 0;
+        for (int row = 0; row < rows; ++row) {
+            QList<int> least;
+            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i)
+                least << ReadableSize(windows[i]).width();
+            const QList<int> widths = Shared(least, area.width());
+            int x = 0;
+            for (int k = 0; k < widths.size(); ++k) {
+                placed.append(placedInClientArea(windows[row * columns + k],
+                                                 QRect(x, y, widths[k], heights[row])));
+                x += widths[k];
+            }
+            y += heights[row];
         }
         const qint64 covered = CoveredArea(placed);
         if (leastCovered < 0 || covered < leastCovered) {
@@ -784,8 +818,7 @@ QRect MDIGarantia::placedInClientArea(const QMdiSubWindow *sub, const QRect &wan
     const QRect area = m_mdi->viewport()->rect();
     const QSize size = wanted.size()
                            .boundedTo(area.size())
-                           .expandedTo(sub->minimumSize())
-                           .expandedTo(sub->minimumSizeHint())
+                           .expandedTo(ReadableSize(sub))
                            .boundedTo(sub->maximumSize());
     const int x = std::clamp(wanted.x(), 0, std::max(0, area.width() - size.width()));
     const int y = std::clamp(wanted.y(), 0, std::max(0, area.height() - size.height()));

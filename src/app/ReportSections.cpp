@@ -54,11 +54,6 @@ QString Factor(float value)
     return RegionalLocale().toString(double(value), 'g', 7);
 }
 
-QString Amount(double value)
-{
-    return Number(value, 2);
-}
-
 // A chart of the report: laid out by the page, fonts of print size, its value axes from zero so
 // that the swings of a line read at their true size.
 struct ReportChart
@@ -364,11 +359,11 @@ public:
             losses << multi.MonthlyLoss[i] / scale;
         }
         doc.facts({
-            {QStringLiteral("Ganho por unidade vendida"), Amount(p.GainPerUnit.toDouble())},
-            {QStringLiteral("Perda média por reclamação"), Amount(p.LossPerClaim.toDouble())},
-            {QStringLiteral("Ganho total"), Amount(gain)},
-            {QStringLiteral("Perda total"), Amount(loss)},
-            {QStringLiteral("Resultado líquido"), Amount(gain - loss)},
+            {QStringLiteral("Ganho por unidade vendida"), MoneyText(p.GainPerUnit.toDouble())},
+            {QStringLiteral("Perda média por reclamação"), MoneyText(p.LossPerClaim.toDouble())},
+            {QStringLiteral("Ganho total"), MoneyText(gain)},
+            {QStringLiteral("Perda total"), MoneyText(loss)},
+            {QStringLiteral("Resultado líquido"), MoneyText(gain - loss)},
         });
         ReportChart chart;
         SalesAxis(&chart.chart, p);
@@ -432,10 +427,11 @@ public:
         std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
                      [](const WarrantyComparisonRow &r) { return r.hasExtension; });
         if (!extended.empty()) {
-            doc.paragraph(QStringLiteral("Estender a garantia além da do produto:"));
+            doc.subheading(QStringLiteral("Estender a garantia além da do produto"));
             write(WarrantyComparisonTable(extended, o, ExtensionColumns));
         }
 
+        doc.subheading(QStringLiteral("Reclamações e resultado por prazo de garantia"));
         ReportChart chart;
         PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);

@@ -110,9 +110,7 @@ QString MoneyText(double amount)
 {
     if (!std::isfinite(amount))
         return QStringLiteral("–");
-    QLocale grouped = RegionalLocale();
-    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-    return grouped.toString(amount, 'f', 2);
+    return GroupedNumberText(amount, 2);
 }
 
 ComparisonTable WarrantyComparisonTable(const std::vector<WarrantyComparisonRow> &rows,
