@@ -25,6 +25,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -32,7 +33,8 @@
 
 namespace {
 
-enum Backend { File, Server };
+// The server also as the tests start it: its commits not waited for until they reach the disk.
+enum Backend { File, Server, ServerUnflushed };
 constexpr int Sizes[] = {1000, 10000};
 constexpr int Examples = 4; // a new database's products
 
@@ -57,15 +59,25 @@ QString Name(int i)
 
 const char *BackendName(int backend)
 {
-    return backend == File ? "SQLite file" : "PostgreSQL server";
+    return backend == File     ? "SQLite file"
+           : backend == Server ? "PostgreSQL server"
+                               : "PostgreSQL server, commits not waited for";
+}
+
+// The statement that has the open database's commits not wait for the disk, on the program's
+// own connection.
+bool Unflushed(int backend)
+{
+    return QSqlQuery(QSqlDatabase::database(QStringLiteral("veltrio_products")))
+        .exec(backend == File ? QStringLiteral("PRAGMA synchronous = OFF")
+                              : QStringLiteral("SET synchronous_commit = off"));
 }
 
 // Fills a new database with products (the examples come with it), its commits not waiting for
-// the disk meanwhile (the statement that says so on the program's own connection).
-bool Fill(Database &db, int products, const QString &unflushed)
+// the disk meanwhile.
+bool Fill(Database &db, int backend, int products)
 {
-    if (!OpenProductDatabase(db.location) ||
-        !QSqlQuery(QSqlDatabase::database(QStringLiteral("veltrio_products"))).exec(unflushed))
+    if (!OpenProductDatabase(db.location) || !Unflushed(backend))
         return false;
     QElapsedTimer clock;
     clock.start();
@@ -84,20 +96,19 @@ bool Fill(Database &db, int products, const QString &unflushed)
 // why not.
 const Database *Find(benchmark::State &state)
 {
-    const int backend = int(state.range(0));
+    state.SetLabel(BackendName(int(state.range(0))));
+    const int backend = std::min(int(state.range(0)), int(Server));
     const int size = int(state.range(1));
-    state.SetLabel(BackendName(backend));
     Database &db = g_databases[{backend, size}];
     if (!db.filled) {
         db.filled = true;
         if (backend == File) {
             db.location = g_folder->filePath(QStringLiteral("Produtos%1.MDB").arg(size));
             db.backup = SaveBackupPath(db.location);
-            db.ready = Fill(db, size, QStringLiteral("PRAGMA synchronous = OFF"));
+            db.ready = Fill(db, backend, size);
         } else if (g_server->running()) {
             db.location = g_server->createDatabase(QStringLiteral("produtos%1").arg(size));
-            db.ready = !db.location.isEmpty() &&
-                       Fill(db, size, QStringLiteral("SET synchronous_commit = off"));
+            db.ready = !db.location.isEmpty() && Fill(db, backend, size);
         }
     }
     if (!db.ready) {
@@ -115,6 +126,10 @@ const Database *Use(benchmark::State &state)
         return nullptr;
     if (const DbResult opened = OpenProductDatabase(db->location); !opened) {
         state.SkipWithError(qPrintable(opened.userText()));
+        return nullptr;
+    }
+    if (state.range(0) == ServerUnflushed && !Unflushed(ServerUnflushed)) {
+        state.SkipWithError("commits cannot be left unflushed");
         return nullptr;
     }
     return db;
@@ -217,7 +232,7 @@ void Processes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(List)->Apply(BothSizes);
 BENCHMARK(Load)->Apply(BothSizes);
-BENCHMARK(Save)->Apply(BothSizes);
+BENCHMARK(Save)->Apply(BothSizes)->Args({ServerUnflushed, Sizes[0]});
 BENCHMARK(ImportReplace)->Apply(Processes);
 BENCHMARK(CopyFile)
     ->Args({File, Sizes[1]})
