@@ -1,6 +1,8 @@
 // The comparison of 36 warranty lengths (30 to 1080 days) on each example product against one
-// single-lot run of it; the goal is the comparison within 40 single-lot runs. As a baseline, the
-// same 36 lengths by whole runs (sample, sort and all) one after the other.
+// single-lot run of it: every unit followed to the end of its warranty, the posts of every month,
+// the money under the pro-rata policy with a reserve, a margin and a sales uplift; the goal is the
+// comparison within 10 single-lot runs. As a baseline, the same 36 lengths by whole runs
+// (sample, sort and all) one after the other.
 
 #include "database/ProductJson.h"
 #include "engine/LotSimulation.h"
@@ -35,6 +37,10 @@ WarrantyComparisonOptions Amounts()
     WarrantyComparisonOptions options;
     options.gainPerUnit = Money::fromUnits(450000);   // 45
     options.lossPerClaim = Money::fromUnits(1200000); // 120
+    options.salesUpliftPercent = 1;
+    options.reservePercent = 5;
+    options.marginPercent = 25;
+    options.policy = WarrantyPolicy::ProRata;
     return options;
 }
 
@@ -57,6 +63,8 @@ void Comparison36(benchmark::State &state)
     for (auto _ : state) {
         const auto rows = CompareWarrantyLengths(input, lengths, Amounts());
         benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(BestWarrantyRow(rows, Amounts()));
+        benchmark::DoNotOptimize(ReserveWarrantyRow(rows, Amounts()));
     }
 }
 

@@ -12,17 +12,8 @@ cli="${1:-$here/../build/release/bin/veltrio-cli}"
 runs="${2:-101}"
 product="$here/data/largest_lot.json"
 
-median_ms() {
-    local times=()
-    for ((i = 0; i < runs; i++)); do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)] / 1000}'
-}
+# shellcheck source=timing.sh
+source "$here/timing.sh"
 
 "$cli" analyse "$product" --gain 45 --loss 120 >/dev/null # fails loudly before timing
 fit=$(median_ms "$cli" fit 1000 3000 5000 10000)

@@ -192,12 +192,12 @@ void MDIGarantia::buildMenus()
 
     QMenu *edit = bar->addMenu(QStringLiteral("&Editar"));
     edit->setObjectName(QStringLiteral("mnuEditar"));
-    addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, nullptr);
+    addEntry(edit, Indexed("MenuEdit", 0), "&Recortar", key("Ctrl+X"), true, false, &M::cut);
     addEntry(edit, Indexed("MenuEdit", 1), "&Copiar", key("Ctrl+C"), true, false, &M::copy);
     addEntry(edit, Indexed("MenuEdit", 2), "Co&lar", key("Ctrl+V"), false, false, &M::paste);
     // Worked out as the menu opens: reading the clipboard at every focus change could wait on
     // another program. Ctrl+V never waits for it (the grids and the boxes take it themselves).
-    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updatePasteEntry);
+    connect(edit, &QMenu::aboutToShow, this, &MDIGarantia::updateEditEntries);
 
     QMenu *data = bar->addMenu(QStringLiteral("&Dados"));
     data->setObjectName(QStringLiteral("mnuDados"));
@@ -603,6 +603,15 @@ GridEditor *PasteGrid(QMdiArea *mdi)
 
 } // namespace
 
+void MDIGarantia::cut()
+{
+    // A grid is cut only while it has the focus: its selection is what the user sees marked.
+    if (QLineEdit *box = PasteBox(this))
+        box->cut();
+    else if (GridEditor *grid = GridEditor::of(QApplication::focusWidget()))
+        grid->cut();
+}
+
 void MDIGarantia::paste()
 {
     if (QLineEdit *box = PasteBox(this))
@@ -611,14 +620,18 @@ void MDIGarantia::paste()
         grid->paste(ClipboardText());
 }
 
-void MDIGarantia::updatePasteEntry()
+void MDIGarantia::updateEditEntries()
 {
-    QAction *entry = action(Indexed("MenuEdit", 2));
-    if (!entry)
-        return;
-    const bool text = !ClipboardText().isEmpty();
-    GridEditor *grid = PasteGrid(m_mdi);
-    entry->setEnabled(text && (PasteBox(this) || (grid && grid->canPaste())));
+    QLineEdit *box = PasteBox(this);
+    if (QAction *entry = action(Indexed("MenuEdit", 0))) {
+        const GridEditor *grid = GridEditor::of(QApplication::focusWidget());
+        entry->setEnabled(box ? box->hasSelectedText() : grid && grid->canCut());
+    }
+    if (QAction *entry = action(Indexed("MenuEdit", 2))) {
+        const bool text = !ClipboardText().isEmpty();
+        GridEditor *grid = PasteGrid(m_mdi);
+        entry->setEnabled(text && (box || (grid && grid->canPaste())));
+    }
 }
 
 void MDIGarantia::showDataTab(int tab)
@@ -688,19 +701,93 @@ void MDIGarantia::cascade()
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
     m_mdi->cascadeSubWindows();
     for (QMdiSubWindow *sub : windows)
-        keepInClientArea(sub, sub->geometry());
+        sub->setGeometry(placedInClientArea(sub, sub->geometry()));
     action(Indexed("MenuWindow", 0))->setChecked(true);
     action(Indexed("MenuWindow", 1))->setChecked(false);
 }
 
+namespace {
+
+// How much of the windows' area others cover, counted once for each pair.
+qint64 CoveredArea(const QList<QRect> &rects)
+{
+    qint64 covered = 0;
+    for (qsizetype i = 0; i < rects.size(); ++i)
+        for (qsizetype j = i + 1; j < rects.size(); ++j) {
+            const QRect common = rects[i].intersected(rects[j]);
+            covered += qint64(common.width()) * common.height();
+        }
+    return covered;
+}
+
+// The least size a child window can be read at.
+QSize ReadableSize(const QMdiSubWindow *sub)
+{
+    return sub->minimumSize().expandedTo(sub->minimumSizeHint());
+}
+
+// Lengths that share a total: each its least and an equal part of what is left, or equal parts
+// when the least ones do not fit.
+QList<int> Shared(const QList<int> &least, int total)
+{
+    int sum = 0;
+    for (int length : least)
+        sum += length;
+    const int count = int(least.size());
+    QList<int> lengths;
+    for (int i = 0; i < count; ++i)
+        lengths << (sum <= total ? least[i] + (total - sum) / count : total / count);
+    return lengths;
+}
+
+} // namespace
+
 void MDIGarantia::tileSideBySide()
 {
     const QList<QMdiSubWindow *> windows = restoredChildWindows();
-    if (!windows.isEmpty()) {
-        const QRect area = m_mdi->viewport()->rect();
-        const int width = area.width() / int(windows.size());
-        for (int i = 0; i < windows.size(); ++i)
-            keepInClientArea(windows[i], QRect(i * width, 0, width, area.height()));
+    const int count = int(windows.size());
+    // Side by side, or in rows where that would squeeze them: each window at least the size it
+    // needs to be read, the rest of a row's width and of the height shared out; of the
+    // arrangements, the one that leaves the least of them covered is taken.
+    const QRect area = m_mdi->viewport()->rect();
+    QList<QRect> best;
+    qint64 leastCovered = -1;
+    for (int columns = count; columns >= 1; --columns) {
+        const int rows = (count + columns - 1) / columns;
+        QList<int> rowLeast;
+        for (int row = 0; row < rows; ++row) {
+            int height = 0;
+            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i)
+                height = std::max(height, ReadableSize(windows[i]).height());
+            rowLeast << height;
+        }
+        const QList<int> heights = Shared(rowLeast, area.height());
+        QList<QRect> placed;
+        int y = 0;
+        for (int row = 0; row < rows; ++row) {
+            QList<int> least;
+            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i)
+                least << ReadableSize(windows[i]).width();
+            const QList<int> widths = Shared(least, area.width());
+            int x = 0;
+            for (int k = 0; k < widths.size(); ++k) {
+                placed.append(placedInClientArea(windows[row * columns + k],
+                                                 QRect(x, y, widths[k], heights[row])));
+                x += widths[k];
+            }
+            y += heights[row];
+        }
+        const qint64 covered = CoveredArea(placed);
+        if (leastCovered < 0 || covered < leastCovered) {
+            best = placed;
+            leastCovered = covered;
+        }
+    }
+    // Later rows in front: where a window needs more than its row, the title of the one below
+    // stays in sight.
+    for (int i = 0; i < count; ++i) {
+        windows[i]->setGeometry(best[i]);
+        windows[i]->raise();
     }
     action(Indexed("MenuWindow", 0))->setChecked(false);
     action(Indexed("MenuWindow", 1))->setChecked(true);
@@ -720,18 +807,19 @@ QList<QMdiSubWindow *> MDIGarantia::restoredChildWindows()
     return windows;
 }
 
-// Places a child window in the wanted rectangle as far as its own size limits allow (the
-// modelling help has a fixed size), moved back inside the client area where it would stick out.
-void MDIGarantia::keepInClientArea(QMdiSubWindow *sub, const QRect &wanted)
+// Where a child window goes for the wanted rectangle as far as its own size limits allow (the
+// modelling help has a fixed size, the others a size below which they cannot be read), moved back
+// inside the client area where it would stick out.
+QRect MDIGarantia::placedInClientArea(const QMdiSubWindow *sub, const QRect &wanted) const
 {
     const QRect area = m_mdi->viewport()->rect();
     const QSize size = wanted.size()
                            .boundedTo(area.size())
-                           .expandedTo(sub->minimumSize())
+                           .expandedTo(ReadableSize(sub))
                            .boundedTo(sub->maximumSize());
     const int x = std::clamp(wanted.x(), 0, std::max(0, area.width() - size.width()));
     const int y = std::clamp(wanted.y(), 0, std::max(0, area.height() - size.height()));
-    sub->setGeometry(QRect(QPoint(x, y), size));
+    return QRect(QPoint(x, y), size);
 }
 
 void MDIGarantia::about()

@@ -68,8 +68,9 @@ public:
     void copy(); // Copiar and Imprimir go to the active child window
     // "Co&lar": into the text box that has the focus, else into the current cell of the data
     // entry window's grid shown; enabled only where that can take the clipboard's text.
+    void cut();
     void paste();
-    void updatePasteEntry();
+    void updateEditEntries();
     // "&Dados"
     void showGeneralData() { showDataTab(1); }
     void showLifeTime() { showDataTab(2); }
@@ -105,7 +106,7 @@ protected:
 
 private:
     QList<QMdiSubWindow *> restoredChildWindows();
-    void keepInClientArea(QMdiSubWindow *sub, const QRect &wanted);
+    QRect placedInClientArea(const QMdiSubWindow *sub, const QRect &wanted) const;
     // One row of the table from a child window's tabs to its menu entries.
     struct WindowMenus
     {

@@ -7,6 +7,7 @@
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
+#include "model/ProductDomain.h"
 #include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -60,7 +61,8 @@ OthersSave AskAboutOthersSave(const QString &message)
                                  "o que você digitou continua na janela."),
         Texts::WarningTitle, MessageIcon::Question, Buttons::YesNoCancel,
         {QStringLiteral("&Sobrescrever o dele"), QStringLiteral("&Reabrir o dele"),
-         QStringLiteral("&Voltar à edição")});
+         QStringLiteral("&Voltar à edição")},
+        Answer::Cancel); // Enter never overwrites another user's work
     if (answer == Answer::Yes)
         return OthersSave::Overwrite;
     if (answer == Answer::No &&
@@ -90,6 +92,30 @@ void ReopenLater(const QString &name)
     });
 }
 
+// A group without a use model is stored with 0 for the parameters it lacks and keeps the analyses
+// from running: the question names it before such a save, and No goes back to give the model.
+bool AcceptGroupsWithoutModel()
+{
+    QStringList names;
+    for (int i = 1; i <= CurrentProduct.GroupCount && i < int(CurrentProduct.Groups.size()); ++i) {
+        const UserGroup &g = CurrentProduct.Groups[i];
+        if (g.Gamma == 0 || g.Theta == 0)
+            names << QStringLiteral("\"%1\"").arg(QString::fromStdString(g.Name));
+    }
+    if (names.isEmpty())
+        return true;
+    const QString which =
+        names.size() == 1
+            ? QStringLiteral("O grupo %1 não tem modelo de uso (X2) e será salvo assim")
+                  .arg(names.front())
+            : QStringLiteral("Os grupos %1 e %2 não têm modelo de uso (X2) e serão salvos assim")
+                  .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.back());
+    return Ask(which + QStringLiteral(": os parâmetros que faltam ficam 0, e as análises só "
+                                      "poderão ser feitas depois que o modelo for informado na "
+                                      "aba \"Tempo de Uso\". Deseja salvar assim mesmo?"),
+               Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) == Answer::Yes;
+}
+
 } // namespace
 
 bool SaveProduct()
@@ -117,6 +143,9 @@ bool SaveProduct()
     if (exists &&
         Ask(QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?"),
             Texts::WarningTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
+        return false;
+    // Asked once the save is otherwise decided; a product the save would refuse is not asked about.
+    if (!CheckProduct(CurrentProduct, FailureUnit) && !AcceptGroupsWithoutModel())
         return false;
     bool created = false;
     DbResult result;

@@ -2,8 +2,6 @@
 
 #include "database/ProductJson.h"
 #include "engine/EngineError.h"
-#include "engine/LotSimulation.h"
-#include "engine/MultiLot.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 
@@ -50,29 +48,35 @@ void SetUpWriter(QPdfWriter &writer, const QString &productName)
 
 std::int16_t ComputeReportAnalyses(ReportContext &context)
 {
-    ProductData &p = context.product;
-    FitSalesMonthsToSeries(p);
-    context.hasSales = false;
-    context.hasMoney = false;
-    if (const auto code = SimulateLot(p, context.sample))
+    const ProductData input = context.product;
+    context.multiLot.reset();
+    context.returns.reset();
+    context.comparison.clear();
+
+    ProductData product = context.product;
+    FitSalesMonthsToSeries(product);
+    SingleLotResult single;
+    if (const auto code = RunSingleLot(product, single))
         return code;
-    if (p.SalesMonths <= 0)
-        return EngineOk;
-    if (const auto code = ProjectSalesLots(p))
-        return code;
-    if (const auto code = ComputeServicePosts(p, context.claimsPerPost))
-        return code;
-    context.hasSales = true;
-    if (p.GainPerUnit.units == 0 || p.LossPerClaim.units == 0)
-        return EngineOk;
-    if (const auto code = ComputeGainSeries(p, context.moneyScale))
-        return code;
-    const int periods = CountSalesPeriods(p);
-    context.monthlyLoss.assign(periods + 1, 0.0);
-    for (int i = 1; i <= periods; ++i)
-        if (const auto code = MonthlyLoss(p, i, context.monthlyLoss[i]))
+    if (single.Product.SalesMonths > 0) {
+        MultiLotOptions options;
+        options.ClaimsPerPost = context.claimsPerPost;
+        MultiLotResult multi;
+        if (const auto code = RunMultiLot(single.Product, options, multi))
             return code;
-    context.hasMoney = true;
+        context.multiLot = std::move(multi);
+    }
+    if (!single.Product.Returns.empty()) {
+        ReturnsAnalysis analysis;
+        if (AnalyseReturns(single.Product, single.Sample, context.returnsOptions, analysis) ==
+            EngineOk)
+            context.returns = std::move(analysis);
+    }
+    if (!context.comparisonLengths.empty())
+        context.comparison =
+            CompareWarrantyLengths(input, context.comparisonLengths, context.comparisonOptions);
+    context.product = std::move(single.Product);
+    context.sample = std::move(single.Sample);
     return EngineOk;
 }
 
@@ -99,15 +103,55 @@ void ReportDocument::ensureSpace(double height)
         newPage();
 }
 
-void ReportDocument::block(const QFont &font, const QString &text, double spaceAfter)
+double ReportDocument::headingHeight(const Heading &heading) const
 {
-    const double height = textHeight(font, text, m_width);
+    return heading.section ? 8 + textHeight(Font(13, true), heading.text, m_width) + 2 + 8
+                           : 4 + textHeight(Font(10.5, true), heading.text, m_width) + 4;
+}
+
+void ReportDocument::place(double firstHeight)
+{
+    double height = firstHeight;
+    for (const Heading &heading : m_waiting)
+        height += headingHeight(heading);
     ensureSpace(height);
+    QPainter &painter = m_pagePainter.painter();
+    for (const Heading &heading : m_waiting) {
+        const QFont font = Font(heading.section ? 13 : 10.5, true);
+        const double textHeight = headingHeight(heading) - (heading.section ? 18 : 8);
+        m_y += heading.section ? 8 : 4;
+        write(font, heading.text, textHeight, heading.section ? 2 : 4);
+        if (heading.section) {
+            painter.setPen(QPen(QColor(90, 90, 90), 0.6));
+            painter.drawLine(QPointF(m_left, m_y), QPointF(m_left + m_width, m_y));
+            m_y += 8;
+        }
+        m_lastHeading = heading.text;
+        m_lastHeadingPage = m_page;
+    }
+    m_waiting.clear();
+}
+
+void ReportDocument::write(const QFont &font, const QString &text, double height, double spaceAfter)
+{
     QPainter &painter = m_pagePainter.painter();
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(m_left, m_y, m_width, height), Qt::TextWordWrap, text);
     m_y += height + spaceAfter;
+}
+
+void ReportDocument::block(const QFont &font, const QString &text, double spaceAfter)
+{
+    const double height = textHeight(font, text, m_width);
+    place(height);
+    write(font, text, height, spaceAfter);
+}
+
+// A note under a table or a chart: a paragraph, after the gap that ends the block above it.
+double ReportDocument::noteHeight(const QString &note) const
+{
+    return note.isEmpty() ? 0 : textHeight(Font(9), note, m_width) + 6;
 }
 
 void ReportDocument::title(const QString &text)
@@ -121,21 +165,12 @@ void ReportDocument::title(const QString &text)
 
 void ReportDocument::heading(const QString &text)
 {
-    // A heading never ends a page: it keeps some room for what follows it.
-    ensureSpace(textHeight(Font(13, true), text, m_width) + 120);
-    m_y += 8;
-    block(Font(13, true), text, 2);
-    QPainter &painter = m_pagePainter.painter();
-    painter.setPen(QPen(QColor(90, 90, 90), 0.6));
-    painter.drawLine(QPointF(m_left, m_y), QPointF(m_left + m_width, m_y));
-    m_y += 8;
+    m_waiting.push_back({text, true});
 }
 
-void ReportDocument::subheading(const QString &text, double keep)
+void ReportDocument::subheading(const QString &text)
 {
-    ensureSpace(textHeight(Font(10.5, true), text, m_width) + keep);
-    m_y += 4;
-    block(Font(10.5, true), text, 4);
+    m_waiting.push_back({text, false});
 }
 
 void ReportDocument::paragraph(const QString &text)
@@ -152,23 +187,35 @@ void ReportDocument::facts(const std::vector<std::pair<QString, QString>> &pairs
     for (const auto &[label, value] : pairs)
         labelWidth = std::max(labelWidth, labels.horizontalAdvance(label));
     labelWidth = std::min(labelWidth + 12, m_width * 0.55);
+    std::vector<double> heights;
+    for (const auto &[label, value] : pairs)
+        heights.push_back(std::max(textHeight(labelFont, label, labelWidth - 12),
+                                   textHeight(valueFont, value, m_width - labelWidth)) +
+                          2);
     QPainter &painter = m_pagePainter.painter();
-    for (const auto &[label, value] : pairs) {
-        const double height = std::max(textHeight(labelFont, label, labelWidth - 12),
-                                       textHeight(valueFont, value, m_width - labelWidth));
-        ensureSpace(height);
+    const std::size_t n = pairs.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Two lines at least go together: the first two under their heading, the last two.
+        const double pair = heights[i] + (i + 1 < n && (i == 0 || i + 2 == n) ? heights[i + 1] : 0);
+        if (i == 0)
+            place(pair);
+        else
+            ensureSpace(pair);
+        const double height = heights[i] - 2;
         painter.setPen(Qt::black);
         painter.setFont(labelFont);
-        painter.drawText(QRectF(m_left, m_y, labelWidth - 12, height), Qt::TextWordWrap, label);
+        painter.drawText(QRectF(m_left, m_y, labelWidth - 12, height), Qt::TextWordWrap,
+                         pairs[i].first);
         painter.setFont(valueFont);
         painter.drawText(QRectF(m_left + labelWidth, m_y, m_width - labelWidth, height),
-                         Qt::TextWordWrap, value);
-        m_y += height + 2;
+                         Qt::TextWordWrap, pairs[i].second);
+        m_y += heights[i];
     }
     m_y += 6;
 }
 
-void ReportDocument::table(const QStringList &header, const std::vector<QStringList> &rows)
+void ReportDocument::table(const QStringList &header, const std::vector<QStringList> &rows,
+                           const QString &note)
 {
     const QFont headerFont = Font(7.5, true);
     const QFont cellFont = Font(7.5);
@@ -199,6 +246,8 @@ void ReportDocument::table(const QStringList &header, const std::vector<QStringL
     for (int c = 0; c < columns; ++c)
         headerHeight = std::max(headerHeight, textHeight(headerFont, header[c], widths[c] - 6) + 6);
     const double rowHeight = cellMetrics.height() + 5;
+    // The gap under the table and the note go with the last row.
+    const double end = 10 + noteHeight(note);
 
     QPainter &painter = m_pagePainter.painter();
     const auto drawHeader = [&] {
@@ -216,16 +265,23 @@ void ReportDocument::table(const QStringList &header, const std::vector<QStringL
         }
         m_y += headerHeight;
     };
-    ensureSpace(headerHeight + 2 * rowHeight);
+    const std::size_t n = rows.size();
+    // The header with its first two rows; a table of two rows at most with its note.
+    place(headerHeight + std::min<std::size_t>(n, 2) * rowHeight + (n <= 2 ? end : 0));
     drawHeader();
-    for (const QStringList &row : rows) {
-        if (m_y + rowHeight > m_bottom) {
+    for (std::size_t i = 0; i < n; ++i) {
+        // The last row never starts a page alone: the last two go over together.
+        const double needed = i + 2 == n   ? 2 * rowHeight + end
+                              : i + 1 == n ? rowHeight + end
+                                           : rowHeight;
+        if (m_y + needed > m_bottom) {
             newPage();
             drawHeader();
         }
         double x = m_left;
         painter.setFont(cellFont);
         painter.setPen(Qt::black);
+        const QStringList &row = rows[i];
         for (int c = 0; c < columns && c < row.size(); ++c) {
             const Qt::Alignment align =
                 Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -238,13 +294,19 @@ void ReportDocument::table(const QStringList &header, const std::vector<QStringL
         painter.drawLine(QPointF(m_left, m_y), QPointF(m_left + total, m_y));
     }
     m_y += 10;
+    if (!note.isEmpty())
+        write(Font(9), note, noteHeight(note) - 6, 6);
 }
 
-void ReportDocument::chart(ChartControl &chart, double height)
+void ReportDocument::chart(ChartControl &chart, double height, const QString &note)
 {
-    ensureSpace(height);
+    place(height + 10 + noteHeight(note));
     chart.drawVector(m_pagePainter, QRectF(m_left, m_y, m_width, height));
+    if (m_chartWatch)
+        m_chartWatch(chart, m_page, m_lastHeading, m_lastHeadingPage);
     m_y += height + 10;
+    if (!note.isEmpty())
+        write(Font(9), note, noteHeight(note) - 6, 6);
 }
 
 void ReportDocument::newPage()
@@ -257,6 +319,7 @@ void ReportDocument::newPage()
 
 void ReportDocument::finish()
 {
+    place(0); // headings of nothing still show
     pageFooter();
 }
 
@@ -278,7 +341,7 @@ void ReportDocument::pageFooter()
 
 bool WriteReport(const QString &path, const ReportContext &context,
                  const std::vector<std::unique_ptr<ReportSection>> &sections, QString &error,
-                 const ReportProgress &progress)
+                 const ReportProgress &progress, const ReportDocument::ChartWatch &chartWatch)
 {
     const QString name = QString::fromStdString(context.product.Name);
     std::vector<const ReportSection *> shown;
@@ -293,6 +356,8 @@ bool WriteReport(const QString &path, const ReportContext &context,
         if (!page.begin(&writer))
             return -1;
         ReportDocument document(page, writer, name + QStringLiteral(" – Veltrio 2000"), totalPages);
+        if (pass == 1)
+            document.setChartWatch(chartWatch);
         document.title(QStringLiteral("Relatório de Análise de Garantia"));
         document.facts({
             {QStringLiteral("Produto"), name},
@@ -323,14 +388,14 @@ bool WriteReport(const QString &path, const ReportContext &context,
     }
     QSaveFile file(path);
     if (pages < 0 || !file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        error = QStringLiteral("não foi possível gravar \"%1\" (%2)").arg(path, file.errorString());
         return false;
     }
     {
         QPdfWriter writer(&file);
         SetUpWriter(writer, name);
         if (render(writer, pages, 1) < 0) {
-            error = QStringLiteral("cannot write '%1'").arg(path);
+            error = QStringLiteral("não foi possível gravar \"%1\"").arg(path);
             file.cancelWriting();
             return false;
         }
@@ -338,7 +403,7 @@ bool WriteReport(const QString &path, const ReportContext &context,
     if (progress)
         progress(QString(), steps, steps);
     if (!file.commit()) {
-        error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+        error = QStringLiteral("não foi possível gravar \"%1\" (%2)").arg(path, file.errorString());
         return false;
     }
     return true;

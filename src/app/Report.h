@@ -5,7 +5,8 @@
 // writes itself through ReportDocument; an analysis added later adds a section class and one line
 // in StandardReportSections, without touching the others.
 
-#include "engine/MultiLot.h"
+#include "engine/AnalysisRuns.h"
+#include "engine/FieldReturns.h"
 #include "engine/WarrantyComparison.h"
 #include "model/ProductData.h"
 
@@ -23,30 +24,37 @@ class ChartControl;
 class ChartPagePainter;
 class QPagedPaintDevice;
 
-// What a report shows: the product with the results of its analyses, computed on a copy.
+// What a report shows: the product and the options of its analyses, then what their runs gave.
+// Every run works on a copy, once per report, before any section is written.
 struct ReportContext
 {
-    ProductData product; // the inputs, then the single- and multi-lot results
+    ProductData product; // the inputs, then the single-lot results
     QString unit;        // the unit of use of the life and use models
-    std::vector<double> sample;
-    std::int16_t claimsPerPost = DefaultClaimsPerPost;
-    bool hasSales = false; // the multi-lot figures are in product
-    bool hasMoney = false; // the gain series and losses too (both amounts nonzero)
-    std::int32_t moneyScale = 1;
-    std::vector<double> monthlyLoss; // 1..periods
-    // The warranty comparison, when one was calculated.
-    std::vector<WarrantyComparisonRow> comparison;
-    WarrantyComparisonOptions comparisonOptions;
     QDateTime created;
+    // The options of the analyses: those set in their windows, the defaults otherwise.
+    std::int16_t claimsPerPost = DefaultClaimsPerPost; // of the multi-lot analysis
+    ReturnsOptions returnsOptions;
+    std::vector<std::int16_t> comparisonLengths; // none: no comparison
+    WarrantyComparisonOptions comparisonOptions;
+
+    // What the runs gave.
+    std::vector<double> sample;
+    std::optional<MultiLotResult> multiLot; // with sales
+    std::optional<ReturnsAnalysis> returns; // with field returns the engine could analyse
+    std::vector<WarrantyComparisonRow> comparison;
 };
 
-// Runs the analyses of the report on context.product (a copy: the caller's state is not
-// touched): the single-lot run and, with sales, the projection, the service posts and, with
-// both amounts, the gain and the losses. Returns 0 or the engine's code of the step that failed.
+// Runs the analyses of the report on copies (the caller's state is not touched): the single-lot
+// run and, with sales, the multi-lot run (service posts and, with both amounts, gain and loss),
+// the field returns when the product has some, the comparison when lengths are given. Returns 0
+// or the engine's code of the single- or multi-lot step that failed; returns the engine cannot
+// analyse are only left out.
 std::int16_t ComputeReportAnalyses(ReportContext &context);
 
 // The pages as a section writes them: a cursor runs down the page, a block that does not fit
-// starts a new one. Coordinates are in points of 1/96 inch (the charts' own unit).
+// starts a new one. A heading waits for what follows it and goes to the page that takes both; a
+// page never ends with a heading nor starts with the last line of a table. Coordinates are in
+// points of 1/96 inch (the charts' own unit).
 class ReportDocument
 {
 public:
@@ -54,28 +62,47 @@ public:
                    int totalPages);
 
     void title(const QString &text);
-    void heading(const QString &text); // a section's title
-    // A part of a section, kept on one page with the keep points that follow it.
-    void subheading(const QString &text, double keep = 80);
+    void heading(const QString &text);    // a section's title
+    void subheading(const QString &text); // a part of a section
     void paragraph(const QString &text);
     // Label and value pairs in two columns.
     void facts(const std::vector<std::pair<QString, QString>> &pairs);
     // A table with a header row; columns after the first are right aligned. Rows that do not fit
-    // continue on the next page under a repeated header.
-    void table(const QStringList &header, const std::vector<QStringList> &rows);
-    // The chart as vector drawing, the full text width and the given height.
-    void chart(ChartControl &chart, double height = 300);
+    // continue on the next page under a repeated header. The note, a paragraph under the table,
+    // stays on the page of its last rows.
+    void table(const QStringList &header, const std::vector<QStringList> &rows,
+               const QString &note = {});
+    // The chart as vector drawing, the full text width and the given height, with the note
+    // under it on the same page.
+    void chart(ChartControl &chart, double height = 300, const QString &note = {});
     void newPage();
     void finish(); // the last page's number
 
     int pageCount() const { return m_page; }
     double width() const { return m_width; }
 
+    // Told of each chart as it is drawn: its page, and the last heading above it with its page.
+    using ChartWatch =
+        std::function<void(ChartControl &chart, int page, const QString &heading, int headingPage)>;
+    void setChartWatch(ChartWatch watch) { m_chartWatch = std::move(watch); }
+
 private:
+    struct Heading
+    {
+        QString text;
+        bool section; // a section's title, else a part's
+    };
+
     void ensureSpace(double height);
+    // Room for the waiting headings and the first height of what follows them, on this page or
+    // the next; then the headings are written.
+    void place(double firstHeight);
+    double headingHeight(const Heading &heading) const;
     void pageFooter();
     double textHeight(const QFont &font, const QString &text, double width) const;
     void block(const QFont &font, const QString &text, double spaceAfter);
+    void write(const QFont &font, const QString &text, double height, double spaceAfter);
+    double noteHeight(const QString &note) const;
 
     ChartPagePainter &m_pagePainter;
     QPagedPaintDevice &m_device;
@@ -84,6 +111,10 @@ private:
     int m_page = 1;
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0;
     double m_y = 0;
+    std::vector<Heading> m_waiting;
+    QString m_lastHeading;
+    int m_lastHeadingPage = 0;
+    ChartWatch m_chartWatch;
 };
 
 // One section of the report.
@@ -108,7 +139,8 @@ using ReportProgress = std::function<void(const QString &section, int done, int 
 // written.
 bool WriteReport(const QString &path, const ReportContext &context,
                  const std::vector<std::unique_ptr<ReportSection>> &sections, QString &error,
-                 const ReportProgress &progress = {});
+                 const ReportProgress &progress = {},
+                 const ReportDocument::ChartWatch &chartWatch = {});
 
 // The headless report: "veltrio --report PRODUCT.json -o FILE.pdf [--gain G --loss L]
 // [--claims-per-post C] [--days D,D,...]". Prints one line on stderr and returns 1 on any

@@ -8,6 +8,7 @@
 #include "model/NumericText.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
@@ -35,12 +36,7 @@ std::optional<double> Decimal(const QString &text)
 std::optional<Money> MoneyValue(const QString &text)
 {
     const auto value = Decimal(text);
-    if (!value)
-        return std::nullopt;
-    const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18))
-        return std::nullopt;
-    return Money::fromUnits(static_cast<std::int64_t>(units));
+    return value ? Money::fromValue(*value) : std::nullopt;
 }
 
 } // namespace
@@ -70,27 +66,34 @@ int RunReportCommand(const QStringList &arguments)
             inline_ = true;
         }
         if (!names.contains(name))
-            return Fail(QStringLiteral("unexpected argument '%1' (usage: veltrio --report "
-                                       "PRODUCT.json -o FILE.pdf [--gain G --loss L])")
+            return Fail(QStringLiteral("argumento inesperado \"%1\" (uso: veltrio --report "
+                                       "PRODUTO.json -o ARQUIVO.pdf [--gain G --loss L] "
+                                       "[--claims-per-post C] [--days D,D,...])")
                             .arg(arguments[i]));
         if (options.count(name))
-            return Fail(QStringLiteral("%1 given twice").arg(name));
+            return Fail(QStringLiteral("%1 foi dado duas vezes").arg(name));
         if (!inline_) {
             if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--")))
-                return Fail(QStringLiteral("%1 needs a value").arg(name));
+                return Fail(QStringLiteral("%1 precisa de um valor").arg(name));
             value = arguments[++i];
         }
         if (value.isEmpty())
-            return Fail(QStringLiteral("%1 needs a value").arg(name));
+            return Fail(QStringLiteral("%1 precisa de um valor").arg(name));
         options[name] = value;
     }
     if (!options.count(QStringLiteral("-o")))
-        return Fail(QStringLiteral("no output file given (-o FILE.pdf)"));
+        return Fail(QStringLiteral("falta o arquivo do relatório (-o ARQUIVO.pdf)"));
 
     StoredProduct file;
     QString error;
-    if (!ReadProductFile(options[QStringLiteral("--report")], file, error))
-        return Fail(error);
+    const QString productFile = options[QStringLiteral("--report")];
+    if (!QFileInfo(productFile).isFile())
+        return Fail(QStringLiteral("o arquivo de produto \"%1\" não existe").arg(productFile));
+    // The reader names the field at fault in the product file's own (English) terms.
+    if (!ReadProductFile(productFile, file, error))
+        return Fail(QStringLiteral("\"%1\" não pôde ser lido como arquivo de produto (detalhe: "
+                                   "%2)")
+                        .arg(productFile, error.mid(productFile.size() + 2)));
 
     ReportContext context;
     context.product = file.product;
@@ -103,7 +106,7 @@ int RunReportCommand(const QStringList &arguments)
             continue;
         const auto money = MoneyValue(options[option]);
         if (!money)
-            return Fail(QStringLiteral("%1: expected a decimal number, got '%2'")
+            return Fail(QStringLiteral("%1: esperado um número decimal, recebido \"%2\"")
                             .arg(option, options[option]));
         *amount = *money;
     }
@@ -111,35 +114,32 @@ int RunReportCommand(const QStringList &arguments)
         bool ok = false;
         const int c = options[QStringLiteral("--claims-per-post")].trimmed().toInt(&ok);
         if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
-            return Fail(QStringLiteral("--claims-per-post: expected a whole number from 1 to "
-                                       "32767, got '%1'")
+            return Fail(QStringLiteral("--claims-per-post: esperado um número inteiro de 1 a "
+                                       "32767, recebido \"%1\"")
                             .arg(options[QStringLiteral("--claims-per-post")]));
         context.claimsPerPost = static_cast<std::int16_t>(c);
     }
-    std::vector<std::int16_t> lengths;
     if (options.count(QStringLiteral("--days"))) {
         for (const QString &part : options[QStringLiteral("--days")].split(QLatin1Char(','))) {
             bool ok = false;
             const int days = part.trimmed().toInt(&ok);
             if (!ok || days < 0 || days > std::numeric_limits<std::int16_t>::max())
-                return Fail(QStringLiteral("--days: expected whole numbers of days from 0 to "
-                                           "32767, got '%1'")
+                return Fail(QStringLiteral("--days: esperados números inteiros de dias de 0 a "
+                                           "32767, recebido \"%1\"")
                                 .arg(part));
-            lengths.push_back(static_cast<std::int16_t>(days));
+            context.comparisonLengths.push_back(static_cast<std::int16_t>(days));
         }
     }
+    // --claims-per-post serves every analysis that counts service posts.
+    context.returnsOptions.ClaimsPerPost = context.claimsPerPost;
+    context.comparisonOptions.claimsPerPost = context.claimsPerPost;
+    context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;
+    context.comparisonOptions.lossPerClaim = context.product.LossPerClaim;
 
-    const ProductData input = context.product;
     if (const auto code = ComputeReportAnalyses(context))
-        return Fail(QStringLiteral("the engine cannot compute the product (error code %1): %2")
+        return Fail(QStringLiteral("o produto não pôde ser calculado (código de erro %1): %2")
                         .arg(code)
                         .arg(Texts::CalculationFailed));
-    if (!lengths.empty()) {
-        context.comparisonOptions.claimsPerPost = context.claimsPerPost;
-        context.comparisonOptions.gainPerUnit = input.GainPerUnit;
-        context.comparisonOptions.lossPerClaim = input.LossPerClaim;
-        context.comparison = CompareWarrantyLengths(input, lengths, context.comparisonOptions);
-    }
     if (!WriteReport(options[QStringLiteral("-o")], context, StandardReportSections(), error))
         return Fail(error);
     return 0;

@@ -70,7 +70,7 @@ void ExportReport(QWidget *parent)
     if (auto *comparison =
             qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
         comparison && comparison->hasCurrentFigures()) {
-        context.comparison = comparison->rows();
+        context.comparisonLengths = comparison->lengths();
         context.comparisonOptions = comparison->options();
     }
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));

@@ -11,24 +11,29 @@
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
 #include "weibull/Weibull.h"
+#include "windows/FrmCusto.h"
+#include "windows/ReturnsFigures.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 using Axis = ChartControl::Axis;
 
+// Figures with thousands separators, rounded as the windows round them.
 QString Number(double value, int decimals)
 {
-    return RegionalLocale().toString(value, 'f', decimals);
+    return GroupedNumberText(value, decimals);
 }
 
 QString Whole(double value)
 {
-    return RegionalLocale().toString(static_cast<qlonglong>(std::llround(value)));
+    return GroupedNumberText(value, 0);
 }
 
 QString Percent(double share)
@@ -49,12 +54,8 @@ QString Factor(float value)
     return RegionalLocale().toString(double(value), 'g', 7);
 }
 
-QString Amount(double value)
-{
-    return Number(value, 2);
-}
-
-// A chart of the report: laid out by the page, fonts of print size.
+// A chart of the report: laid out by the page, fonts of print size, its value axes from zero so
+// that the swings of a line read at their true size.
 struct ReportChart
 {
     ChartControl chart;
@@ -66,6 +67,9 @@ struct ReportChart
     ChartControl *operator->() { return &chart; }
     ChartControl &get()
     {
+        for (Axis axis : {Axis::Y, Axis::Y2})
+            if (chart.axisMin(axis) > 0)
+                chart.setAxisMin(axis, 0);
         chart.setBatched(false);
         return chart;
     }
@@ -130,8 +134,8 @@ public:
                    QStringLiteral("Uso: Localização (L)"), QStringLiteral("Uso: Forma (Gamma)"),
                    QStringLiteral("Uso: Escala (Theta)"), QStringLiteral("Uso: t_0.50"),
                    QStringLiteral("Uso: média")},
-                  rows);
-        doc.paragraph(QStringLiteral("O uso de cada grupo é dado em ") + context.unit +
+                  rows,
+                  QStringLiteral("O uso de cada grupo é dado em ") + context.unit +
                       QStringLiteral(" por dia."));
 
         const int months = std::min<int>(p.SalesMonths, int(SalesSeriesLength(p)));
@@ -203,7 +207,7 @@ public:
         });
         const double warrantyEnd = double(p.WarrantyDays) / p.StepDays;
 
-        doc.subheading(QStringLiteral("Falhas acumuladas"), 270);
+        doc.subheading(QStringLiteral("Falhas acumuladas"));
         ReportChart cumulative;
         QVector<double> x, y;
         for (int i = 1; i <= p.PeriodCount && i < int(p.LotCumFailures.size()); ++i) {
@@ -216,7 +220,7 @@ public:
         PeriodLabels(&cumulative.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
         doc.chart(cumulative.get(), 260);
 
-        doc.subheading(QStringLiteral("Percentual de falhas e reclamações por período"), 270);
+        doc.subheading(QStringLiteral("Percentual de falhas e reclamações por período"));
         ReportChart shares;
         QVector<double> failures, claims;
         for (int i = 1; i <= p.PeriodCount && i < int(p.LotPeriodShares.size()); ++i) {
@@ -234,21 +238,22 @@ public:
         shares->addSeriesLabel(1, QStringLiteral("Falhas"));
         shares->addSeriesLabel(1, QStringLiteral("Reclamações"));
         PeriodLabels(&shares.chart, p.PeriodCount, 4, p.StepDays, warrantyEnd);
-        doc.chart(shares.get(), 260);
-        doc.paragraph(QStringLiteral("A linha vertical marca o fim do prazo de garantia (%1 dias).")
-                          .arg(p.WarrantyDays));
+        doc.chart(shares.get(), 260,
+                  QStringLiteral("A linha vertical marca o fim do prazo de garantia (%1 dias).")
+                      .arg(p.WarrantyDays));
     }
 };
 
-// The period axis of the multi-lot charts: the day count at every second period.
-void SalesAxis(ChartControl *chart, const ProductData &p)
+// The period axis of the multi-lot charts: the day count at every second period. Bars are
+// centred on their period's end: the axis leaves room for the half of the last one.
+void SalesAxis(ChartControl *chart, const ProductData &p, bool bars = false)
 {
     const int months = MonthsPerPeriod(p);
     const double end = months > 0 ? double(p.SalesMonths) / months : 0;
     chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     PeriodLabels(chart, int(end), 2, p.StepDays, -1);
     chart->setAxisMin(Axis::X, 0);
-    chart->setAxisMax(Axis::X, end);
+    chart->setAxisMax(Axis::X, end + (bars ? 0.5 : 0));
 }
 
 QVector<double> PeriodX(int periods)
@@ -263,30 +268,26 @@ class MultiLotSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
-    bool applies(const ReportContext &context) const override { return context.hasSales; }
+    bool applies(const ReportContext &context) const override
+    {
+        return context.multiLot.has_value();
+    }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const ProductData &p = context.product;
-        std::vector<MultiLotRow> table;
-        BuildMultiLotTable(p, table);
-        const int periods = std::max(0, int(table.size()) - 1);
-        const int months = MonthsPerPeriod(p);
-        double failures = 0, claims = 0;
-        int peak = 0;
-        for (int i = 1; i <= periods; ++i) {
-            failures += p.FailuresPerPeriod[i];
-            claims += p.ClaimsPerPeriod[i];
-            peak = std::max<int>(peak, p.PostsPerPeriod[i]);
-        }
+        const MultiLotResult &multi = *context.multiLot;
+        const ProductData &p = multi.Product;
+        const std::vector<MultiLotRow> &table = multi.Table;
+        const int periods = multi.Periods;
+        const int months = multi.MonthsPerPeriod;
         doc.facts({
             {QStringLiteral("Períodos completos de vendas"),
              QStringLiteral("%1 períodos de %2 meses").arg(periods).arg(months)},
-            {QStringLiteral("Falhas na garantia"), Whole(failures)},
-            {QStringLiteral("Reclamações na garantia"), Whole(claims)},
+            {QStringLiteral("Falhas na garantia"), Whole(multi.Failures)},
+            {QStringLiteral("Reclamações na garantia"), Whole(multi.Claims)},
             {QStringLiteral("Postos de assistência (pico)"),
              QStringLiteral("%1, atendendo %2 reclamações por mês cada")
-                 .arg(peak)
-                 .arg(context.claimsPerPost)},
+                 .arg(multi.PeakPosts)
+                 .arg(multi.ClaimsPerPost)},
         });
 
         const QVector<double> x = PeriodX(periods);
@@ -301,8 +302,7 @@ public:
         const QString names[] = {QStringLiteral("Falhas"), QStringLiteral("Reclamações")};
         for (int view = 0; view < 2; ++view) {
             doc.subheading(QStringLiteral("Vendas e ") + names[view].toLower() +
-                               QStringLiteral(" por mês"),
-                           250);
+                           QStringLiteral(" por mês"));
             ReportChart chart;
             SalesAxis(&chart.chart, p);
             chart->setLegendVisible(true);
@@ -314,9 +314,9 @@ public:
             doc.chart(chart.get(), 240);
         }
 
-        doc.subheading(QStringLiteral("Assistência técnica"), 250);
+        doc.subheading(QStringLiteral("Assistência técnica"));
         ReportChart service;
-        SalesAxis(&service.chart, p);
+        SalesAxis(&service.chart, p, true);
         service->setLegendVisible(true);
         Series(&service.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações"), x,
                postClaims);
@@ -329,18 +329,13 @@ public:
         doc.subheading(QStringLiteral("Tabela"));
         std::vector<QStringList> rows;
         for (int i = 1; i <= periods; ++i) {
-            QStringList row{DefaultNumberText(table[i][1])};
+            QStringList row{Whole(table[i][1])};
             for (int c = 2; c <= 7; ++c)
-                row << Number(table[i][c], 1);
+                row << Number(table[i][c], FrmCusto::TableDecimals(table, c));
             rows.push_back(row);
         }
-        doc.table({QStringLiteral("Tempo [Dias]"), QStringLiteral("Vendas: Período"),
-                   QStringLiteral("Vendas: Acumulado"), QStringLiteral("Falhas: Período"),
-                   QStringLiteral("Falhas: Acumulado"), QStringLiteral("Reclamações: Período"),
-                   QStringLiteral("Reclamações: Acumulado")},
-                  rows);
-        doc.paragraph(
-            QStringLiteral("Valores por mês de cada período de %1 dias.").arg(p.StepDays));
+        doc.table(FrmCusto::TableHeadings(), rows,
+                  QStringLiteral("Valores por mês de cada período de %1 dias.").arg(p.StepDays));
     }
 };
 
@@ -348,27 +343,27 @@ class GainVersusLossSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Ganho vs. Perda"); }
-    bool applies(const ReportContext &context) const override { return context.hasMoney; }
+    bool applies(const ReportContext &context) const override
+    {
+        return context.multiLot && context.multiLot->HasMoney;
+    }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const ProductData &p = context.product;
-        const int periods = std::min<int>(CountSalesPeriods(p), int(p.GainCurve.size()) - 1);
-        const double months = MonthsPerPeriod(p);
-        const double scale = context.moneyScale;
-        double gain = 0, loss = 0;
+        const MultiLotResult &multi = *context.multiLot;
+        const ProductData &p = multi.Product;
+        const double scale = multi.MoneyScale;
+        const double gain = multi.TotalGain, loss = multi.TotalLoss;
         QVector<double> gains, losses;
-        for (int i = 1; i <= periods && i < int(context.monthlyLoss.size()); ++i) {
-            gain += p.GainCurve[i] * months;
-            loss += context.monthlyLoss[i] * months;
+        for (int i = 1; i <= multi.Periods; ++i) {
             gains << p.GainCurve[i] / scale;
-            losses << context.monthlyLoss[i] / scale;
+            losses << multi.MonthlyLoss[i] / scale;
         }
         doc.facts({
-            {QStringLiteral("Ganho por unidade vendida"), Amount(p.GainPerUnit.toDouble())},
-            {QStringLiteral("Perda média por reclamação"), Amount(p.LossPerClaim.toDouble())},
-            {QStringLiteral("Ganho total"), Amount(gain)},
-            {QStringLiteral("Perda total"), Amount(loss)},
-            {QStringLiteral("Resultado líquido"), Amount(gain - loss)},
+            {QStringLiteral("Ganho por unidade vendida"), MoneyText(p.GainPerUnit.toDouble())},
+            {QStringLiteral("Perda média por reclamação"), MoneyText(p.LossPerClaim.toDouble())},
+            {QStringLiteral("Ganho total"), MoneyText(gain)},
+            {QStringLiteral("Perda total"), MoneyText(loss)},
+            {QStringLiteral("Resultado líquido"), MoneyText(gain - loss)},
         });
         ReportChart chart;
         SalesAxis(&chart.chart, p);
@@ -376,12 +371,12 @@ public:
         const QVector<double> x = PeriodX(int(gains.size()));
         Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Ganho"), x, gains);
         Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Perda"), x, losses);
-        const QString unit = QStringLiteral("(x $") + DefaultNumberText(scale) + u')';
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Vendas ") + unit);
-        chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda Reclamações ") + unit);
+        const QString unit =
+            QStringLiteral(" (") + ScaledUnitText(QStringLiteral("$"), scale) + u')';
+        chart->setAxisTitle(Axis::Y, QStringLiteral("Ganho") + unit);
+        chart->setAxisTitle(Axis::Y2, QStringLiteral("Perda") + unit);
         chart->setAxisVisible(Axis::Y2, true);
-        doc.chart(chart.get(), 260);
-        doc.paragraph(QStringLiteral("Ganho e perda por mês de cada período."));
+        doc.chart(chart.get(), 260, QStringLiteral("Ganho e perda por mês de cada período."));
     }
 };
 
@@ -396,79 +391,52 @@ public:
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
         const auto &rows = context.comparison;
-        const bool sales =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasSales; });
-        const bool money =
-            std::any_of(rows.begin(), rows.end(), [](const auto &r) { return r.hasMoney; });
-        QStringList header{QStringLiteral("Garantia [Dias]"), QStringLiteral("Falhas no lote"),
-                           QStringLiteral("Reclamações no lote")};
-        if (sales)
-            header << QStringLiteral("Falhas") << QStringLiteral("Reclamações")
-                   << QStringLiteral("Postos (pico)") << QStringLiteral("Postos (soma)");
-        if (money)
-            header << QStringLiteral("Ganho total") << QStringLiteral("Perda total")
-                   << QStringLiteral("Resultado líquido");
-        std::vector<QStringList> table;
-        const WarrantyComparisonRow *best = nullptr;
-        QVector<double> days, claimShare, net;
-        for (const WarrantyComparisonRow &r : rows) {
-            QStringList line{Whole(r.warrantyDays)};
-            if (r.errorCode != 0) {
-                line << QStringLiteral("erro %1").arg(r.errorCode);
-                while (line.size() < header.size())
-                    line << QString();
-                table.push_back(line);
-                continue;
-            }
-            line << Percent(r.lotFailureShare) << Percent(r.lotClaimShare);
-            if (sales)
-                line << Whole(r.failures) << Whole(r.claims) << Whole(r.peakPosts)
-                     << Whole(r.totalPosts);
-            if (money)
-                line << Amount(r.totalGain) << Amount(r.totalLoss) << Amount(r.netResult);
-            table.push_back(line);
-            days << r.warrantyDays;
-            claimShare << r.lotClaimShare * 100;
-            net << r.netResult;
-            if (r.hasMoney && (!best || r.netResult > best->netResult))
-                best = &r;
-        }
-        doc.paragraph(QStringLiteral("Cada linha é a análise do produto com o prazo de garantia "
-                                     "indicado; o prazo do produto é de %1 dias.")
+        const WarrantyComparisonOptions &o = context.comparisonOptions;
+        doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
+                                     "garantia, com o prazo de cada linha; o prazo do produto é de "
+                                     "%1 dias.")
                           .arg(context.product.WarrantyDays));
-        doc.table(header, table);
-        if (best)
-            doc.paragraph(QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
-                              .arg(Amount(best->netResult), Whole(best->warrantyDays)));
+        const auto optional = [](const std::optional<double> &percent) {
+            return percent ? DefaultNumberText(*percent) : QStringLiteral("–");
+        };
+        QString policy = WarrantyPolicyText(o.policy);
+        if (o.policy == WarrantyPolicy::Combined)
+            policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
+        doc.facts({{QStringLiteral("Ganho/un. vendida ($)"), MoneyText(o.gainPerUnit.toDouble())},
+                   {QStringLiteral("Perda média por reclamação ($)"),
+                    MoneyText(o.lossPerClaim.toDouble())},
+                   {QStringLiteral("Reclamações por posto/mês"), Whole(o.claimsPerPost)},
+                   {QStringLiteral("Vendas adicionais por mês de garantia (%)"),
+                    DefaultNumberText(o.salesUpliftPercent)},
+                   {QStringLiteral("Acréscimo de ganho por mês de garantia ($)"),
+                    MoneyText(o.premiumPerMonth.toDouble())},
+                   {QStringLiteral("Reserva máxima (% do ganho)"), optional(o.reservePercent)},
+                   {QStringLiteral("Margem da garantia estendida (%)"), optional(o.marginPercent)},
+                   {QStringLiteral("Política"), policy}});
+        for (const QString &line : WarrantyDecisionLines(rows, o))
+            doc.paragraph(line);
 
-        ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Prazo de garantia [Dias]"));
-        Series(&chart.chart, 1, ChartControl::Type::Lines, QStringLiteral("Reclamações no lote"),
-               days, claimShare);
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações no lote [%]"));
-        if (money) {
-            Series(&chart.chart, 2, ChartControl::Type::Lines, QStringLiteral("Resultado líquido"),
-                   days, net);
-            chart->setAxisTitle(Axis::Y2, QStringLiteral("Resultado líquido"));
-            chart->setAxisVisible(Axis::Y2, true);
+        // The window's one table, in parts that fit the page's width.
+        const auto write = [&doc](const ComparisonTable &table) {
+            if (table.headings.size() > 1)
+                doc.table(table.headings, table.rows);
+        };
+        write(WarrantyComparisonTable(rows, o, LotColumns | SalesColumns));
+        write(WarrantyComparisonTable(rows, o, MoneyColumns));
+        std::vector<WarrantyComparisonRow> extended;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
+                     [](const WarrantyComparisonRow &r) { return r.hasExtension; });
+        if (!extended.empty()) {
+            doc.subheading(QStringLiteral("Estender a garantia além da do produto"));
+            write(WarrantyComparisonTable(extended, o, ExtensionColumns));
         }
-        chart->setXMarker(context.product.WarrantyDays);
+
+        doc.subheading(QStringLiteral("Reclamações e resultado por prazo de garantia"));
+        ReportChart chart;
+        PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);
     }
 };
-
-QString MonthLabel(int calendarMonth)
-{
-    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
-}
-
-QString FlagText(ReturnFlag flag)
-{
-    return flag == ReturnFlag::Within    ? QStringLiteral("Normal")
-           : flag == ReturnFlag::Caution ? QStringLiteral("Atenção")
-                                         : QStringLiteral("Crítico");
-}
 
 class FieldReturnsSection : public ReportSection
 {
@@ -476,14 +444,11 @@ public:
     QString title() const override { return QStringLiteral("Retornos de Campo"); }
     bool applies(const ReportContext &context) const override
     {
-        ReturnsAnalysis analysis;
-        return analyse(context, analysis);
+        return context.returns.has_value();
     }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        ReturnsAnalysis a;
-        if (!analyse(context, a))
-            return;
+        const ReturnsAnalysis &a = *context.returns;
         const ReturnsCalibration &c = a.Calibration;
         const ReturnsForecast &forecast = c.Fitted ? a.Calibrated : a.Given;
         std::vector<std::pair<QString, QString>> facts{
@@ -504,12 +469,15 @@ public:
                                  .arg(Number(c.DevianceAfter, 2))
                                  .arg(c.Dof)});
             facts.push_back({QStringLiteral("p antes / depois"),
-                             Number(c.PBefore, 4) + QStringLiteral(" / ") + Number(c.PAfter, 4)});
+                             (c.PBefore ? Number(*c.PBefore, 4) : QString()) +
+                                 QStringLiteral(" / ") +
+                                 (c.PAfter ? Number(*c.PAfter, 4) : QString())});
         }
-        facts.push_back({QStringLiteral("Reclamações ainda por vir (faixa de 95 %)"),
-                         QStringLiteral("%1 (%2 a %3)")
-                             .arg(Number(forecast.Total.Central, 1), Whole(forecast.Total.Low),
-                                  Whole(forecast.Total.High))});
+        facts.push_back(
+            {QStringLiteral("Reclamações ainda por vir (%1)").arg(ExpectedBandName.toLower()),
+             QStringLiteral("%1 (%2 a %3)")
+                 .arg(Number(forecast.Total.Central, 1), Whole(forecast.Total.Low),
+                      Whole(forecast.Total.High))});
         facts.push_back({QStringLiteral("Postos (pico): central / faixa superior"),
                          QStringLiteral("%1 / %2")
                              .arg(forecast.Total.PostsCentral)
@@ -520,41 +488,12 @@ public:
                 "k estica todos os tempos de falha (abaixo de 1: no campo, as falhas vêm antes do "
                 "que o modelo prevê). As reclamações sozinhas não distinguem isso de uma mudança "
                 "na parcela das falhas que viram reclamações: só k é ajustado."));
+        if (const QString flat = FlatLikelihoodLine(c); !flat.isEmpty())
+            doc.paragraph(flat);
 
-        doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 250);
+        doc.subheading(QStringLiteral("Reclamações acumuladas: observado vs. previsto"));
         ReportChart chart;
-        chart->setLegendVisible(true);
-        chart->setValueLabelsEnabled(Axis::X, true);
-        QVector<double> x, observed, expected, low, high, calibrated;
-        double o = 0, e = 0, k = 0;
-        for (const ReturnLine &line : a.ByClaimMonth) {
-            o += line.Observed;
-            e += line.Expected;
-            k += line.ExpectedCalibrated;
-            const CountInterval band = PoissonBand(e);
-            x << line.Month - a.FirstMonth + 1;
-            chart->addValueLabel(Axis::X, x.back(), MonthLabel(line.Month));
-            observed << o;
-            expected << e;
-            low << band.Low;
-            high << band.High;
-            calibrated << k;
-        }
-        const auto add = [&chart, &x](const QVector<double> &y, const QString &label,
-                                      ChartControl::Style style) {
-            const int series = chart->seriesCount(1) + 1;
-            chart->setSeriesData(1, series, x, y);
-            chart->setSeriesStyle(1, series, style);
-            chart->addSeriesLabel(1, label);
-        };
-        add(expected, QStringLiteral("Previstas"), ChartControl::Style::Line);
-        add(low, QStringLiteral("Faixa de 95 %"), ChartControl::Style::Band);
-        add(high, QString(), ChartControl::Style::Band);
-        if (c.Fitted)
-            add(calibrated, QStringLiteral("Calibradas"), ChartControl::Style::Line);
-        add(observed, QStringLiteral("Observadas"), ChartControl::Style::Points);
-        chart->setAxisTitle(Axis::X, QStringLiteral("Mês"));
-        chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+        PlotCumulativeClaims(chart.chart, a);
         doc.chart(chart.get(), 260);
 
         doc.subheading(QStringLiteral("Lotes"));
@@ -565,25 +504,19 @@ public:
                  Number(line.Expected, 1),
                  Number(line.Interval.Low, 1) + QStringLiteral(" a ") +
                      Number(line.Interval.High, 1),
+                 Whole(line.ExpectedBand.Low) + QStringLiteral(" a ") +
+                     Whole(line.ExpectedBand.High),
                  std::isfinite(line.Test.Chi2) ? Number(line.Test.Chi2, 2) : QStringLiteral("∞"),
                  FlagText(line.Test.Flag), FlagText(line.TestCalibrated.Flag)});
         doc.table({QStringLiteral("Mês de venda"), QStringLiteral("Vendidas"),
-                   QStringLiteral("Observadas"), QStringLiteral("Esperadas"),
-                   QStringLiteral("Intervalo de 95 %"), QStringLiteral("Qui-quadrado"),
-                   QStringLiteral("Situação"), QStringLiteral("Situação (calibrado)")},
-                  rows);
-        doc.paragraph(QStringLiteral("Situação: atenção abaixo de p = 10 %, crítico abaixo de "
-                                     "p = 1 %, pelo qui-quadrado do mês de venda."));
-    }
-
-private:
-    static bool analyse(const ReportContext &context, ReturnsAnalysis &analysis)
-    {
-        if (context.product.Returns.empty() || context.sample.empty())
-            return false;
-        ReturnsOptions options;
-        options.ClaimsPerPost = context.claimsPerPost;
-        return AnalyseReturns(context.product, context.sample, options, analysis) == 0;
+                   QStringLiteral("Observadas"), QStringLiteral("Esperadas"), ObservedIntervalName,
+                   ExpectedBandName, QStringLiteral("Qui-quadrado"), QStringLiteral("Situação"),
+                   QStringLiteral("Situação (calibrado)")},
+                  rows,
+                  QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
+                                 "p = %2 %, pelo qui-quadrado do mês de venda.")
+                      .arg(DefaultNumberText(100 * context.returnsOptions.Caution),
+                           DefaultNumberText(100 * context.returnsOptions.Critical)));
     }
 };
 

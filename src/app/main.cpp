@@ -23,12 +23,12 @@ int main(int argc, char *argv[])
         qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallQtTranslations();
     if (report)
         return RunReportCommand(QApplication::arguments().mid(1));
     QApplication::setApplicationName(QStringLiteral("Veltrio 2000"));
     QApplication::setOrganizationName(QStringLiteral("Veltrio")); // the settings file's folder
     QApplication::setDesktopFileName(QStringLiteral("io.github.veltrio.Veltrio"));
-    InstallQtTranslations();
     if (!StartUp(DatabaseFolder(QCoreApplication::applicationDirPath())))
         return 1;
     const int status = QApplication::exec();

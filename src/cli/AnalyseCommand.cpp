@@ -2,8 +2,8 @@
 #include "EngineRun.h"
 
 #include "database/JsonWriter.h"
+#include "engine/AnalysisRuns.h"
 #include "engine/EngineError.h"
-#include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 
 const char *const AnalyseHelp =
@@ -41,43 +41,27 @@ int RunAnalyse(const QStringList &args)
         claimsPerPost = *c;
     }
 
-    ProductData product;
-    std::vector<double> sample;
-    if (const auto status = SimulateProductFile(line.positional.first(), product, sample))
-        return *status;
-
     // Everything is computed before the first character is written: a product that fails part
     // way prints its error alone, never half an object.
+    SingleLotResult single;
+    if (const auto status = RunProductFile(line.positional.first(), single))
+        return *status;
+    const ProductData &product = single.Product;
     const bool hasSales = product.SalesMonths > 0;
-    std::vector<MultiLotRow> table;
-    int monthsPerPeriod = 0;
-    int periods = 0;
-    int salesPeriods = 0;
+    MultiLotResult multi;
     if (hasSales) {
-        if (const auto code = ProjectSalesLots(product))
-            return PrintEngineError(code);
-        if (const auto code = ComputeServicePosts(product, claimsPerPost))
-            return PrintEngineError(code);
-        if (const auto code = BuildMultiLotTable(product, table))
-            return PrintEngineError(code);
-        monthsPerPeriod = MonthsPerPeriod(product);
-        periods = CountSalesPeriods(product);
-        // Every period holding sales, the trailing partial one too.
-        salesPeriods = (product.SalesMonths + monthsPerPeriod - 1) / monthsPerPeriod;
-    }
-    const bool hasMoney = hasSales && gain && loss && gain->units != 0 && loss->units != 0;
-    std::int32_t moneyScale = 1;
-    std::vector<double> losses(periods + 1, 0.0);
-    if (hasMoney) {
-        product.GainPerUnit = *gain;
-        product.LossPerClaim = *loss;
-        if (const auto code = ComputeGainSeries(product, moneyScale))
-            return PrintEngineError(code);
-        for (int i = 1; i <= periods; ++i) {
-            if (const auto code = MonthlyLoss(product, i, losses[i]))
-                return PrintEngineError(code);
+        MultiLotOptions options;
+        options.ClaimsPerPost = claimsPerPost;
+        options.GainAndLoss = gain && loss;
+        ProductData priced = product;
+        if (options.GainAndLoss) {
+            priced.GainPerUnit = *gain;
+            priced.LossPerClaim = *loss;
         }
+        if (const auto code = RunMultiLot(priced, options, multi))
+            return PrintEngineError(code);
     }
+    const std::vector<double> &sample = single.Sample;
 
     // The sample alone can be 32 760 numbers: written straight to the buffered output.
     const std::size_t n = sample.size() - 1;
@@ -96,19 +80,19 @@ int RunAnalyse(const QStringList &args)
         .series("warranty_cum_failures", product.WarrantyCumFailures, 1, ages)
         .rows("interval_prob", product.IntervalProb, 1, ages, 1, 2);
     if (hasSales) {
-        const std::size_t p = periods;
-        out.member("months_per_period", monthsPerPeriod)
-            .member("sales_period_count", periods)
-            .series("period_sales", product.PeriodSales, 1, salesPeriods)
-            .series("failures_per_period", product.FailuresPerPeriod, 1, p)
-            .series("claims_per_period", product.ClaimsPerPeriod, 1, p)
-            .series("posts_per_period", product.PostsPerPeriod, 1, p)
-            .rows("table", table, 1, p, 1, MultiLotRow().size() - 1);
-    }
-    if (hasMoney) {
-        out.series("gain_curve", product.GainCurve, 1, periods)
-            .member("money_scale", moneyScale)
-            .series("monthly_loss", losses, 1, periods);
+        const ProductData &projected = multi.Product;
+        const std::size_t p = multi.Periods;
+        out.member("months_per_period", multi.MonthsPerPeriod)
+            .member("sales_period_count", multi.Periods)
+            .series("period_sales", projected.PeriodSales, 1, multi.SalesPeriods)
+            .series("failures_per_period", projected.FailuresPerPeriod, 1, p)
+            .series("claims_per_period", projected.ClaimsPerPeriod, 1, p)
+            .series("posts_per_period", projected.PostsPerPeriod, 1, p)
+            .rows("table", multi.Table, 1, p, 1, MultiLotRow().size() - 1);
+        if (multi.HasMoney)
+            out.series("gain_curve", projected.GainCurve, 1, p)
+                .member("money_scale", multi.MoneyScale)
+                .series("monthly_loss", multi.MonthlyLoss, 1, p);
     }
     out.end();
     return 0;

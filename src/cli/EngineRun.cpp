@@ -4,7 +4,6 @@
 
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
-#include "engine/LotSimulation.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
 
@@ -46,12 +45,10 @@ std::optional<Money> MoneyArgument(const QString &option, const QString &text, Q
         error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
         return std::nullopt;
     }
-    const double units = std::nearbyint(*value * Money::Scale);
-    if (!(std::fabs(units) < 9.2e18)) {
+    const auto money = Money::fromValue(*value);
+    if (!money)
         error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
-        return std::nullopt;
-    }
-    return Money::fromUnits(static_cast<std::int64_t>(units));
+    return money;
 }
 
 std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error)
@@ -67,15 +64,13 @@ std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &
     return static_cast<std::int16_t>(c);
 }
 
-std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
-                                       std::vector<double> &sample)
+std::optional<int> RunProductFile(const QString &path, SingleLotResult &run)
 {
     StoredProduct file;
     QString error;
     if (!ReadProductFile(path, file, error))
         return UsageError(error);
-    product = file.product;
-    if (const std::int16_t code = SimulateLot(product, sample))
+    if (const std::int16_t code = RunSingleLot(file.product, run))
         return PrintEngineError(code);
     return std::nullopt;
 }

@@ -5,6 +5,8 @@
 
 #include "Options.h"
 
+#include "engine/AnalysisRuns.h"
+
 #include "model/ProductData.h"
 
 #include <QString>
@@ -31,11 +33,10 @@ std::optional<Money> MoneyArgument(const QString &option, const QString &text, Q
 // sets error to one line.
 std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error);
 
-// Reads the product file and runs the failure sample and the period curves. Gives the exit status
-// to stop with when either fails (2 after the file's error line, 1 after the engine's refusal),
-// nothing when both ran.
-std::optional<int> SimulateProductFile(const QString &path, ProductData &product,
-                                       std::vector<double> &sample);
+// Reads the product file and makes its single-lot run. Gives the exit status to stop with when
+// either fails (2 after the file's error line, 1 after the engine's refusal), nothing when both
+// went through.
+std::optional<int> RunProductFile(const QString &path, SingleLotResult &run);
 
 // The text that goes with an engine code.
 QString EngineErrorMessage();

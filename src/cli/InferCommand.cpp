@@ -40,15 +40,14 @@ int RunInfer(const QStringList &args)
         return UsageError(
             QStringLiteral("%1: expected a decimal number, got '%2'").arg(name, text));
 
-    ProductData product;
-    std::vector<double> sample;
-    if (const auto status = SimulateProductFile(line.positional.first(), product, sample))
+    SingleLotResult run;
+    if (const auto status = RunProductFile(line.positional.first(), run))
         return *status;
 
     std::optional<double> values[3];
     const auto direction = static_cast<std::int16_t>(names.indexOf(name));
     values[direction] = *given;
-    InferFromSample(direction, sample, product.MeanReductionFactor, values[0], values[1],
+    InferFromSample(direction, run.Sample, run.Product.MeanReductionFactor, values[0], values[1],
                     values[2]);
     PrintLine(JsonObject()
                   .add("time", Value(values[0]))

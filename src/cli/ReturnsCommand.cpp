@@ -21,27 +21,46 @@ const char *const ReturnsHelp =
     "Sets the product's field returns (\"returns\" of the product file: claims per month of sale\n"
     "and month of claim) against what its model foresees. A unit sold in one month and claimed\n"
     "in another is as many months old as the multi-lot projection counts; the shares of a lot\n"
-    "are read from the failure sample on 30-day periods, and claims past the warranty are counted\n"
-    "apart. Prints:\n"
+    "are read from the failure sample on 30-day periods as the projection reads it, and claims\n"
+    "past the warranty are counted apart. Prints:\n"
     "  cells           observed and expected claims of each sale and claim month\n"
     "  by_sale_month   per month of sale and per month of claim: observed, expected, the exact\n"
-    "  by_claim_month  95 % Poisson interval of the count (low, high), the chi-squared statistic\n"
-    "                  and its flag: within, caution (p below P of --caution, 0.10 when not\n"
-    "                  given) or critical (below P of --critical, 0.01); the same against the\n"
-    "                  calibrated model (chi2_calibrated, p_value_calibrated, flag_calibrated)\n"
-    "  calibration     the factor k that stretches every failure time (below 1: the field fails\n"
-    "                  sooner), fitted by maximum Poisson likelihood, its 95 % profile-likelihood\n"
-    "                  interval and the deviance, degrees of freedom and p-value before and after\n"
+    "  by_claim_month  95 % Poisson interval of the observed count (low, high), the 95 % band of\n"
+    "                  the expected count (expected_low, expected_high: its Poisson quantiles,\n"
+    "                  rounded outwards), the chi-squared statistic and its flag: within,\n"
+    "                  caution (p below P of --caution, 0.10 when not given) or critical (below\n"
+    "                  P of --critical, 0.01); the same against the calibrated model\n"
+    "                  (chi2_calibrated, p_value_calibrated, flag_calibrated). A statistic is\n"
+    "                  left out where claims came and none were expected (p 0, critical)\n"
+    "  cumulative      per month of claim, the running totals from the first: observed,\n"
+    "                  expected with the band of that expected count, and calibrated\n"
+    "  calibration     the factor k that stretches every failure time t to k t (below 1: the\n"
+    "                  field fails sooner), fitted by maximum Poisson likelihood. The stretched\n"
+    "                  sample reads the same over ranges of k, so the best fit is a range\n"
+    "                  (k_equal_low to k_equal_high) and k its middle; flat is true when that\n"
+    "                  range is a good part of the interval, i.e. the claims leave k free within\n"
+    "                  it. Then the 95 % profile-likelihood interval (k_low, k_high: every k\n"
+    "                  whose deviance lies within interval_rise of the least; the sample reads\n"
+    "                  in steps, so that rise is the 95 % quantile of the rise from the true k\n"
+    "                  in 200 tables drawn from the fitted model with a fixed seed, never below\n"
+    "                  the chi-squared quantile of one degree, 3.84) and the deviance, degrees\n"
+    "                  of freedom and p-value before and after. Without a claim within the\n"
+    "                  warranty, fitted is false and k 1, with no interval\n"
     "  forecast        the claims still to come within the warranty month by month and in total,\n"
-    "                  by the model as given and as calibrated, with a 95 % band holding the\n"
-    "                  interval of k and the Poisson noise, and the service posts needed for the\n"
-    "                  central line and the upper band (C claims a month for each post, 30)\n"
-    "Data run to the last month holding a claim unless --data-until says otherwise.\n"
+    "                  by the model as given and as calibrated, with a 95 % band (given: the\n"
+    "                  Poisson noise; calibrated: the least and the most the expected claims\n"
+    "                  reach anywhere in the interval of k, and the Poisson noise), and the\n"
+    "                  service posts needed for the central line and the upper band (C claims a\n"
+    "                  month for each post, 30)\n"
+    "Data run to the product file's returns_until (\"Dados até\", the last month watched) or,\n"
+    "without it, to the last month holding a claim, unless --data-until says otherwise.\n"
     "\n"
     "--format csv writes the same as blocks of comma-separated lines, each under its name and a\n"
     "header line, numbers to six significant digits. --calibrated prints the product file with\n"
     "k applied (the life model's location and scale times k) instead; with no claim within the\n"
-    "warranty there is nothing to calibrate and it fails with exit status 1.\n";
+    "warranty there is nothing to calibrate and it fails with exit status 1. Figures beyond what\n"
+    "the engine keeps (forecast claims past 32 bits, service posts past 16, a stretched life\n"
+    "model past the double range) print the engine's error, as analyse does, with exit status 1.\n";
 
 namespace {
 
@@ -70,124 +89,148 @@ std::string Bool(bool value)
     return value ? "true" : "false";
 }
 
+// A statistic a JSON number can hold: an infinite one (claims where none were expected) is left
+// out, its p-value of 0 and its flag saying enough.
+JsonObject &AddStatistic(JsonObject &o, const char *key, double value)
+{
+    return std::isfinite(value) ? o.add(key, value) : o;
+}
+
 // The line's numbers as JSON members, after its month.
 JsonObject &LineMembers(JsonObject &o, const ReturnLine &line)
 {
-    return o.add("observed", line.Observed)
+    o.add("observed", line.Observed)
         .add("expected", line.Expected)
         .add("expected_calibrated", line.ExpectedCalibrated)
         .add("low", line.Interval.Low)
         .add("high", line.Interval.High)
-        .add("chi2", line.Test.Chi2)
+        .add("expected_low", line.ExpectedBand.Low)
+        .add("expected_high", line.ExpectedBand.High);
+    AddStatistic(o, "chi2", line.Test.Chi2)
         .add("p_value", line.Test.PValue)
-        .add("flag", Quoted(ReturnFlagName(line.Test.Flag)))
-        .add("chi2_calibrated", line.TestCalibrated.Chi2)
+        .add("flag", Quoted(ReturnFlagName(line.Test.Flag)));
+    return AddStatistic(o, "chi2_calibrated", line.TestCalibrated.Chi2)
         .add("p_value_calibrated", line.TestCalibrated.PValue)
         .add("flag_calibrated", Quoted(ReturnFlagName(line.TestCalibrated.Flag)))
         .add("outside", line.Outside);
 }
 
-std::string ForecastJson(const ReturnsForecast &forecast)
+// The output is written as it goes: a whole table of cells held as one text would take as much
+// memory again as the analysis.
+void Put(const std::string &text)
 {
-    std::string months = "[";
-    for (std::size_t i = 0; i < forecast.Months.size(); ++i) {
-        const ForecastMonth &m = forecast.Months[i];
-        months += (i > 0 ? ", " : "") + JsonObject()
-                                            .add("claim_year", Quoted(YearText(m.Month)))
-                                            .add("claim_month", Quoted(MonthText(m.Month)))
-                                            .add("claims", m.Central)
-                                            .add("low", m.Low)
-                                            .add("high", m.High)
-                                            .add("posts", m.PostsCentral)
-                                            .add("posts_high", m.PostsHigh)
-                                            .text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// `, "key": [` then each item's object, one a line, and `]`.
+template <typename Items, typename Object>
+void PutArray(const char *key, const Items &items, Object &&object)
+{
+    Put(", " + JsonString(std::string_view(key)) + ": [");
+    bool first = true;
+    for (const auto &item : items) {
+        Put((first ? "\n  " : ",\n  ") + object(item).text());
+        first = false;
     }
-    const ForecastMonth &t = forecast.Total;
-    return JsonObject()
-        .add("months", months + "]")
-        .add("total", JsonObject()
-                          .add("claims", t.Central)
-                          .add("low", t.Low)
-                          .add("high", t.High)
-                          .add("posts", t.PostsCentral)
-                          .add("posts_high", t.PostsHigh)
-                          .text())
-        .text();
+    Put(items.empty() ? "]" : "\n ]");
+}
+
+JsonObject ForecastMonthJson(const ForecastMonth &m)
+{
+    JsonObject o;
+    if (m.Month != 0)
+        o.add("claim_year", Quoted(YearText(m.Month)))
+            .add("claim_month", Quoted(MonthText(m.Month)));
+    return o.add("claims", m.Central)
+        .add("low", m.Low)
+        .add("high", m.High)
+        .add("posts", m.PostsCentral)
+        .add("posts_high", m.PostsHigh);
+}
+
+void PutForecast(const char *key, const ReturnsForecast &forecast)
+{
+    Put(JsonString(std::string_view(key)) + ": {\"months\": [");
+    for (std::size_t i = 0; i < forecast.Months.size(); ++i)
+        Put((i > 0 ? ", " : "") + ForecastMonthJson(forecast.Months[i]).text());
+    Put("], \"total\": " + ForecastMonthJson(forecast.Total).text() + "}");
+}
+
+JsonObject LineJson(const char *side, const ReturnLine &l)
+{
+    JsonObject o;
+    o.add(std::string(side) + "_year", Quoted(YearText(l.Month)))
+        .add(std::string(side) + "_month", Quoted(MonthText(l.Month)));
+    if (l.SalesRow > 0)
+        o.add("sold", l.Sold);
+    return LineMembers(o, l);
 }
 
 void PrintJson(const ReturnsAnalysis &a)
 {
-    std::string cells = "[";
-    for (std::size_t i = 0; i < a.Cells.size(); ++i) {
-        const ReturnCell &c = a.Cells[i];
-        cells +=
-            (i > 0 ? ",\n  " : "\n  ") + JsonObject()
-                                             .add("sale_year", Quoted(YearText(c.SaleMonth)))
-                                             .add("sale_month", Quoted(MonthText(c.SaleMonth)))
-                                             .add("claim_year", Quoted(YearText(c.ClaimMonth)))
-                                             .add("claim_month", Quoted(MonthText(c.ClaimMonth)))
-                                             .add("age", c.Age)
-                                             .add("observed", c.Observed)
-                                             .add("expected", c.Expected)
-                                             .add("expected_calibrated", c.ExpectedCalibrated)
-                                             .add("outside_warranty", Bool(c.OutsideWarranty))
-                                             .text();
-    }
-    cells += a.Cells.empty() ? "]" : "\n ]";
-    std::string bySale = "[";
-    for (std::size_t i = 0; i < a.BySaleMonth.size(); ++i) {
-        const ReturnLine &l = a.BySaleMonth[i];
-        JsonObject o;
-        o.add("sale_year", Quoted(YearText(l.Month)))
-            .add("sale_month", Quoted(MonthText(l.Month)))
-            .add("sold", l.Sold);
-        bySale += (i > 0 ? ",\n  " : "\n  ") + LineMembers(o, l).text();
-    }
-    bySale += a.BySaleMonth.empty() ? "]" : "\n ]";
-    std::string byClaim = "[";
-    for (std::size_t i = 0; i < a.ByClaimMonth.size(); ++i) {
-        const ReturnLine &l = a.ByClaimMonth[i];
-        JsonObject o;
-        o.add("claim_year", Quoted(YearText(l.Month)))
-            .add("claim_month", Quoted(MonthText(l.Month)));
-        byClaim += (i > 0 ? ",\n  " : "\n  ") + LineMembers(o, l).text();
-    }
-    byClaim += a.ByClaimMonth.empty() ? "]" : "\n ]";
+    std::string head = JsonObject()
+                           .add("data_until_year", Quoted(YearText(a.DataUntil)))
+                           .add("data_until_month", Quoted(MonthText(a.DataUntil)))
+                           .add("warranty_months", a.WarrantyMonths)
+                           .add("outside_warranty", a.Outside)
+                           .add("after_data_until", a.AfterDataUntil)
+                           .text();
+    head.pop_back(); // the object goes on
+    Put(head);
+    PutArray("cells", a.Cells, [](const ReturnCell &c) {
+        return JsonObject()
+            .add("sale_year", Quoted(YearText(c.SaleMonth)))
+            .add("sale_month", Quoted(MonthText(c.SaleMonth)))
+            .add("claim_year", Quoted(YearText(c.ClaimMonth)))
+            .add("claim_month", Quoted(MonthText(c.ClaimMonth)))
+            .add("age", c.Age)
+            .add("observed", c.Observed)
+            .add("expected", c.Expected)
+            .add("expected_calibrated", c.ExpectedCalibrated)
+            .add("outside_warranty", Bool(c.OutsideWarranty));
+    });
+    PutArray("by_sale_month", a.BySaleMonth,
+             [](const ReturnLine &l) { return LineJson("sale", l); });
+    PutArray("by_claim_month", a.ByClaimMonth,
+             [](const ReturnLine &l) { return LineJson("claim", l); });
     JsonObject total;
-    LineMembers(total, a.Total);
+    Put(", \"total\": " + LineMembers(total, a.Total).text());
+    PutArray("cumulative", a.Cumulative, [](const CumulativeMonth &m) {
+        return JsonObject()
+            .add("claim_year", Quoted(YearText(m.Month)))
+            .add("claim_month", Quoted(MonthText(m.Month)))
+            .add("observed", m.Observed)
+            .add("expected", m.Expected)
+            .add("expected_low", m.ExpectedBand.Low)
+            .add("expected_high", m.ExpectedBand.High)
+            .add("expected_calibrated", m.ExpectedCalibrated);
+    });
 
     const ReturnsCalibration &c = a.Calibration;
-    const std::string calibration = JsonObject()
-                                        .add("fitted", Bool(c.Fitted))
-                                        .add("k", c.K)
-                                        .add("k_low", c.KLow)
-                                        .add("k_high", c.KHigh)
-                                        .add("k_low_at_limit", Bool(c.LowAtLimit))
-                                        .add("k_high_at_limit", Bool(c.HighAtLimit))
-                                        .add("deviance_before", c.DevianceBefore)
-                                        .add("deviance_after", c.DevianceAfter)
-                                        .add("dof_before", c.DofBefore)
-                                        .add("dof", c.Dof)
-                                        .add("p_before", c.PBefore)
-                                        .add("p_after", c.PAfter)
-                                        .text();
-    const std::string forecast = JsonObject()
-                                     .add("given", ForecastJson(a.Given))
-                                     .add("calibrated", ForecastJson(a.Calibrated))
-                                     .text();
-    PrintLine(JsonObject()
-                  .add("data_until_year", Quoted(YearText(a.DataUntil)))
-                  .add("data_until_month", Quoted(MonthText(a.DataUntil)))
-                  .add("warranty_months", a.WarrantyMonths)
-                  .add("outside_warranty", a.Outside)
-                  .add("after_data_until", a.AfterDataUntil)
-                  .add("cells", cells)
-                  .add("by_sale_month", bySale)
-                  .add("by_claim_month", byClaim)
-                  .add("total", total.text())
-                  .add("calibration", calibration)
-                  .add("forecast", forecast)
-                  .text());
+    JsonObject calibration;
+    calibration.add("fitted", Bool(c.Fitted)).add("k", c.K);
+    if (c.Fitted)
+        calibration.add("k_equal_low", c.KEqualLow)
+            .add("k_equal_high", c.KEqualHigh)
+            .add("flat", Bool(c.Flat))
+            .add("k_low", c.KLow)
+            .add("k_high", c.KHigh)
+            .add("k_low_at_limit", Bool(c.LowAtLimit))
+            .add("k_high_at_limit", Bool(c.HighAtLimit))
+            .add("interval_rise", c.Rise);
+    calibration.add("deviance_before", c.DevianceBefore)
+        .add("deviance_after", c.DevianceAfter)
+        .add("dof_before", c.DofBefore)
+        .add("dof", c.Dof);
+    if (c.PBefore)
+        calibration.add("p_before", *c.PBefore);
+    if (c.PAfter)
+        calibration.add("p_after", *c.PAfter);
+    Put(", \"calibration\": " + calibration.text() + ", \"forecast\": {");
+    PutForecast("given", a.Given);
+    Put(", ");
+    PutForecast("calibrated", a.Calibrated);
+    PrintLine("}}");
 }
 
 // A number for a spreadsheet: six significant digits, nothing when it is not finite.
@@ -200,13 +243,19 @@ std::string Csv(double value)
     return text;
 }
 
+std::string Csv(const std::optional<double> &value)
+{
+    return value ? Csv(*value) : std::string();
+}
+
 std::string CsvLine(const ReturnLine &l)
 {
     return Csv(l.Observed) + "," + Csv(l.Expected) + "," + Csv(l.ExpectedCalibrated) + "," +
-           Csv(l.Interval.Low) + "," + Csv(l.Interval.High) + "," + Csv(l.Test.Chi2) + "," +
-           Csv(l.Test.PValue) + "," + ReturnFlagName(l.Test.Flag) + "," +
-           Csv(l.TestCalibrated.Chi2) + "," + Csv(l.TestCalibrated.PValue) + "," +
-           ReturnFlagName(l.TestCalibrated.Flag) + "," + Csv(l.Outside);
+           Csv(l.Interval.Low) + "," + Csv(l.Interval.High) + "," + Csv(l.ExpectedBand.Low) + "," +
+           Csv(l.ExpectedBand.High) + "," + Csv(l.Test.Chi2) + "," + Csv(l.Test.PValue) + "," +
+           ReturnFlagName(l.Test.Flag) + "," + Csv(l.TestCalibrated.Chi2) + "," +
+           Csv(l.TestCalibrated.PValue) + "," + ReturnFlagName(l.TestCalibrated.Flag) + "," +
+           Csv(l.Outside);
 }
 
 void PrintForecastCsv(const char *model, const ReturnsForecast &f)
@@ -224,8 +273,9 @@ void PrintForecastCsv(const char *model, const ReturnsForecast &f)
 
 void PrintCsv(const ReturnsAnalysis &a)
 {
-    const std::string line = "observed,expected,expected_calibrated,low,high,chi2,p_value,flag,"
-                             "chi2_calibrated,p_value_calibrated,flag_calibrated,outside";
+    const std::string line = "observed,expected,expected_calibrated,low,high,expected_low,"
+                             "expected_high,chi2,p_value,flag,chi2_calibrated,p_value_calibrated,"
+                             "flag_calibrated,outside";
     PrintLine("cells");
     PrintLine("sale_year,sale_month,claim_year,claim_month,age,observed,expected,"
               "expected_calibrated,outside_warranty");
@@ -247,11 +297,22 @@ void PrintCsv(const ReturnsAnalysis &a)
         PrintLine(YearText(l.Month) + "," + MonthText(l.Month) + "," + CsvLine(l));
     PrintLine("total,," + CsvLine(a.Total));
     PrintLine("");
+    PrintLine("cumulative");
+    PrintLine("claim_year,claim_month,observed,expected,expected_low,expected_high,"
+              "expected_calibrated");
+    for (const CumulativeMonth &m : a.Cumulative)
+        PrintLine(YearText(m.Month) + "," + MonthText(m.Month) + "," + Csv(m.Observed) + "," +
+                  Csv(m.Expected) + "," + Csv(m.ExpectedBand.Low) + "," + Csv(m.ExpectedBand.High) +
+                  "," + Csv(m.ExpectedCalibrated));
+    PrintLine("");
     const ReturnsCalibration &c = a.Calibration;
     PrintLine("calibration");
-    PrintLine("fitted,k,k_low,k_high,deviance_before,deviance_after,dof_before,dof,p_before,"
-              "p_after");
-    PrintLine(Bool(c.Fitted) + "," + Csv(c.K) + "," + Csv(c.KLow) + "," + Csv(c.KHigh) + "," +
+    PrintLine("fitted,k,k_equal_low,k_equal_high,flat,k_low,k_high,interval_rise,deviance_before,"
+              "deviance_after,dof_before,dof,p_before,p_after");
+    const auto fitted = [&c](double value) { return c.Fitted ? Csv(value) : std::string(); };
+    PrintLine(Bool(c.Fitted) + "," + Csv(c.K) + "," + fitted(c.KEqualLow) + "," +
+              fitted(c.KEqualHigh) + "," + (c.Fitted ? Bool(c.Flat) : std::string()) + "," +
+              fitted(c.KLow) + "," + fitted(c.KHigh) + "," + fitted(c.Rise) + "," +
               Csv(c.DevianceBefore) + "," + Csv(c.DevianceAfter) + "," +
               std::to_string(c.DofBefore) + "," + std::to_string(c.Dof) + "," + Csv(c.PBefore) +
               "," + Csv(c.PAfter));
@@ -334,7 +395,13 @@ int RunReturns(const QStringList &args)
     if (calibrated) {
         if (!analysis.Calibration.Fitted)
             return Failure(QStringLiteral("no claim within the warranty: nothing to calibrate"));
-        ApplyCalibration(file.product, analysis.Calibration.K);
+        if (const std::int16_t code = ApplyCalibration(file.product, analysis.Calibration.K))
+            return PrintEngineError(code);
+        // The stretched product must still be one the engine can run.
+        ProductData stretched = file.product;
+        std::vector<double> stretchedSample;
+        if (const std::int16_t code = SimulateLot(stretched, stretchedSample))
+            return PrintEngineError(code);
         const QByteArray json = ProductToJson(file.product, file.unit);
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
         return 0;
@@ -356,6 +423,14 @@ const char *const DrawReturnsHelp =
     "expects there (F times as many, 3 when not given, for the sale month of --boost). The\n"
     "random numbers start from seed N, so the same arguments give the same table. Cells\n"
     "without claims are left out.\n";
+
+namespace {
+
+// The largest mean drawn: ten standard deviations below the largest count.
+const double LargestDrawnMean = std::numeric_limits<std::int32_t>::max() -
+                                10 * std::sqrt(std::numeric_limits<std::int32_t>::max());
+
+} // namespace
 
 int RunDrawReturns(const QStringList &args)
 {
@@ -424,6 +499,16 @@ int RunDrawReturns(const QStringList &args)
             const double mean = product.SalesVolume[i] * shares[age] * scale;
             if (!(mean > 0))
                 continue;
+            // A count is at most 2147483647: a draw around a larger mean would be refused for ever.
+            if (!(mean <= LargestDrawnMean))
+                return Failure(QStringLiteral("the claims expected in the cell of sale month "
+                                              "%1/%2 and claim month %3/%4 (%5) are more than a "
+                                              "count holds (2147483647)")
+                                   .arg(QString::fromStdString(product.SalesMonth[i]),
+                                        QString::fromStdString(product.SalesYear[i]),
+                                        QString::fromStdString(MonthText(claim)),
+                                        QString::fromStdString(YearText(claim)))
+                                   .arg(mean, 0, 'g', 6));
             const int count = std::poisson_distribution<int>(mean)(random);
             if (count > 0)
                 drawn.push_back({product.SalesYear[i], product.SalesMonth[i], YearText(claim),

@@ -69,7 +69,12 @@ const std::vector<QStringList> &MigrationSteps()
         Quantidade INTEGER{line}))"),
          QStringLiteral(
              "CREATE INDEX IF NOT EXISTS Retornos_Produto ON Tabela_Retornos (Produto)")},
-        // 3: the last version handed out in the database, so that a product removed and stored
+        // 3: "Dados até" of the returns, the last month whose claims were watched (year and month
+        // texts as the returns rows hold them); null, as every product of an older database
+        // reads, for the last month holding a claim.
+        {QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Ano_Dados_Ate TEXT"),
+         QStringLiteral("ALTER TABLE Tabela_Produtos ADD COLUMN Mes_Dados_Ate TEXT")},
+        // 4: the last version handed out in the database, so that a product removed and stored
         // again never takes a version it had before. As for the returns table, a database of an
         // unrecorded version may hold it already.
         {QStringLiteral("CREATE TABLE IF NOT EXISTS Contador_Versoes (Ultima BIGINT NOT NULL)"),

@@ -43,7 +43,15 @@ std::string JsonSingle(float value)
 
 std::string JsonString(std::string_view utf8)
 {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    // Most texts (keys, months, names) need no escape: copied whole.
+    const auto plain = std::find_if(utf8.begin(), utf8.end(), [](char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+    out.append(utf8.begin(), plain);
+    utf8.remove_prefix(static_cast<std::size_t>(plain - utf8.begin()));
     for (const char c : utf8) {
         switch (c) {
         case '"':
@@ -71,7 +79,8 @@ std::string JsonString(std::string_view utf8)
             }
         }
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 std::string JsonString(const QString &text)
@@ -83,7 +92,9 @@ JsonObject &JsonObject::add(const std::string &key, const std::string &rawJson)
 {
     if (m_text.size() > 1)
         m_text += ", ";
-    m_text += JsonString(key) + ": " + rawJson;
+    m_text += JsonString(key);
+    m_text += ": ";
+    m_text += rawJson;
     return *this;
 }
 

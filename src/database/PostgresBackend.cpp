@@ -160,13 +160,13 @@ QString PostgresBackend::notProductDatabase(const QString &reason) const
 {
     return QStringLiteral("O banco de dados \"%1\" não é um banco de dados de produtos do Veltrio "
                           "2000 (%2). Ele não foi alterado.")
-        .arg(shownLocation(), reason);
+        .arg(shortText(), reason);
 }
 
 DbResult PostgresBackend::refusal(const QString &reason, const QString &detail) const
 {
     return DbResult::failure(QStringLiteral("Não foi possível usar o banco de dados \"%1\": %2.")
-                                 .arg(shownLocation(), reason),
+                                 .arg(shortText(), reason),
                              detail);
 }
 
@@ -211,7 +211,7 @@ DbResult PostgresBackend::open(std::chrono::milliseconds busyTimeout)
     if (!ready)
         return FailedBecause(QStringLiteral("Não foi possível preparar o banco de dados \"%1\": "
                                             "%2. Ele não foi alterado.")
-                                 .arg(shownLocation(), error.reason),
+                                 .arg(shortText(), error.reason),
                              error);
     return DbResult::success();
 }

@@ -151,6 +151,24 @@ void ReadReturns(const QJsonObject &root, ProductData &p)
              QString::fromStdString(fault->what));
 }
 
+// "returns_until": {"year": "2001", "month": "12"}, the last month whose claims were watched.
+// Absent or null means none: the last month holding a claim.
+void ReadReturnsUntil(const QJsonObject &root, ProductData &p)
+{
+    const QString field = QStringLiteral("returns_until");
+    p.ReturnsUntil.reset();
+    const auto it = root.constFind(field);
+    if (it == root.constEnd() || it->isNull())
+        return;
+    const QJsonObject until = ObjectItem(*it, field);
+    const QString year = Text(until, "year", field);
+    const QString month = Text(until, "month", field);
+    p.ReturnsUntil = CalendarMonth(year.toStdString(), month.toStdString());
+    if (!p.ReturnsUntil)
+        Fail(field, QStringLiteral("expected a year and a month from 1 to 12, got \"%1\", \"%2\"")
+                        .arg(year, month));
+}
+
 std::string ReturnsJson(const ProductData &p)
 {
     std::string out = " \"returns\": [";
@@ -218,6 +236,7 @@ void ReadProduct(const QJsonObject &root, StoredProduct &out)
         p.SalesVolume[i + 1] = Number(s, "volume", field);
     }
     ReadReturns(root, p);
+    ReadReturnsUntil(root, p);
 
     if (const auto fault = CheckProduct(p, out.unit))
         throw FieldError{ProductFileField(*fault) + QStringLiteral(": ") + fault->problem};
@@ -441,6 +460,9 @@ QByteArray ProductToJson(const ProductData &product, const QString &unit,
     // A product without returns is written as it always was.
     if (!product.Returns.empty())
         out += ",\n" + ReturnsJson(product);
+    if (product.ReturnsUntil)
+        out += ",\n \"returns_until\": {\"year\": " + JsonString(YearText(*product.ReturnsUntil)) +
+               ", \"month\": " + JsonString(MonthText(*product.ReturnsUntil)) + "}";
     if (version)
         out += ",\n \"version\": " + std::to_string(*version);
     out += "}\n";

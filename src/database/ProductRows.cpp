@@ -2,6 +2,7 @@
 
 #include "ProductChecks.h"
 #include "model/ProductDomain.h"
+#include "model/ReturnRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,7 +113,8 @@ bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduc
     QSqlQuery row(db.connection());
     if (!Select(db, row,
                 QStringLiteral(R"(SELECT %1, Location, Gamma, Theta, N_Grupos,
-                  "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao
+                  "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao, Ano_Dados_Ate,
+                  Mes_Dados_Ate
            FROM Tabela_Produtos WHERE Produto = {name})")
                     .arg(db.nameColumn(QStringLiteral("Produto"))),
                 name, reading.error))
@@ -136,6 +138,12 @@ bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduc
         read.note(QStringLiteral("Versao"));
     if (!read.fault.isEmpty())
         return reading.unreadable(read.fault);
+    if (!row.value(9).isNull() || !row.value(10).isNull()) {
+        p.ReturnsUntil = CalendarMonth(row.value(9).toString().toStdString(),
+                                       row.value(10).toString().toStdString());
+        if (!p.ReturnsUntil)
+            return reading.unreadable(QStringLiteral("Ano_Dados_Ate"));
+    }
     if (p.GroupCount < 0)
         return reading.unreadable(QStringLiteral("N_Grupos"));
     return true;
@@ -313,8 +321,9 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
     const QString name = TextWithMark(p.Name);
     QSqlQuery product(db.connection());
     if (!db.prepare(product, QStringLiteral(R"(INSERT INTO Tabela_Produtos (Produto, Location,
-               Gamma, Theta, N_Grupos, "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))"),
+               Gamma, Theta, N_Grupos, "Prazo de Garantia", "Tamanho do Lote", Unidade, Versao,
+               Ano_Dados_Ate, Mes_Dados_Ate)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))"),
                     error))
         return false;
     product.addBindValue(name);
@@ -326,6 +335,9 @@ bool WriteProductRows(const DatabaseBackend &db, const StoredProduct &stored, qi
     product.addBindValue(static_cast<int>(p.LotSize));
     product.addBindValue(stored.unit);
     product.addBindValue(version);
+    const QVariant none(QMetaType(QMetaType::QString));
+    product.addBindValue(p.ReturnsUntil ? QVariant(FromStd(YearText(*p.ReturnsUntil))) : none);
+    product.addBindValue(p.ReturnsUntil ? QVariant(FromStd(MonthText(*p.ReturnsUntil))) : none);
     if (!db.exec(product, error))
         return false;
 

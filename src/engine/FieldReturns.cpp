@@ -1,18 +1,19 @@
 #include "FieldReturns.h"
 
 #include "EngineError.h"
+#include "MultiLot.h"
 #include "model/ReturnRows.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
-#include <boost/math/tools/minima.hpp>
-#include <boost/math/tools/roots.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
+#include <random>
 #include <utility>
 
 namespace {
@@ -31,6 +32,9 @@ constexpr double GridDays = 30;
 // LeastExpected and shares as at least LeastShare.
 constexpr double LeastExpected = 1e-9;
 constexpr double LeastShare = 1e-12;
+// Changes of the stretched sample's reading closer than this share of k are one change: rounding
+// must not leave slivers of k between them.
+constexpr double SameStretch = 1e-12;
 
 double MeanReductionFactorOf(const ProductData &product)
 {
@@ -41,78 +45,182 @@ double MeanReductionFactorOf(const ProductData &product)
     return weighted / 100;
 }
 
-// The lot's failure curve as the period curves read it: at a day t, the share up to the first
-// sample position whose time reaches t (the whole lot past the last failure); the warranty cap is
-// the first position beyond the warranty. Read at every NodeDays days and linear between, the
-// curve moves continuously when the sample is stretched by k, smooth enough for the likelihood
-// to be searched, and gives the period curves' own shares at the ends of 30-day periods for
-// k = 1.
-class ShareReader
+// The sample as the period curves read it, stretched by k. With C(a) the first position whose
+// stretched time reaches the end of month a (30 a days), capped at the first position past the
+// warranty, the share claiming at age a is the reduction factor times (C(a) - C(a - 1)) / n, with
+// C(0) = 0: a whole number of units of 1 / n.
+class StretchedSample
 {
 public:
-    ShareReader(const ProductData &product, const std::vector<double> &sample)
+    StretchedSample(const ProductData &product, const std::vector<double> &sample)
         : m_sample(sample), m_n(sample.empty() ? 0 : static_cast<int>(sample.size()) - 1),
           m_warranty(std::max<int>(product.WarrantyDays, 0)), m_months(WarrantyMonths(product)),
           m_reduction(MeanReductionFactorOf(product))
-    {
-        if (m_n == 0)
-            return;
-        int h = 1;
-        while (h < m_n && m_sample[h] <= m_warranty)
-            ++h;
-        // At k = 1 the cap is exactly the first position beyond the warranty.
-        m_capOffset = static_cast<double>(h) / m_n - Curve(m_warranty);
-    }
+    {}
 
     int months() const { return m_months; }
+    int size() const { return m_n; }
     bool empty() const { return m_n == 0; }
+    double warranty() const { return m_warranty; }
+    double time(int position) const { return m_sample[static_cast<std::size_t>(position)]; }
+    double share(int units) const { return m_reduction * (static_cast<double>(units) / m_n); }
+
+    // How many failure times stretched by k stay below `days`, just above k.
+    int below(double days, double k) const
+    {
+        return static_cast<int>(std::lower_bound(m_sample.begin() + 1, m_sample.end(), days / k) -
+                                (m_sample.begin() + 1));
+    }
 
     std::vector<double> claimShares(double k) const
     {
         std::vector<double> shares(static_cast<std::size_t>(m_months) + 1, 0.0);
-        if (m_n == 0)
+        if (m_n == 0 || !(k > 0))
             return shares;
-        const double cap = Curve(m_warranty / k) + m_capOffset;
-        double previous = 0;
+        const int cap = std::min(static_cast<int>(std::upper_bound(m_sample.begin() + 1,
+                                                                   m_sample.end(), m_warranty / k) -
+                                                  (m_sample.begin() + 1)) +
+                                     1,
+                                 m_n);
+        int previous = 0;
         for (int a = 1; a <= m_months; ++a) {
-            const double within = std::min(Curve(GridDays * a / k), cap);
-            shares[a] = m_reduction * std::max(0.0, within - previous);
-            previous = std::max(previous, within);
+            const int reached = std::min(below(GridDays * a, k) + 1, cap);
+            shares[static_cast<std::size_t>(a)] = share(reached - previous);
+            previous = reached;
         }
         return shares;
     }
 
 private:
-    static constexpr double NodeDays = 10; // divides the 30-day periods
-
-    double Node(double j) const
-    {
-        if (j <= 0)
-            return 0;
-        const double threshold = NodeDays * j;
-        if (!(threshold <= m_sample[m_n]))
-            return 1;
-        const auto first = std::lower_bound(m_sample.begin() + 1, m_sample.end(), threshold);
-        return static_cast<double>(first - m_sample.begin()) / m_n;
-    }
-
-    double Curve(double days) const
-    {
-        if (!(days > 0))
-            return 0;
-        const double t = days / NodeDays;
-        const double j = std::floor(t);
-        const double low = Node(j);
-        const double fraction = t - j;
-        return fraction == 0 ? low : low + fraction * (Node(j + 1) - low);
-    }
-
     const std::vector<double> &m_sample;
     int m_n;
     double m_warranty;
     int m_months;
     double m_reduction;
-    double m_capOffset = 0;
+};
+
+// Walks k upwards through the ranges over which the stretched sample gives the same shares of ages
+// 1..ages: a failure time leaves month a's count when k times it reaches 30 a days, and the
+// warranty's cap when it passes the warranty. Each age keeps the next k at which its count
+// changes, so a walk over the whole range costs a step per failure time and age, not a reading.
+class StretchSweep
+{
+public:
+    // The ranges from just above k = from on.
+    StretchSweep(const StretchedSample &sample, int ages, double from)
+        : m_sample(sample), m_ages(ages), m_below(static_cast<std::size_t>(ages) + 1, 0),
+          m_units(static_cast<std::size_t>(ages) + 1, 0)
+    {
+        for (int a = 1; a <= ages; ++a) {
+            m_below[a] = sample.below(GridDays * a, from);
+            m_queue.push_back({next(a), a});
+        }
+        m_withinWarranty = sample.below(sample.warranty(), from);
+        m_queue.push_back({next(0), 0});
+        std::make_heap(m_queue.begin(), m_queue.end(), std::greater<Event>());
+        int previous = 0;
+        for (int a = 1; a <= ages; ++a) {
+            const int reached = std::min(m_below[a] + 1, cap());
+            m_units[a] = reached - previous;
+            previous = reached;
+        }
+    }
+
+    // Units of 1 / n claiming at each age over the current range (element 0 unused).
+    const std::vector<int> &units() const { return m_units; }
+    // Where the current range ends; infinite when it never does.
+    double end() const { return m_queue.front().k; }
+
+    // Moves to the next range: every change at end() (and within SameStretch of it) is made, and
+    // changed(age, delta) told of each change of an age's units.
+    template <typename Changed> void advance(Changed &&changed)
+    {
+        const double at = end();
+        while (m_queue.front().k <= at * (1 + SameStretch)) {
+            const int age = m_queue.front().age;
+            if (age == 0)
+                leaveWarranty(changed);
+            else
+                leaveMonth(age, changed);
+            replaceFirst({next(age), age});
+        }
+    }
+
+private:
+    struct Event
+    {
+        double k;
+        int age; // 0: the warranty's cap
+        bool operator>(const Event &other) const { return k > other.k; }
+    };
+
+    int cap() const { return std::min(m_withinWarranty + 1, m_sample.size()); }
+
+    // The heap's first event replaced by the same age's next one, sifted down into place.
+    void replaceFirst(Event event)
+    {
+        const std::size_t size = m_queue.size();
+        std::size_t i = 0;
+        while (true) {
+            std::size_t child = 2 * i + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && m_queue[child + 1].k < m_queue[child].k)
+                ++child;
+            if (!(m_queue[child].k < event.k))
+                break;
+            m_queue[i] = m_queue[child];
+            i = child;
+        }
+        m_queue[i] = event;
+    }
+
+    double next(int age) const
+    {
+        const int counted = age == 0 ? m_withinWarranty : m_below[age];
+        const double t = counted >= 1 ? m_sample.time(counted) : 0.0;
+        if (!(t > 0))
+            return std::numeric_limits<double>::infinity();
+        return (age == 0 ? m_sample.warranty() : GridDays * age) / t;
+    }
+
+    template <typename Changed> void leaveMonth(int a, Changed &changed)
+    {
+        const int reached = m_below[a] + 1;
+        --m_below[a];
+        if (reached > cap())
+            return; // capped before and after
+        change(a, -1, changed);
+        if (a < m_ages)
+            change(a + 1, +1, changed);
+    }
+
+    template <typename Changed> void leaveWarranty(Changed &changed)
+    {
+        const int before = cap();
+        --m_withinWarranty;
+        if (cap() == before)
+            return;
+        // The ages capped before all lose a unit of their cumulative count; only the first of
+        // them has a share (the others have none before and after).
+        const auto first =
+            std::lower_bound(m_below.begin() + 1, m_below.end(), before - 1) - m_below.begin();
+        if (first <= m_ages)
+            change(static_cast<int>(first), -1, changed);
+    }
+
+    template <typename Changed> void change(int a, int delta, Changed &changed)
+    {
+        m_units[a] += delta;
+        changed(a, delta);
+    }
+
+    const StretchedSample &m_sample;
+    int m_ages;
+    std::vector<int> m_below; // failure times below each month's end, stretched
+    int m_withinWarranty = 0; // failure times within the warranty, stretched
+    std::vector<int> m_units;
+    std::vector<Event> m_queue; // a heap: the soonest first
 };
 
 double Volume(const ProductData &product, int row)
@@ -158,33 +266,155 @@ GatheredCells Gather(const ProductData &product, const std::vector<ObservedCell>
     return gathered;
 }
 
+double AgeDeviance(const AgeTotals &age, double share)
+{
+    if (age.volume == 0)
+        return 0;
+    share = std::max(share, LeastShare);
+    return 2 * (age.constant - age.observed * std::log(share) - age.observed + share * age.volume);
+}
+
 double Deviance(const GatheredCells &cells, const std::vector<double> &shares)
 {
     double deviance = cells.fixed;
-    for (std::size_t a = 1; a < cells.ages.size(); ++a) {
-        const AgeTotals &age = cells.ages[a];
-        if (age.volume == 0)
-            continue;
-        const double share = std::max(a < shares.size() ? shares[a] : 0.0, LeastShare);
-        deviance +=
-            2 * (age.constant - age.observed * std::log(share) - age.observed + share * age.volume);
-    }
+    for (std::size_t a = 1; a < cells.ages.size(); ++a)
+        deviance += AgeDeviance(cells.ages[a], a < shares.size() ? shares[a] : 0.0);
     return deviance;
 }
 
-double UpperTail(double statistic, int dof)
+// The ages whose shares the cells' deviance reads: 1 up to the oldest with a cell.
+int AgesRead(const GatheredCells &cells)
 {
-    if (dof <= 0 || std::isnan(statistic))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (!std::isfinite(statistic))
-        return 0;
-    return boost::math::cdf(boost::math::complement(ChiSquared(dof), std::max(statistic, 0.0)));
+    int ages = static_cast<int>(cells.ages.size()) - 1;
+    while (ages > 0 && cells.ages[static_cast<std::size_t>(ages)].volume == 0)
+        --ages;
+    return ages;
 }
 
-int Posts(double claims, int claimsPerPost)
+// The ranges of k from `from` to `to` over which the cells' deviance stays the same, in order:
+// visit(start, end, deviance) for each (a range ends where a share of the cells' ages changes),
+// then changed(age, share before, share after) for each share that changes there.
+template <typename Visit, typename Changed>
+void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, double from,
+                   double to, Visit &&visit, Changed &&changed)
 {
-    const double capacity = std::max(claimsPerPost, 1);
-    return static_cast<int>(std::floor(std::nearbyint(claims) / capacity + 0.99));
+    const int ages = AgesRead(cells);
+    StretchSweep sweep(sample, ages, from);
+    std::vector<int> units = sweep.units();
+    std::vector<double> terms(static_cast<std::size_t>(ages) + 1, 0.0);
+    double deviance = cells.fixed;
+    for (int a = 1; a <= ages; ++a) {
+        terms[a] = AgeDeviance(cells.ages[a], sample.share(units[a]));
+        deviance += terms[a];
+    }
+    std::vector<std::pair<int, int>> changes;
+    double start = from;
+    while (true) {
+        const double end = std::min(sweep.end(), to);
+        if (end >= to) {
+            visit(start, to, deviance);
+            return;
+        }
+        changes.clear();
+        sweep.advance([&](int a, int delta) {
+            if (cells.ages[a].volume > 0)
+                changes.emplace_back(a, delta);
+        });
+        if (changes.empty())
+            continue;
+        if (end > start) {
+            visit(start, end, deviance);
+            start = end;
+        }
+        for (const auto &[a, delta] : changes) {
+            const double before = sample.share(units[a]);
+            units[a] += delta;
+            const double after = sample.share(units[a]);
+            const double term = AgeDeviance(cells.ages[a], after);
+            deviance += term - terms[a];
+            terms[a] = term;
+            changed(a, before, after);
+        }
+    }
+}
+
+template <typename Visit>
+void SweepDeviance(const StretchedSample &sample, const GatheredCells &cells, double from,
+                   double to, Visit &&visit)
+{
+    SweepDeviance(sample, cells, from, to, visit, [](int, double, double) {});
+}
+
+// How far above its least the deviance may rise within the 95 % interval of k. For a smooth
+// likelihood that is the chi-squared quantile of one degree; but the stretched sample reads in
+// steps, and the least over many ranges of slightly different shares lies lower than a smooth
+// curve's would, so the rise from the truth to the least runs higher. Its 95 % quantile is taken
+// from tables of claims drawn from the fitted shares, each age's claims a Poisson count (the
+// deviance reads the cells of an age only through their totals), over the ranges from `from` to
+// `to`. The seed is fixed: the same claims give the same interval. Never below the chi-squared
+// quantile.
+double IntervalRise(const StretchedSample &sample, const GatheredCells &cells, double k,
+                    double from, double to)
+{
+    constexpr int Tables = 200;
+    const double smooth = boost::math::quantile(ChiSquared(1), 0.95);
+    const int ages = AgesRead(cells);
+    const std::vector<double> fitted = sample.claimShares(k);
+    std::mt19937 random(20260101);
+    std::normal_distribution<double> normal;
+    // drawn[a][t]: the claims of age a in table t
+    std::vector<std::vector<double>> drawn(static_cast<std::size_t>(ages) + 1);
+    for (int a = 1; a <= ages; ++a) {
+        const double mean = cells.ages[a].volume * std::max(fitted[a], LeastShare);
+        for (int t = 0; t < Tables; ++t) {
+            // Far beyond any month's claims the normal limit is as good and stays in range.
+            drawn[a].push_back(
+                mean > 1e6
+                    ? std::max(0.0, mean + std::sqrt(mean) * normal(random))
+                    : static_cast<double>(std::poisson_distribution<long long>(mean)(random)));
+        }
+    }
+    // Each table's deviance less what does not depend on k: 2 (share * volume - claims ln share).
+    std::vector<double> deviance(Tables, 0.0), atK(Tables, 0.0);
+    const std::vector<int> units = StretchSweep(sample, ages, from).units();
+    for (int a = 1; a <= ages; ++a) {
+        const double share = std::max(sample.share(units[a]), LeastShare);
+        for (int t = 0; t < Tables; ++t)
+            deviance[t] += 2 * (share * cells.ages[a].volume - drawn[a][t] * std::log(share));
+    }
+    std::vector<double> least = deviance;
+    SweepDeviance(
+        sample, cells, from, to,
+        [&](double start, double end, double) {
+            for (int t = 0; t < Tables; ++t)
+                least[t] = std::min(least[t], deviance[t]);
+            if (start <= k && k < end)
+                atK = deviance;
+        },
+        [&](int a, double before, double after) {
+            before = std::max(before, LeastShare);
+            after = std::max(after, LeastShare);
+            const double volume = 2 * (after - before) * cells.ages[a].volume;
+            const double claims = 2 * std::log(after / before);
+            const std::vector<double> &o = drawn[a];
+            for (int t = 0; t < Tables; ++t)
+                deviance[t] += volume - claims * o[t];
+        });
+    std::vector<double> rise(Tables);
+    for (int t = 0; t < Tables; ++t)
+        rise[t] = atK[t] - least[t];
+    const auto at = rise.begin() + (Tables * 95 + 99) / 100 - 1;
+    std::nth_element(rise.begin(), at, rise.end());
+    return std::max(*at, smooth);
+}
+
+std::optional<double> UpperTail(double statistic, int dof)
+{
+    if (dof <= 0 || std::isnan(statistic))
+        return std::nullopt;
+    if (!std::isfinite(statistic))
+        return 0.0;
+    return boost::math::cdf(boost::math::complement(ChiSquared(dof), std::max(statistic, 0.0)));
 }
 
 struct Lot
@@ -194,51 +424,152 @@ struct Lot
     double volume = 0;
 };
 
-// Expected claims in a calendar month over the lots, at the given shares.
-double MonthExpected(const std::vector<Lot> &lots, const std::vector<double> &shares, int month)
+// The months a forecast covers and the units sold in each month of the lots.
+class ForecastWindow
 {
-    double sum = 0;
-    for (const Lot &lot : lots) {
-        const int age = month - lot.month + 1;
-        if (age >= 1 && age < static_cast<int>(shares.size()))
-            sum += lot.volume * shares[age];
+public:
+    ForecastWindow(const std::vector<Lot> &lots, int from, int to, int ages)
+        : m_from(from), m_to(to), m_ages(ages),
+          m_soldByAge(static_cast<std::size_t>(std::max(ages, 0)) + 1, 0.0)
+    {
+        if (lots.empty() || to < from)
+            return;
+        const auto [least, most] = std::minmax_element(
+            lots.begin(), lots.end(), [](const Lot &a, const Lot &b) { return a.month < b.month; });
+        m_firstLot = least->month;
+        m_sold.assign(static_cast<std::size_t>(most->month - m_firstLot) + 1, 0.0);
+        for (const Lot &lot : lots)
+            m_sold[static_cast<std::size_t>(lot.month - m_firstLot)] += lot.volume;
+        // The units of each age within the window, for the total.
+        for (int a = 1; a <= ages; ++a)
+            visit(a, [&](int, double sold) { m_soldByAge[a] += sold; });
     }
-    return sum;
+
+    int months() const { return m_to < m_from ? 0 : m_to - m_from + 1; }
+    int from() const { return m_from; }
+
+    // visit(index of the month in the window, units sold) for every lot that is `age` months old in
+    // a month of the window.
+    template <typename Visit> void visit(int age, Visit &&visit) const
+    {
+        if (m_sold.empty())
+            return;
+        const int lastLot = m_firstLot + static_cast<int>(m_sold.size()) - 1;
+        const int first = std::max(m_from, m_firstLot + age - 1);
+        const int last = std::min(m_to, lastLot + age - 1);
+        for (int m = first; m <= last; ++m) {
+            const double sold = m_sold[static_cast<std::size_t>(m - age + 1 - m_firstLot)];
+            if (sold != 0)
+                visit(m - m_from, sold);
+        }
+    }
+
+    // The expected claims of each month of the window at the given shares.
+    std::vector<double> expected(const std::vector<double> &shares) const
+    {
+        std::vector<double> claims(static_cast<std::size_t>(months()), 0.0);
+        for (int a = 1; a <= m_ages && a < static_cast<int>(shares.size()); ++a)
+            visit(a, [&](int i, double sold) { claims[i] += sold * shares[a]; });
+        return claims;
+    }
+
+    double total(const std::vector<double> &shares) const
+    {
+        double sum = 0;
+        for (int a = 1; a <= m_ages && a < static_cast<int>(shares.size()); ++a)
+            sum += m_soldByAge[a] * shares[a];
+        return sum;
+    }
+    double soldAtAge(int age) const { return m_soldByAge[static_cast<std::size_t>(age)]; }
+
+private:
+    int m_from;
+    int m_to;
+    int m_ages;
+    std::vector<double> m_soldByAge;
+    int m_firstLot = 0;
+    std::vector<double> m_sold;
+};
+
+// The least and the most expected in each month of the window, and in total, over every k from
+// low to high: a walk through the ranges of k over which the stretched sample reads the same.
+struct ExpectedRange
+{
+    std::vector<double> least, most;
+    double leastTotal = 0, mostTotal = 0;
+};
+
+ExpectedRange SweepExpected(const StretchedSample &sample, const ForecastWindow &window, double low,
+                            double high)
+{
+    const int ages = sample.months();
+    StretchSweep sweep(sample, ages, low);
+    std::vector<double> shares(static_cast<std::size_t>(ages) + 1, 0.0);
+    for (int a = 1; a <= ages; ++a)
+        shares[a] = sample.share(sweep.units()[a]);
+    std::vector<double> claims = window.expected(shares);
+    double total = window.total(shares);
+    ExpectedRange range{claims, claims, total, total};
+    std::vector<int> changed;
+    while (sweep.end() < high) {
+        changed.clear();
+        sweep.advance([&](int a, int delta) {
+            const double step = sample.share(delta);
+            window.visit(a, [&](int i, double sold) { claims[i] += sold * step; });
+            total += window.soldAtAge(a) * step;
+            changed.push_back(a);
+        });
+        for (int a : changed)
+            window.visit(a, [&](int i, double) {
+                range.least[i] = std::min(range.least[i], claims[i]);
+                range.most[i] = std::max(range.most[i], claims[i]);
+            });
+        range.leastTotal = std::min(range.leastTotal, total);
+        range.mostTotal = std::max(range.mostTotal, total);
+    }
+    return range;
 }
 
-ReturnsForecast Forecast(const std::vector<Lot> &lots,
-                         const std::vector<std::vector<double>> &shareSets, std::size_t central,
-                         int from, int to, int claimsPerPost)
+// A forecast's central claims and its band around the least and most expected claims, kept in
+// whole numbers as the projection keeps its claims (32 bits).
+std::int16_t ForecastBand(ForecastMonth &month, double central, double least, double most)
 {
-    ReturnsForecast forecast;
-    std::vector<double> totals(shareSets.size(), 0.0);
-    for (int m = from; m <= to; ++m) {
+    month.Central = central;
+    month.Low = PoissonBand(least).Low;
+    month.High = PoissonBand(most).High;
+    for (double claims : {central, month.Low, month.High}) {
+        if (!std::isfinite(claims) || !engine_detail::FitsInt32(std::nearbyint(claims)))
+            return EngineOverflow;
+    }
+    return EngineOk;
+}
+
+// The forecast at the given shares; its band the Poisson noise around the expected claims, or,
+// given a range of k, around the least and most they reach over it.
+std::int16_t Forecast(const ForecastWindow &window, const std::vector<double> &shares,
+                      const ExpectedRange *range, int claimsPerPost, ReturnsForecast &forecast)
+{
+    forecast = {};
+    const std::vector<double> claims = window.expected(shares);
+    for (int i = 0; i < window.months(); ++i) {
         ForecastMonth month;
-        month.Month = m;
-        double least = std::numeric_limits<double>::infinity();
-        double most = 0;
-        for (std::size_t s = 0; s < shareSets.size(); ++s) {
-            const double e = MonthExpected(lots, shareSets[s], m);
-            totals[s] += e;
-            if (s == central)
-                month.Central = e;
-            least = std::min(least, e);
-            most = std::max(most, e);
-        }
-        month.Low = PoissonBand(least).Low;
-        month.High = PoissonBand(most).High;
-        month.PostsCentral = Posts(month.Central, claimsPerPost);
-        month.PostsHigh = Posts(month.High, claimsPerPost);
+        month.Month = window.from() + i;
+        const double least = range ? std::min(range->least[i], claims[i]) : claims[i];
+        const double most = range ? std::max(range->most[i], claims[i]) : claims[i];
+        if (const auto code = ForecastBand(month, claims[i], least, most))
+            return code;
+        if (const auto code =
+                ServicePostsForMonth(month.Central, claimsPerPost, month.PostsCentral))
+            return code;
+        if (const auto code = ServicePostsForMonth(month.High, claimsPerPost, month.PostsHigh))
+            return code;
         forecast.Total.PostsCentral = std::max(forecast.Total.PostsCentral, month.PostsCentral);
         forecast.Total.PostsHigh = std::max(forecast.Total.PostsHigh, month.PostsHigh);
         forecast.Months.push_back(month);
     }
-    if (!totals.empty()) {
-        forecast.Total.Central = totals[central];
-        forecast.Total.Low = PoissonBand(*std::min_element(totals.begin(), totals.end())).Low;
-        forecast.Total.High = PoissonBand(*std::max_element(totals.begin(), totals.end())).High;
-    }
-    return forecast;
+    const double total = window.total(shares);
+    return ForecastBand(forecast.Total, total, range ? std::min(range->leastTotal, total) : total,
+                        range ? std::max(range->mostTotal, total) : total);
 }
 
 void Accumulate(ReturnLine &line, const ReturnCell &cell)
@@ -255,6 +586,7 @@ void Accumulate(ReturnLine &line, const ReturnCell &cell)
 void Conclude(ReturnLine &line, const ReturnsOptions &options)
 {
     line.Interval = PoissonInterval(line.Observed);
+    line.ExpectedBand = PoissonBand(line.Expected);
     line.Test = TestCount(line.Observed, line.Expected, options.Caution, options.Critical);
     line.TestCalibrated =
         TestCount(line.Observed, line.ExpectedCalibrated, options.Caution, options.Critical);
@@ -309,7 +641,7 @@ CountTest TestCount(double observed, double expected, double caution, double cri
     CountTest test;
     if (expected > 0) {
         test.Chi2 = (observed - expected) * (observed - expected) / expected;
-        test.PValue = UpperTail(test.Chi2, 1);
+        test.PValue = UpperTail(test.Chi2, 1).value_or(0);
     } else if (observed > 0) {
         test.Chi2 = std::numeric_limits<double>::infinity();
         test.PValue = 0;
@@ -332,7 +664,7 @@ std::vector<double> MonthlyClaimShares(const ProductData &product,
 {
     if (!(k > 0))
         return std::vector<double>(1, 0.0);
-    return ShareReader(product, sample).claimShares(k);
+    return StretchedSample(product, sample).claimShares(k);
 }
 
 double ReturnsDeviance(const ProductData &product, const std::vector<double> &sample,
@@ -346,80 +678,61 @@ ReturnsCalibration FitCalibration(const ProductData &product, const std::vector<
                                   const std::vector<ObservedCell> &cells)
 {
     ReturnsCalibration fit;
-    const ShareReader reader(product, sample);
+    const StretchedSample stretched(product, sample);
     fit.Cells = static_cast<int>(cells.size());
     fit.DofBefore = fit.Cells;
-    fit.Dof = fit.Cells - 1;
-    const GatheredCells gathered = Gather(product, cells, reader.months());
-    const auto deviance = [&](double logK) {
-        return Deviance(gathered, reader.claimShares(std::exp(logK)));
-    };
-    fit.DevianceBefore = deviance(0);
+    fit.Dof = std::max(fit.Cells - 1, 0);
+    const GatheredCells gathered = Gather(product, cells, stretched.months());
+    fit.DevianceBefore = Deviance(gathered, stretched.claimShares(1));
     fit.DevianceAfter = fit.DevianceBefore;
     fit.PBefore = UpperTail(fit.DevianceBefore, fit.DofBefore);
     fit.PAfter = fit.PBefore;
     double claims = 0;
     for (const ObservedCell &cell : cells)
         claims += cell.Observed;
-    if (reader.empty() || reader.months() == 0 || !(claims > 0))
+    if (stretched.empty() || stretched.months() == 0 || !(claims > 0))
         return fit;
 
-    // The deviance follows the sample's failure times and so has small local dips: a coarse scan
-    // finds the basin of the least deviance, a fine one the dip within it, Brent's method its
-    // bottom.
-    const double least = std::log(CalibrationLeast);
-    const double most = std::log(CalibrationMost);
-    double logBest = 0;
-    double devianceBest = std::numeric_limits<double>::infinity();
-    const auto scan = [&](double from, double to, int steps) {
-        const double step = (to - from) / steps;
-        for (int i = 0; i <= steps; ++i) {
-            const double u = from + i * step;
-            if (const double d = deviance(u); d < devianceBest) {
-                devianceBest = d;
-                logBest = u;
-            }
-        }
-        return step;
+    // The deviance is constant between the k at which a stretched failure time crosses the end
+    // of a month or the warranty: every such range is visited once, keeping the least and the
+    // ranges near it, where a table drawn from the fitted model finds its own least (beyond a
+    // rise of Near the draws would have to stray by many standard deviations).
+    constexpr double Near = 100;
+    struct Range
+    {
+        double start, end, deviance;
     };
-    const double coarse = scan(least, most, 160);
-    const double fine =
-        scan(std::max(least, logBest - coarse), std::min(most, logBest + coarse), 40);
-    std::uintmax_t iterations = 200;
-    const auto [logK, dMin] = boost::math::tools::brent_find_minima(
-        deviance, std::max(least, logBest - fine), std::min(most, logBest + fine),
-        std::numeric_limits<double>::digits / 2, iterations);
-    if (dMin <= devianceBest) {
-        logBest = logK;
-        devianceBest = dMin;
-    }
-    // Where the likelihood is flat, the model stays as given.
-    if (!(devianceBest < fit.DevianceBefore)) {
-        logBest = 0;
-        devianceBest = fit.DevianceBefore;
-    }
-
+    std::vector<Range> near;
+    double least = std::numeric_limits<double>::infinity();
+    SweepDeviance(stretched, gathered, CalibrationLeast, CalibrationMost,
+                  [&](double start, double end, double deviance) {
+                      if (deviance < least) {
+                          least = deviance;
+                          fit.KEqualLow = start;
+                          fit.KEqualHigh = end;
+                      }
+                      if (deviance <= least + Near)
+                          near.push_back({start, end, deviance});
+                  });
+    std::erase_if(near, [least](const Range &range) { return range.deviance > least + Near; });
     fit.Fitted = true;
-    fit.K = std::exp(logBest);
-    fit.DevianceAfter = devianceBest;
+    fit.K = (fit.KEqualLow + fit.KEqualHigh) / 2;
+    fit.DevianceAfter = Deviance(gathered, stretched.claimShares(fit.K));
     fit.PAfter = UpperTail(fit.DevianceAfter, fit.Dof);
 
-    // The interval: where the deviance has risen by the chi-squared quantile of one degree.
-    const double rise = boost::math::quantile(ChiSquared(1), 0.95);
-    const auto excess = [&](double logK) { return deviance(logK) - devianceBest - rise; };
-    const auto bound = [&](double end, bool &atLimit) {
-        if (excess(end) <= 0) {
-            atLimit = true;
-            return std::exp(end);
+    fit.Rise = IntervalRise(stretched, gathered, fit.K, near.front().start, near.back().end);
+    fit.KLow = CalibrationMost;
+    fit.KHigh = CalibrationLeast;
+    for (const Range &range : near) {
+        if (range.deviance <= least + fit.Rise) {
+            fit.KLow = std::min(fit.KLow, range.start);
+            fit.KHigh = std::max(fit.KHigh, range.end);
         }
-        boost::math::tools::eps_tolerance<double> tolerance(40);
-        std::uintmax_t steps = 200;
-        const auto [a, b] = boost::math::tools::bisect(excess, std::min(logBest, end),
-                                                       std::max(logBest, end), tolerance, steps);
-        return std::exp((a + b) / 2);
-    };
-    fit.KLow = bound(least, fit.LowAtLimit);
-    fit.KHigh = bound(most, fit.HighAtLimit);
+    }
+    fit.LowAtLimit = fit.KLow <= CalibrationLeast;
+    fit.HighAtLimit = fit.KHigh >= CalibrationMost;
+    const double equal = fit.KEqualHigh - fit.KEqualLow;
+    fit.Flat = equal >= FlatShare * (fit.KHigh - fit.KLow) && equal > 1e-3 * fit.K;
     return fit;
 }
 
@@ -453,39 +766,49 @@ std::int16_t Analyse(const ProductData &product, const std::vector<double> &samp
         observed[{salesRows.at(sale), claim}] += r.Count;
         lastClaim = std::max(lastClaim.value_or(claim), claim);
     }
+    const std::optional<int> until = options.DataUntil ? options.DataUntil : product.ReturnsUntil;
     if (lots.empty()) {
-        result.DataUntil = options.DataUntil.value_or(0);
+        result.DataUntil = until.value_or(0);
         analysis = std::move(result);
         return EngineOk;
     }
     result.FirstMonth = std::min_element(lots.begin(), lots.end(), [](const Lot &a, const Lot &b) {
                             return a.month < b.month;
                         })->month;
-    result.DataUntil = options.DataUntil.value_or(lastClaim.value_or(result.FirstMonth - 1));
+    result.DataUntil = until.value_or(lastClaim.value_or(result.FirstMonth - 1));
 
     // The observed window: every cell up to DataUntil within the warranty, and those past it
     // that hold claims.
     const int months = result.WarrantyMonths;
-    const std::vector<double> given = MonthlyClaimShares(product, sample, 1);
+    const StretchedSample stretched(product, sample);
+    const std::vector<double> given = stretched.claimShares(1);
     std::vector<ObservedCell> fitCells;
     for (const Lot &lot : lots) {
-        for (int m = lot.month; m <= result.DataUntil; ++m) {
-            ReturnCell cell;
-            cell.SalesRow = lot.row;
-            cell.SaleMonth = lot.month;
+        ReturnCell cell;
+        cell.SalesRow = lot.row;
+        cell.SaleMonth = lot.month;
+        const int lastWithin = std::min(result.DataUntil, lot.month + months - 1);
+        for (int m = lot.month; m <= lastWithin; ++m) {
             cell.ClaimMonth = m;
             cell.Age = m - lot.month + 1;
             const auto found = observed.find({lot.row, m});
             cell.Observed = found == observed.end() ? 0.0 : found->second;
-            if (cell.Age > months) {
-                if (cell.Observed <= 0)
-                    continue;
-                cell.OutsideWarranty = true;
-                result.Outside += cell.Observed;
-            } else {
-                cell.Expected = lot.volume * given[cell.Age];
-                fitCells.push_back({lot.row, cell.Age, cell.Observed});
-            }
+            cell.Expected = lot.volume * given[static_cast<std::size_t>(cell.Age)];
+            fitCells.push_back({lot.row, cell.Age, cell.Observed});
+            result.Cells.push_back(cell);
+        }
+        cell.Expected = 0;
+        cell.OutsideWarranty = true;
+        for (auto past = observed.lower_bound({lot.row, lot.month + months});
+             past != observed.end() && past->first.first == lot.row &&
+             past->first.second <= result.DataUntil;
+             ++past) {
+            if (past->second <= 0)
+                continue;
+            cell.ClaimMonth = past->first.second;
+            cell.Age = cell.ClaimMonth - lot.month + 1;
+            cell.Observed = past->second;
+            result.Outside += cell.Observed;
             result.Cells.push_back(cell);
         }
     }
@@ -495,11 +818,14 @@ std::int16_t Analyse(const ProductData &product, const std::vector<double> &samp
     }
 
     result.Calibration = FitCalibration(product, sample, fitCells);
-    const double k = result.Calibration.K;
-    const std::vector<double> calibrated = MonthlyClaimShares(product, sample, k);
+    const ReturnsCalibration &fit = result.Calibration;
+    if (!std::isfinite(fit.DevianceBefore) || !std::isfinite(fit.DevianceAfter))
+        return EngineOverflow;
+    const std::vector<double> calibrated = stretched.claimShares(fit.K);
     for (ReturnCell &cell : result.Cells) {
         if (!cell.OutsideWarranty)
-            cell.ExpectedCalibrated = Volume(product, cell.SalesRow) * calibrated[cell.Age];
+            cell.ExpectedCalibrated =
+                Volume(product, cell.SalesRow) * calibrated[static_cast<std::size_t>(cell.Age)];
     }
 
     // The lines by sale month and by claim month.
@@ -528,27 +854,34 @@ std::int16_t Analyse(const ProductData &product, const std::vector<double> &samp
     }
     for (ReturnLine &line : result.BySaleMonth)
         Conclude(line, options);
-    for (ReturnLine &line : result.ByClaimMonth)
+    CumulativeMonth running;
+    for (ReturnLine &line : result.ByClaimMonth) {
         Conclude(line, options);
+        running.Month = line.Month;
+        running.Observed += line.Observed;
+        running.Expected += line.Expected;
+        running.ExpectedCalibrated += line.ExpectedCalibrated;
+        running.ExpectedBand = PoissonBand(running.Expected);
+        result.Cumulative.push_back(running);
+    }
     Conclude(result.Total, options);
+    // Every line is a part of the total, none of whose figures is negative.
+    if (!std::isfinite(result.Total.Expected) || !std::isfinite(result.Total.ExpectedCalibrated))
+        return EngineOverflow;
 
     // The forecast: from the month after DataUntil to the last month any lot is under warranty.
     int last = result.DataUntil;
     for (const Lot &lot : lots)
         last = std::max(last, lot.month + months - 1);
-    const int from = result.DataUntil + 1;
-    result.Given = Forecast(lots, {given}, 0, from, last, options.ClaimsPerPost);
-    std::vector<std::vector<double>> shareSets{calibrated};
-    if (result.Calibration.Fitted) {
-        // The band holds the interval of k: the least and most expected over k within it.
-        constexpr int Points = 8;
-        const double low = std::log(result.Calibration.KLow);
-        const double high = std::log(result.Calibration.KHigh);
-        for (int i = 0; i <= Points; ++i)
-            shareSets.push_back(
-                MonthlyClaimShares(product, sample, std::exp(low + (high - low) * i / Points)));
-    }
-    result.Calibrated = Forecast(lots, shareSets, 0, from, last, options.ClaimsPerPost);
+    const ForecastWindow window(lots, result.DataUntil + 1, last, months);
+    if (const auto code = Forecast(window, given, nullptr, options.ClaimsPerPost, result.Given))
+        return code;
+    std::optional<ExpectedRange> range;
+    if (fit.Fitted)
+        range = SweepExpected(stretched, window, fit.KLow, fit.KHigh);
+    if (const auto code = Forecast(window, calibrated, range ? &*range : nullptr,
+                                   options.ClaimsPerPost, result.Calibrated))
+        return code;
     analysis = std::move(result);
     return EngineOk;
 }
@@ -559,7 +892,7 @@ std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double
                             const ReturnsOptions &options, ReturnsAnalysis &analysis)
 {
     // Figures far beyond any product (a count or a volume near the double range) can make a
-    // search or a quantile give up: the analysis then overflows as the engine's runs do.
+    // quantile give up: the analysis then overflows as the engine's runs do.
     try {
         return Analyse(product, sample, options, analysis);
     } catch (const std::exception &) {
@@ -567,8 +900,13 @@ std::int16_t AnalyseReturns(const ProductData &product, const std::vector<double
     }
 }
 
-void ApplyCalibration(ProductData &product, double k)
+std::int16_t ApplyCalibration(ProductData &product, double k)
 {
-    product.Location *= k;
-    product.Theta *= k;
+    const double location = product.Location * k;
+    const double theta = product.Theta * k;
+    if (!std::isfinite(location) || !std::isfinite(theta))
+        return EngineOverflow;
+    product.Location = location;
+    product.Theta = theta;
+    return EngineOk;
 }

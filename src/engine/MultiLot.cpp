@@ -119,6 +119,16 @@ std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPos
     return EngineOk;
 }
 
+std::int16_t ServicePostsForMonth(double claims, int claimsPerPost, int &posts)
+{
+    const double capacity = std::max(claimsPerPost, 1);
+    std::int16_t stored = 0;
+    if (const auto code = StoreInt16(std::floor(std::nearbyint(claims) / capacity + 0.99), stored))
+        return code;
+    posts = stored;
+    return EngineOk;
+}
+
 std::int16_t ComputeGainSeries(ProductData &product, std::int32_t &moneyScale)
 {
     const int periods = CountSalesPeriods(product);

@@ -34,6 +34,12 @@ std::int16_t ComputeServicePosts(ProductData &product, std::int16_t claimsPerPos
 // The claims a month one service post handles when the user has not said otherwise.
 inline constexpr std::int16_t DefaultClaimsPerPost = 30;
 
+// The service posts a month with these claims needs, one post handling claimsPerPost claims a
+// month (at least 1): the claims rounded to whole ones, the posts rounded up unless the fraction
+// is below 0.01. Returns 0, or 6 when the count leaves the 16-bit range the projection's posts
+// have (posts is then untouched).
+std::int16_t ServicePostsForMonth(double claims, int claimsPerPost, int &posts);
+
 // Fills GainCurve (0..SalesPeriodCount), the gain per month of each complete period, and gives the
 // power of ten that scales the gain and loss series for display (1 when there is no complete
 // period). Returns 0, or 6 when a gain is not finite or the scale leaves 32 bits; the scale is

@@ -14,7 +14,9 @@ int SampleCount(const std::vector<double> &sample)
     return sample.empty() ? 0 : static_cast<int>(sample.size()) - 1;
 }
 
-std::int16_t ComputeStepDays(double horizonDays, std::int16_t &stepDays)
+} // namespace
+
+std::int16_t AnalysisStepDays(double horizonDays, std::int16_t &stepDays)
 {
     const double x = horizonDays / 50 / 30;
     if (const auto code = Finite(x))
@@ -27,8 +29,6 @@ std::int16_t ComputeStepDays(double horizonDays, std::int16_t &stepDays)
         stepDays = 30;
     return EngineOk;
 }
-
-} // namespace
 
 int AgeCount(const ProductData &product)
 {
@@ -47,7 +47,7 @@ std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double>
     if (const auto code = Finite(product.MeanReductionFactor))
         return code;
 
-    if (const auto code = ComputeStepDays(product.HorizonDays, product.StepDays))
+    if (const auto code = AnalysisStepDays(product.HorizonDays, product.StepDays))
         return code;
     const int step = product.StepDays;
     if (const auto code =

@@ -17,6 +17,10 @@
 // GenerateFailureSample cannot have produced gives an error code instead (6, 9, 11).
 std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double> &sample);
 
+// The analysis period (days) of a horizon: a 30-day multiple near a fiftieth of it, at least 30.
+// Returns 0, or 6 when the horizon is not finite or the period leaves the 16-bit range.
+std::int16_t AnalysisStepDays(double horizonDays, std::int16_t &stepDays);
+
 // Number of age periods of the warranty curves: the larger of PeriodCount and SalesMonths as
 // they were when the curves were computed.
 int AgeCount(const ProductData &product);

@@ -203,6 +203,28 @@ QString FormatWithSeparator(double value, const QString &pattern, std::int16_t s
     return text;
 }
 
+QString GroupedNumberText(double value, int decimals, std::optional<QChar> separator)
+{
+    QString text = FormatPattern(
+        value, decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0"));
+    const QString regional = RegionalLocale().groupSeparator();
+    const QChar group = separator.value_or(regional.isEmpty() ? u' ' : regional.front());
+    const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+    qsizetype point = text.indexOf(RegionalLocale().decimalPoint());
+    if (point < 0)
+        point = text.size();
+    for (qsizetype i = point - 3; i > sign; i -= 3)
+        text.insert(i, group);
+    return text;
+}
+
+QString ScaledUnitText(const QString &unit, double scale)
+{
+    if (scale == 1)
+        return unit;
+    return unit + QStringLiteral(" × ") + GroupedNumberText(scale, 0, u' ');
+}
+
 QString FormatByMagnitude(std::int16_t /*mode*/, double value)
 {
     if (value == 0)

@@ -41,6 +41,13 @@ QString FormatPattern(double value, const QString &pattern);
 // that character in place of the regional decimal separator.
 QString FormatWithSeparator(double value, const QString &pattern, std::int16_t separatorCode = 44);
 
+// The value with a fixed number of decimals, rounded as FormatPattern rounds, its whole part in
+// groups of three ("1.054.710,00" in Brazil): the regional group separator unless another is given.
+QString GroupedNumberText(double value, int decimals, std::optional<QChar> separator = {});
+
+// An axis's unit with the scale its values were divided by: "$", "$ × 10 000".
+QString ScaledUnitText(const QString &unit, double scale);
+
 inline constexpr std::int16_t FormatAutomatic = 999;
 
 // Display text chosen by the magnitude of the value (" 0 " for zero, empty for 1e306).

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@ struct Money
     std::int64_t units = 0;
 
     static constexpr Money fromUnits(std::int64_t u) { return Money{u}; }
+    // An amount rounded to four decimals (ties to even); none when it is not finite or leaves
+    // the money range.
+    static std::optional<Money> fromValue(double amount)
+    {
+        const double count = std::nearbyint(amount * Scale);
+        if (!(std::fabs(count) < UnitsLimit))
+            return std::nullopt;
+        return fromUnits(static_cast<std::int64_t>(count));
+    }
     double toDouble() const { return static_cast<double>(units) / Scale; }
     friend constexpr bool operator==(Money, Money) = default;
 };
@@ -76,6 +87,9 @@ struct ProductData
     std::vector<double> GainCurve = std::vector<double>(1); // result
     std::int16_t WarrantyDays = 0;
     std::vector<ReturnRecord> Returns; // field claims, none for a product without them
+    // "Dados até" of the returns: the last calendar month (as CalendarMonth counts it) whose
+    // claims were watched, when it is not the last month holding a claim.
+    std::optional<int> ReturnsUntil;
 
     // Results of the analyses
     std::vector<double> LotCumFailures = std::vector<double>(1);

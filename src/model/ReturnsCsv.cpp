@@ -139,7 +139,15 @@ struct Line
     std::vector<std::string> fields;
 };
 
-ReturnsCsvResult ReadLong(const std::vector<Line> &lines, const std::vector<int> &columnOf)
+ReturnsCsvResult TooLate(int line, int column, const std::string &text, int latest)
+{
+    ReturnsCsvResult result = Failure(Kind::ClaimTooLate, line, column, text);
+    result.error.latest = latest;
+    return result;
+}
+
+ReturnsCsvResult ReadLong(const std::vector<Line> &lines, const std::vector<int> &columnOf,
+                          std::optional<int> latest)
 {
     // columnOf: the field index of venda, retorno, quantidade.
     ReturnsCsvTable table;
@@ -168,6 +176,8 @@ ReturnsCsvResult ReadLong(const std::vector<Line> &lines, const std::vector<int>
             return Failure(Kind::Count, line.number, columnOf[2] + 1, *field(2));
         if (*claim < *sale)
             return Failure(Kind::BeforeSale, line.number, columnOf[1] + 1, *field(1));
+        if (latest && *claim > *latest)
+            return TooLate(line.number, columnOf[1] + 1, *field(1), *latest);
         if (!seen.insert({*sale, *claim}).second)
             return Failure(Kind::RepeatedCell, line.number, columnOf[1] + 1, *field(1));
         table.cells.push_back(
@@ -179,7 +189,7 @@ ReturnsCsvResult ReadLong(const std::vector<Line> &lines, const std::vector<int>
     return result;
 }
 
-ReturnsCsvResult ReadWide(const std::vector<Line> &lines)
+ReturnsCsvResult ReadWide(const std::vector<Line> &lines, std::optional<int> latest)
 {
     ReturnsCsvTable table;
     table.layout = ReturnsCsvLayout::Wide;
@@ -199,6 +209,8 @@ ReturnsCsvResult ReadWide(const std::vector<Line> &lines)
         const auto month = MonthOf(heading);
         if (!month)
             return Failure(Kind::ClaimMonth, header.number, int(c) + 1, heading);
+        if (latest && *month > *latest)
+            return TooLate(header.number, int(c) + 1, heading, *latest);
         if (!seenClaims.insert(*month).second)
             return Failure(Kind::RepeatedClaim, header.number, int(c) + 1, heading);
         claims[c] = month;
@@ -245,7 +257,7 @@ std::string Quoted(const std::string &text)
 
 } // namespace
 
-ReturnsCsvResult ParseReturnsCsv(std::string_view text)
+ReturnsCsvResult ParseReturnsCsv(std::string_view text, std::optional<int> latestClaim)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
@@ -269,7 +281,8 @@ ReturnsCsvResult ParseReturnsCsv(std::string_view text)
         if (Trimmed(line).empty())
             continue;
         if (!separator) {
-            // The header says which separator the file uses: a semicolon when it has one.
+            // The header says which separator the file uses: a semicolon when it has one, else a
+            // tab when it has one.
             bool inQuotes = false;
             separator = ',';
             for (char c : line) {
@@ -278,6 +291,8 @@ ReturnsCsvResult ParseReturnsCsv(std::string_view text)
                 else if (c == ';' && !inQuotes) {
                     separator = ';';
                     break;
+                } else if (c == '\t' && !inQuotes) {
+                    separator = '\t';
                 }
             }
         }
@@ -309,14 +324,14 @@ ReturnsCsvResult ParseReturnsCsv(std::string_view text)
         column = c;
     }
     if (named && std::all_of(columnOf.begin(), columnOf.end(), [](int c) { return c >= 0; }))
-        return ReadLong(lines, columnOf);
+        return ReadLong(lines, columnOf, latestClaim);
 
     const bool anyMonth =
         std::any_of(header.fields.begin() + 1, header.fields.end(),
                     [](const std::string &field) { return MonthOf(field).has_value(); });
     if (header.fields.size() < 2 || !anyMonth)
         return Failure(Kind::Header, header.number, 1, header.fields.front());
-    return ReadWide(lines);
+    return ReadWide(lines, latestClaim);
 }
 
 std::string ReturnsCsvErrorText(const ReturnsCsvError &error)
@@ -352,6 +367,9 @@ std::string ReturnsCsvErrorText(const ReturnsCsvError &error)
         return at + "o valor " + cell + " está numa coluna sem mês de retorno no cabeçalho.";
     case Kind::MissingField:
         return at + "a linha termina antes; esperavam-se venda, retorno e quantidade.";
+    case Kind::ClaimTooLate:
+        return at + "o mês de retorno " + cell + " passa de " + MonthText(error.latest) + "/" +
+               YearText(error.latest) + ", o último mês de venda mais a garantia.";
     }
     return at;
 }

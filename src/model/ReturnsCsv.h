@@ -1,7 +1,7 @@
 #pragma once
 
-// A table of field claims read from a spreadsheet's CSV file: semicolons or commas, either wide
-// (the first column the sale month "MM/AAAA", the header row the claim months) or long (the
+// A table of field claims read from a spreadsheet's CSV file: semicolons, tabs or commas, either
+// wide (the first column the sale month "MM/AAAA", the header row the claim months) or long (the
 // columns venda, retorno and quantidade), told apart by the header. Standard library only.
 
 #include <cstdint>
@@ -45,12 +45,14 @@ struct ReturnsCsvError
         RepeatedClaim, // wide: a claim month given by an earlier column
         RepeatedCell,  // long: a sale and claim month given by an earlier line
         NoColumn,      // a value under no heading (beyond the header, or under an empty one)
-        MissingField   // long: fewer fields than the header
+        MissingField,  // long: fewer fields than the header
+        ClaimTooLate   // a claim month past the latest the table may hold
     };
     Kind kind = Kind::Empty;
     int line = 0;
     int column = 0;
     std::string text; // the cell as read (quotes removed)
+    int latest = 0;   // ClaimTooLate: the latest claim month allowed
 };
 
 struct ReturnsCsvResult
@@ -59,10 +61,13 @@ struct ReturnsCsvResult
     ReturnsCsvError error; // when there is no table
 };
 
-// Reads the whole text (UTF-8, a leading byte-order mark allowed, LF or CR LF line ends). Blank
-// lines and lines of separators only are skipped; a column or row headed "Total" is left out.
-// A month is "MM/AAAA", "M/AAAA" or a date "DD/MM/AAAA". The first bad cell stops the reading.
-ReturnsCsvResult ParseReturnsCsv(std::string_view text);
+// Reads the whole text (UTF-8, a leading byte-order mark allowed, LF or CR LF line ends). The
+// header says the separator: a semicolon when it has one, else a tab when it has one, else a comma.
+// Blank lines and lines of separators only are skipped; a column or row headed "Total" is left
+// out. A month is "MM/AAAA", "M/AAAA" or a date "DD/MM/AAAA". A claim month after latestClaim
+// (a calendar month) is refused where it is read, so a table never reaches further than its data
+// can. The first bad cell stops the reading.
+ReturnsCsvResult ParseReturnsCsv(std::string_view text, std::optional<int> latestClaim = {});
 
 // The error in the user's words (Portuguese, UTF-8), naming the line and the column.
 std::string ReturnsCsvErrorText(const ReturnsCsvError &error);

@@ -2,6 +2,7 @@
 
 #include "DecimalDigits.h"
 
+#include <charconv>
 #include <cmath>
 #include <locale.h>
 #include <stdlib.h>
@@ -26,4 +27,15 @@ double RoundToSignificant(double value, int digits)
     const double rounded = ReadWithPoint(text.c_str());
     // Rounding up past the largest double leaves the value as it was.
     return std::isfinite(rounded) ? rounded : value;
+}
+
+double SingleAsDecimal(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[32];
+    const auto written = std::to_chars(buf, buf + sizeof buf, value);
+    double decimal = value;
+    std::from_chars(buf, written.ptr, decimal);
+    return decimal;
 }

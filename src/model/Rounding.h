@@ -11,3 +11,8 @@ double RoundToSignificant(double value, int digits);
 // program runs under the user's locale, where strtod would expect a decimal comma. Beyond the
 // double range it gives an infinity, as strtod does.
 double ReadWithPoint(const char *text);
+
+// The decimal a single-precision field holds, as a double: the shortest text that reads back to
+// the single, read as a double (0.9f gives 0.9, not 0.899999976158). Figures computed from it
+// carry the digits that were typed instead of the single's binary noise.
+double SingleAsDecimal(float value);

@@ -4,6 +4,7 @@
 #include "model/NumericText.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QPicture>
@@ -44,7 +45,9 @@ struct AxisState
     double origin = 0;
     bool visible = true;
     bool labelsEnabled = false;
+    double labelUnit = 1;
     QVector<QPair<double, QString>> labels;
+    bool amounts = false;
 };
 
 const std::array<QColor, 8> SeriesColours = {
@@ -189,11 +192,12 @@ int StepDecimals(double step)
 }
 
 // Tick labels of one axis in one number format: fixed decimals when every tick reads well so,
-// the exponent form for every tick otherwise; always the regional decimal separator.
-QVector<QString> AxisTickTexts(const QVector<double> &ticks)
+// the exponent form for every tick otherwise; always the regional decimal separator. Amounts are
+// always fixed, with the regional thousands separator.
+QVector<QString> AxisTickTexts(const QVector<double> &ticks, bool amounts)
 {
     QLocale locale = RegionalLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(amounts ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     double largest = 0;
     double step = std::numeric_limits<double>::infinity();
     for (int i = 0; i < ticks.size(); ++i) {
@@ -204,7 +208,7 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
     if (!std::isfinite(step))
         step = largest > 0 ? largest : 1;
     // Every tick is written with the decimals its step needs, so that 2.5 is not read as 3.
-    const bool exponent = largest >= 1e6 || (largest > 0 && largest < 1e-3);
+    const bool exponent = !amounts && (largest >= 1e6 || (largest > 0 && largest < 1e-3));
     QVector<QString> texts;
     texts.reserve(ticks.size());
     for (double tick : ticks) {
@@ -225,12 +229,19 @@ QVector<QString> AxisTickTexts(const QVector<double> &ticks)
 
 class RegionalTicker : public QCPAxisTicker
 {
+public:
+    explicit RegionalTicker(bool amounts) : m_amounts(amounts) {}
+    bool amounts() const { return m_amounts; }
+
 protected:
     QVector<QString> createLabelVector(const QVector<double> &ticks, const QLocale &, QChar,
                                        int) override
     {
-        return AxisTickTexts(ticks);
+        return AxisTickTexts(ticks, m_amounts);
     }
+
+private:
+    bool m_amounts;
 };
 
 // Value labels that would write over each other (a long sales series, say) are slanted, and
@@ -298,6 +309,7 @@ struct ChartControl::Impl
     std::array<Group, 2> groups;
     std::array<AxisState, 3> axes;
     std::optional<double> xMarker;
+    QString xMarkerLabel;
     int border = 0;
     View3D view3D;
     QList<QCPBarsGroup *> barsGroups;
@@ -415,6 +427,46 @@ struct ChartControl::Impl
         return s.originAuto ? minInForce(a) : s.origin;
     }
 
+    // Where the bars of a value axis stand: its origin, or for Y2 without one the height on Y2 of
+    // the line that an origin set on Y draws.
+    double barBase(Axis a) const
+    {
+        const AxisState &y = axis(Axis::Y);
+        if (a != Axis::Y2 || !axis(Axis::Y2).originAuto || y.originAuto)
+            return originInForce(a);
+        const double low = minInForce(Axis::Y), high = maxInForce(Axis::Y);
+        if (!(high > low))
+            return originInForce(a);
+        const double share = std::clamp((y.origin - low) / (high - low), 0.0, 1.0);
+        return minInForce(Axis::Y2) + share * (maxInForce(Axis::Y2) - minInForce(Axis::Y2));
+    }
+
+    // The point size of the smallest text the chart shows.
+    double smallestFontPoints() const
+    {
+        double smallest = std::numeric_limits<double>::max();
+        const auto take = [&smallest](const QFont &font) {
+            const double points =
+                font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+            if (points > 0)
+                smallest = std::min(smallest, points);
+        };
+        for (Axis a : {Axis::X, Axis::Y, Axis::Y2}) {
+            if (!axis(a).visible)
+                continue;
+            take(plotAxis(a)->tickLabelFont());
+            if (!axis(a).title.isEmpty())
+                take(plotAxis(a)->labelFont());
+        }
+        if (legendVisible)
+            take(legendFont);
+        if (!headerText.isEmpty())
+            take(headerFont);
+        if (!footerText.isEmpty())
+            take(footerFont);
+        return smallest < std::numeric_limits<double>::max() ? smallest : 8.0;
+    }
+
     void placeTitles()
     {
         QCPLayoutGrid *layout = plot->plotLayout();
@@ -476,7 +528,7 @@ ChartControl::ChartControl(QWidget *parent) : QWidget(parent), d(std::make_uniqu
     d->legendRow = new QCPLayoutGrid;
     d->legendRow->setMargins(QMargins(6, 2, 6, 4));
     d->legendRow->addElement(0, 0, d->plot->legend);
-    // Bars lie under the lines, so that a line over a bar chart on the other axis stays seen.
+    // Bars and the fills of bands lie under the lines, so that a line over them stays seen.
     d->plot->addLayer(QStringLiteral("bars"), d->plot->layer(QStringLiteral("main")),
                       QCustomPlot::limBelow);
 
@@ -781,16 +833,44 @@ QVector<QPair<double, QString>> ChartControl::valueLabels(Axis axis) const
     return d->axis(axis).labels;
 }
 
-void ChartControl::setXMarker(double position)
+void ChartControl::setAxisLabelUnit(Axis axis, double perUnit)
+{
+    d->axis(axis).labelUnit = perUnit > 0 && std::isfinite(perUnit) ? perUnit : 1;
+}
+
+double ChartControl::axisLabelUnit(Axis axis) const
+{
+    return d->axis(axis).labelUnit;
+}
+
+void ChartControl::setXMarker(double position, const QString &label)
 {
     d->xMarker = position;
+    d->xMarkerLabel = label;
     refresh();
 }
 
 void ChartControl::clearXMarker()
 {
     d->xMarker.reset();
+    d->xMarkerLabel.clear();
     refresh();
+}
+
+QString ChartControl::xMarkerLabel() const
+{
+    return d->xMarkerLabel;
+}
+
+void ChartControl::setAxisAmounts(Axis axis, bool amounts)
+{
+    d->axis(axis).amounts = amounts;
+    refresh();
+}
+
+bool ChartControl::axisAmounts(Axis axis) const
+{
+    return d->axis(axis).amounts;
 }
 
 std::optional<double> ChartControl::xMarker() const
@@ -862,32 +942,26 @@ void ChartControl::copyToClipboard(int format)
     SetClipboardData(data);
 }
 
-void ChartControl::drawTo(QPainter &painter, int scaleMode, const QRectF &box)
+void ChartControl::drawTo(QPainter &painter, const QRectF &box, double textPoints)
 {
-    if (!painter.device() || box.width() <= 0 || box.height() <= 0)
+    const QPaintDevice *device = painter.device();
+    if (!device || box.width() <= 0 || box.height() <= 0 || textPoints <= 0)
         return;
     rebuild();
-    const double unit = painter.device()->width() / 2300.0;
-    const QRectF target(box.left() * unit, box.top() * unit, box.width() * unit,
-                        box.height() * unit);
-    const QSize logical = RenderSize(d->plot);
-    double sx = target.width() / logical.width();
-    double sy = target.height() / logical.height();
-    QRectF drawn = target;
-    if (scaleMode == 3) {
-        sx = sy = std::min(sx, sy);
-        drawn.setSize(QSizeF(logical.width() * sx, logical.height() * sy));
-    }
-    // The chart goes onto the page as drawing commands, not as an image: lines and text stay
-    // sharp at any printer resolution and a PDF holds them as vector paths.
+    // The chart is recorded at the picture's resolution and scaled onto the page: the scale that
+    // brings its smallest font to textPoints decides the size it is laid out for.
     QPicture picture;
+    const double scale =
+        textPoints / d->smallestFontPoints() * device->logicalDpiX() / picture.logicalDpiX();
+    const QSize logical(std::max(1, int(box.width() / scale)),
+                        std::max(1, int(box.height() / scale)));
     {
         QCPPainter recorder(&picture);
         d->plot->toPainter(&recorder, logical.width(), logical.height());
     }
     painter.save();
-    painter.translate(drawn.topLeft());
-    painter.scale(sx, sy);
+    painter.translate(box.topLeft());
+    painter.scale(scale, scale);
     painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(logical)), Qt::IntersectClip);
     painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();
@@ -993,8 +1067,9 @@ void ChartControl::rebuild()
         axis->setRange(d->minInForce(a), d->maxInForce(a));
         if (s.labelsEnabled)
             FitValueLabels(axis, s);
-        else if (!axis->ticker().dynamicCast<RegionalTicker>())
-            axis->setTicker(QSharedPointer<QCPAxisTicker>(new RegionalTicker));
+        else if (const auto ticker = axis->ticker().dynamicCast<RegionalTicker>();
+                 !ticker || ticker->amounts() != s.amounts)
+            axis->setTicker(QSharedPointer<QCPAxisTicker>(new RegionalTicker(s.amounts)));
         if (!s.labelsEnabled)
             axis->setTickLabelRotation(0);
     }
@@ -1006,6 +1081,14 @@ void ChartControl::rebuild()
     bool anyLabel = false;
     int colour = 0;
     const double slot = d->barSlot();
+    struct Shade
+    {
+        QCPAbstractPlottable *first; // the first bound's curve, which had the band's label
+        const Series *low, *high;
+        QColor colour;
+        QCPAxis *axis;
+    };
+    std::vector<Shade> shades;
     for (int g = 0; g < 2; ++g) {
         const Group &group = d->groups[g];
         QCPAxis *valueAxis = g == 0 ? plot->yAxis : plot->yAxis2;
@@ -1016,6 +1099,7 @@ void ChartControl::rebuild()
             barsGroup->setSpacing(0);
             d->barsGroups.append(barsGroup);
         }
+        QCPAbstractPlottable *openBand = nullptr; // the first bound of a band, until the second
         for (int s = 0; s < group.series.size(); ++s) {
             const Series &series = group.series[s];
             const bool band = series.style == Style::Band && s > 0 && group.type == Type::Lines;
@@ -1053,7 +1137,7 @@ void ChartControl::rebuild()
                 bars->setWidth(slot * 0.8 / std::max<qsizetype>(1, group.series.size()));
                 // QCPBars stacks a bar on its base value; the bar of a value reaches that value
                 // on the axis, so it is drawn as its distance from the origin.
-                const double origin = d->originInForce(valueId);
+                const double origin = d->barBase(valueId);
                 QVector<double> lengths = series.y;
                 for (double &v : lengths)
                     v -= origin;
@@ -1074,6 +1158,37 @@ void ChartControl::rebuild()
             } else {
                 plottable->removeFromLegend();
             }
+            if (!band) {
+                openBand = nullptr;
+            } else if (!openBand) {
+                openBand = plottable;
+            } else {
+                shades.push_back({openBand, &group.series[s - 1], &series, c, valueAxis});
+                openBand = nullptr;
+            }
+        }
+    }
+    // The area between a band's two bounds is shaded in the colour of its line, beneath the
+    // lines, so the band reads apart from the line it surrounds; the shade stands for the band in
+    // the legend. Shades come after every series, which keep their places among the plottables.
+    for (const Shade &band : shades) {
+        QVector<double> x = band.low->x, y = band.low->y;
+        for (qsizetype i = band.high->x.size() - 1; i >= 0; --i) {
+            x << band.high->x[i];
+            y << band.high->y[i];
+        }
+        auto *shade = new QCPCurve(plot->xAxis, band.axis);
+        shade->setData(x, y);
+        shade->setPen(Qt::NoPen);
+        QColor colour = band.colour;
+        colour.setAlpha(60);
+        shade->setBrush(colour);
+        shade->setLayer(QStringLiteral("bars"));
+        if (band.first->name().isEmpty()) {
+            shade->removeFromLegend();
+        } else {
+            shade->setName(band.first->name());
+            band.first->removeFromLegend();
         }
     }
 
@@ -1098,7 +1213,16 @@ void ChartControl::rebuild()
         auto *marker = new QCPItemStraightLine(plot);
         marker->point1->setCoords(*d->xMarker, 0);
         marker->point2->setCoords(*d->xMarker, 1);
-        marker->setPen(QPen(Qt::red, 1, Qt::DashLine));
+        const QPen pen(Qt::red, 1, Qt::DashLine);
+        marker->setPen(pen);
+        if (!d->xMarkerLabel.isEmpty()) {
+            // The line is an item, which a legend does not list: an empty graph in its pen
+            // stands for it there.
+            auto *entry = plot->addGraph();
+            entry->setPen(pen);
+            entry->setName(d->xMarkerLabel);
+            anyLabel = true;
+        }
     }
 
     plot->legend->setFont(d->legendFont);

@@ -49,7 +49,8 @@ public:
     enum class Type { Lines, Bars, Areas };
     enum class Axis { X, Y, Y2 };
     // How a series of a line chart is drawn: a line, its points alone (observed counts), or a
-    // dashed line in the colour of the series before it (the bounds of that series' band).
+    // dashed line in the colour of the series before it (the bounds of that series' band; two
+    // such series in a row are one band, the area between them shaded in that colour).
     enum class Style { Line, Points, Band };
 
     explicit ChartControl(QWidget *parent = nullptr);
@@ -92,7 +93,9 @@ public:
     bool isLegendVisible() const;
 
     // Axes. Min, Max and Origin read back the values in force (automatic or fixed). Setting Min
-    // or Max fixes it; setAxisAuto returns both to automatic (the data's range).
+    // or Max fixes it; setAxisAuto returns both to automatic (the data's range). Bars stand on
+    // their axis's origin; bars of Y2 with no origin of their own stand on the line where X
+    // crosses Y, when an origin of Y sets it.
     void setAxisTitle(Axis axis, const QString &title);
     QString axisTitle(Axis axis) const;
     void setAxisMin(Axis axis, double value);
@@ -107,6 +110,10 @@ public:
     bool isAxisMaxAuto(Axis axis) const;
     void setAxisVisible(Axis axis, bool visible); // used for Y2
     bool isAxisVisible(Axis axis) const;
+    // An axis of amounts (money) writes its ticks in fixed decimals with the thousands
+    // separator, never in the exponent form.
+    void setAxisAmounts(Axis axis, bool amounts);
+    bool axisAmounts(Axis axis) const;
 
     // What the axis shows after a redraw at the chart's present size: the tick texts (value
     // labels thinned out where they would touch) and their slant in degrees (0 or -45).
@@ -120,11 +127,16 @@ public:
     void clearValueLabels(Axis axis);
     void setFirstValueLabelValue(Axis axis, double value);
     QVector<QPair<double, QString>> valueLabels(Axis axis) const;
+    // How much of what the axis's labels count one unit of the axis holds (a period axis labelled
+    // in days: the days of a period); the axis-scale dialog speaks in those. 1 unless set.
+    void setAxisLabelUnit(Axis axis, double perUnit);
+    double axisLabelUnit(Axis axis) const;
 
-    // A vertical line at a position on the X axis
-    void setXMarker(double position);
+    // A vertical line at a position on the X axis, with a legend entry when it has a label
+    void setXMarker(double position, const QString &label = {});
     void clearXMarker();
     std::optional<double> xMarker() const;
+    QString xMarkerLabel() const;
 
     // Border type: 0 no frame, 4 a visible frame (the chart is marked for copy or print).
     static constexpr int BorderNone = 0;
@@ -140,11 +152,10 @@ public:
 
     // Copy: format 1 a bitmap (PNG image), 2 a vector picture (SVG, with a PNG beside it).
     void copyToClipboard(int format);
-    // Draws the chart onto a page being printed, without ending the page, in the box (left, top,
-    // width, height) of the page, in page units: 2300 units span the printable width (so every
-    // layout fits on A4 and Letter); scale mode 3 keeps the chart's proportions inside the box, 4
-    // fills the box.
-    void drawTo(QPainter &painter, int scaleMode, const QRectF &box);
+    // Draws the chart onto a page being printed, without ending the page: laid out for the box
+    // (the painter's coordinates, in the pixels of its device) so that its smallest text measures
+    // textPoints on paper. Lines and text stay vector drawing, sharp at any resolution.
+    void drawTo(QPainter &painter, const QRectF &box, double textPoints);
     // Draws the chart as vector lines and text, laid out for the box target (the page
     // painter's coordinates, in the screen's logical pixels: 1/96 inch).
     void drawVector(ChartPagePainter &page, const QRectF &target);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -70,6 +71,27 @@ EscalaForm::EscalaForm(QWidget *parent)
     cancel->setGeometry(Twips(5265 - 120 - 1215, 2340, 1215, 405));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &EscalaForm::reject);
+}
+
+void EscalaForm::setAxisTitles(const QString &vertical, const QString &horizontal)
+{
+    const QString titles[] = {vertical, horizontal};
+    const char *frames[] = {"Eixo Vertical", "Eixo Horizontal"};
+    for (int f = 0; f < 2; ++f) {
+        auto *frame = findChild<QGroupBox *>(QStringLiteral("EscalaFrm(%1)").arg(f));
+        const QString title = titles[f].trimmed();
+        const QString caption = QString::fromUtf8(frames[f]);
+        // The unit a title gives in brackets ("Tempo [Dias]") names the axis in a few letters; the
+        // whole title is the tip.
+        const QRegularExpressionMatch unit =
+            QRegularExpression(QStringLiteral("\\[[^\\]]+\\]")).match(title);
+        const QString shown = title.isEmpty()   ? caption
+                              : unit.hasMatch() ? caption + u' ' + unit.captured(0)
+                                                : caption + QStringLiteral(": ") + title;
+        frame->setTitle(frame->fontMetrics().elidedText(shown, Qt::ElideRight,
+                                                        frame->width() - TwipsToPixels(240)));
+        frame->setToolTip(title.isEmpty() ? caption : caption + QStringLiteral(": ") + title);
+    }
 }
 
 void EscalaForm::setValues(const Values &values)
@@ -174,11 +196,19 @@ bool EditChartScale(ChartControl &chart)
 {
     using Axis = ChartControl::Axis;
     EscalaForm form(chart.window());
-    form.setValues({chart.axisMin(Axis::Y), chart.axisMax(Axis::Y), chart.axisOrigin(Axis::Y),
-                    chart.axisMin(Axis::X), chart.axisMax(Axis::X), chart.axisOrigin(Axis::X)});
+    form.setAxisTitles(chart.axisTitle(Axis::Y), chart.axisTitle(Axis::X));
+    // The limits in what the axes' labels count (days on a period axis), read back into the axes'
+    // own units.
+    const double y = chart.axisLabelUnit(Axis::Y);
+    const double x = chart.axisLabelUnit(Axis::X);
+    form.setValues({chart.axisMin(Axis::Y) * y, chart.axisMax(Axis::Y) * y,
+                    chart.axisOrigin(Axis::Y) * y, chart.axisMin(Axis::X) * x,
+                    chart.axisMax(Axis::X) * x, chart.axisOrigin(Axis::X) * x});
     if (form.exec() != QDialog::Accepted)
         return false;
-    const EscalaForm::Values v = form.values();
+    EscalaForm::Values v = form.values();
+    for (int k = 0; k < 6; ++k)
+        v[k] /= k < 3 ? y : x;
     // A hidden second axis carries the second group on the same scale as the first.
     const bool commonScale = !chart.isAxisVisible(Axis::Y2) && chart.seriesCount(2) > 0;
     chart.setBatched(true);

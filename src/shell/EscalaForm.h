@@ -21,6 +21,8 @@ public:
 
     explicit EscalaForm(QWidget *parent = nullptr);
 
+    // The frames name the axes they scale: "Eixo Horizontal: Tempo [Dias]".
+    void setAxisTitles(const QString &vertical, const QString &horizontal);
     void setValues(const Values &values); // each shown by its magnitude
     Values values() const;                // the boxes' regional readings, once O&k has passed
     QLineEdit *box(int index) const { return m_boxes.at(index); }

@@ -47,7 +47,7 @@ QWidget *DialogParent()
 void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
 {
     if (g_recorder) {
-        RecordedMessage message{text, title, icon, Buttons::Ok, {}, false};
+        RecordedMessage message{text, title, icon, Buttons::Ok, {}, {}, false};
         g_recorder->m_messages.push_back(message);
         if (g_recorder->onMessage)
             g_recorder->onMessage(message);
@@ -58,10 +58,10 @@ void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
 }
 
 Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons,
-           const QStringList &captions)
+           const QStringList &captions, std::optional<Answer> defaultAnswer)
 {
     if (g_recorder) {
-        RecordedMessage message{text, title, icon, buttons, captions, false};
+        RecordedMessage message{text, title, icon, buttons, captions, defaultAnswer, false};
         g_recorder->m_messages.push_back(message);
         Answer answer = buttons == Buttons::YesNoCancel ? Answer::Cancel
                         : buttons == Buttons::YesNo     ? Answer::No
@@ -91,6 +91,14 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
             b->setText(captions.value(index++, caption));
     if (buttons == Buttons::YesNo)
         box.setEscapeButton(QMessageBox::No);
+    if (defaultAnswer) {
+        const QMessageBox::StandardButton enter = *defaultAnswer == Answer::Yes  ? QMessageBox::Yes
+                                                  : *defaultAnswer == Answer::No ? QMessageBox::No
+                                                  : *defaultAnswer == Answer::Cancel
+                                                      ? QMessageBox::Cancel
+                                                      : QMessageBox::Ok;
+        box.setDefaultButton(enter);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -106,7 +114,7 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
 std::optional<QString> AskPassword(const QString &text, const QString &title)
 {
     if (g_recorder) {
-        RecordedMessage message{text, title, MessageIcon::Question, Buttons::Ok, {}, true};
+        RecordedMessage message{text, title, MessageIcon::Question, Buttons::Ok, {}, {}, true};
         g_recorder->m_messages.push_back(message);
         std::optional<QString> password;
         if (!g_recorder->m_passwords.empty()) {

@@ -23,9 +23,10 @@ void ShowMessage(const QString &text, const QString &title, MessageIcon icon);
 
 // A question with Yes/No or Yes/No/Cancel; the answer the user gave (closing the box is Cancel
 // for Yes/No/Cancel and No for Yes/No). captions, when given, name the buttons in their order
-// (Yes, No, Cancel) instead of "&Sim", "&Não" and "Cancelar".
+// (Yes, No, Cancel) instead of "&Sim", "&Não" and "Cancelar". defaultAnswer, when given, is the
+// button that Enter presses.
 Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons buttons,
-           const QStringList &captions = {});
+           const QStringList &captions = {}, std::optional<Answer> defaultAnswer = {});
 
 // A password typed into a box that does not show it; nothing when the user cancelled.
 std::optional<QString> AskPassword(const QString &text, const QString &title);
@@ -58,9 +59,10 @@ struct RecordedMessage
     QString text;
     QString title;
     MessageIcon icon = MessageIcon::None;
-    Buttons buttons = Buttons::Ok; // Ok for a message, otherwise a question
-    QStringList captions;          // the buttons' own names, when the question gave them
-    bool password = false;         // a password prompt
+    Buttons buttons = Buttons::Ok;       // Ok for a message, otherwise a question
+    QStringList captions;                // the buttons' own names, when the question gave them
+    std::optional<Answer> defaultAnswer; // the button Enter presses, when the question chose it
+    bool password = false;               // a password prompt
 };
 
 class MessageRecorder
@@ -84,7 +86,8 @@ public:
 
 private:
     friend void ShowMessage(const QString &, const QString &, MessageIcon);
-    friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons, const QStringList &);
+    friend Answer Ask(const QString &, const QString &, MessageIcon, Buttons, const QStringList &,
+                      std::optional<Answer>);
     friend std::optional<QString> AskPassword(const QString &, const QString &);
     friend void Beep();
 

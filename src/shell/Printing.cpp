@@ -7,13 +7,17 @@
 #include "model/MessageTexts.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,38 +99,121 @@ void SetPdfFileQuestion(std::function<QString()> question)
 
 namespace {
 
-// One page with the chart framed as marked while it is drawn; the mark is cleared afterwards.
-bool PrintFramedPage(PrintJob &job, ChartControl &chart,
-                     const std::function<void(QPainter &)> &draw)
+constexpr double ChartTextPoints = 9;
+
+QFont PageFont(double points, bool bold = false)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// The header line (the product's name, the date) with a rule under it and the title, at the top of
+// the printable area; returns the area left for the charts.
+QRectF PageHeader(QPainter &page, const QString &title)
+{
+    const QPaintDevice *device = page.device();
+    const double point = device->logicalDpiY() / 72.0;
+    const double width = device->width();
+    const QFont font = PageFont(9);
+    const double lineHeight = QFontMetricsF(font, device).height();
+    page.setPen(Qt::black);
+    page.setFont(font);
+    const QRectF line(0, 0, width, lineHeight);
+    page.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                  QString::fromStdString(CurrentProduct.Name));
+    page.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
+                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    double y = lineHeight + 2 * point;
+    page.setPen(QPen(Qt::black, 0.6 * point));
+    page.drawLine(QPointF(0, y), QPointF(width, y));
+    y += 10 * point;
+    if (!title.isEmpty()) {
+        const QFont titleFont = PageFont(12, true);
+        const double titleHeight = QFontMetricsF(titleFont, device).height();
+        page.setPen(Qt::black);
+        page.setFont(titleFont);
+        page.drawText(QRectF(0, y, width, titleHeight), Qt::AlignCenter, title);
+        y += titleHeight + 8 * point;
+    }
+    return QRectF(0, y, width, std::max(0.0, device->height() - y));
+}
+
+// Entries of the chart on pages of the given orientation, columns a row, each as wide as its
+// column; rowsPerPage rows share the height of a page, or, when 0, each row is as high as the
+// chart's proportions on screen give.
+bool PrintPages(PrintJob &job, ChartControl &chart, const QString &title,
+                QPageLayout::Orientation orientation, int count, int columns, int rowsPerPage,
+                const std::function<bool(int)> &drawEntry)
 {
     QPrinter *printer = job.printer();
     if (!printer)
         return true;
+    const QPageLayout::Orientation before = printer->pageLayout().orientation();
+    printer->setPageOrientation(orientation);
     QPainter page;
-    if (!page.begin(printer))
-        return false;
-    chart.setBorderType(ChartControl::BorderMarked);
-    draw(page);
+    bool ok = page.begin(printer);
+    if (ok) {
+        const QString shownTitle =
+            title.compare(chart.header(), Qt::CaseInsensitive) == 0 ? QString() : title;
+        QRectF free = PageHeader(page, shownTitle);
+        const double gap = 12 * page.device()->logicalDpiX() / 72.0;
+        const double width = (free.width() - gap * (columns - 1)) / columns;
+        const QSize onScreen = chart.size();
+        const double aspect = onScreen.width() > 0 && onScreen.height() > 0
+                                  ? double(onScreen.height()) / onScreen.width()
+                                  : 0.75;
+        const double height = rowsPerPage > 0
+                                  ? (free.height() - gap * (rowsPerPage - 1)) / rowsPerPage
+                                  : std::min(width * aspect, free.height());
+        double y = free.top();
+        int column = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!drawEntry(i))
+                continue;
+            if (column == columns) {
+                column = 0;
+                y += height + gap;
+            }
+            if (y > free.top() && y + height > free.bottom() + 1) {
+                ok = printer->newPage() && ok;
+                free = PageHeader(page, shownTitle);
+                y = free.top();
+            }
+            chart.drawTo(page, QRectF(free.left() + column * (width + gap), y, width, height),
+                         ChartTextPoints);
+            ++column;
+        }
+        ok = page.end() && ok;
+    }
     chart.setBorderType(ChartControl::BorderNone);
-    return page.end();
+    printer->setPageOrientation(before);
+    return ok;
 }
 
 } // namespace
 
-bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box)
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, const QString &title)
 {
-    return PrintFramedPage(job, chart, [&](QPainter &page) { chart.drawTo(page, scaleMode, box); });
+    const QPageLayout::Orientation orientation =
+        chart.width() > chart.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return PrintPages(job, chart, title, orientation, 1, 1, 1, [](int) { return true; });
 }
 
-bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart, const QString &title,
                         const std::function<void(int)> &selectVersion)
 {
     if (chart.borderType() == ChartControl::BorderMarked || !selectVersion)
-        return PrintChartAlone(job, chart, 3, QRectF(200, 200, 900, 900));
-    return PrintFramedPage(job, chart, [&](QPainter &page) {
-        for (int version = 0; version < 2; ++version) {
-            selectVersion(version);
-            chart.drawTo(page, 3, QRectF(200, 200 + 1100 * version, 900, 900));
-        }
+        return PrintChartAlone(job, chart, title);
+    return PrintPages(job, chart, title, QPageLayout::Portrait, 2, 1, 2, [&](int version) {
+        selectVersion(version);
+        return true;
     });
+}
+
+bool PrintChartEntries(PrintJob &job, ChartControl &chart, const QString &title, int count,
+                       const std::function<bool(int)> &drawEntry)
+{
+    return PrintPages(job, chart, title, QPageLayout::Portrait, count, 2, 0, drawEntry);
 }

@@ -11,7 +11,6 @@
 
 class ChartControl;
 class QPrinter;
-class QRectF;
 
 // One print command: it lives as long as the command.
 class PrintJob
@@ -56,14 +55,21 @@ protected:
 // Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
 void SetPdfFileQuestion(std::function<QString()> question);
 
-// Prints the chart alone on one page, in the box (page units, see ChartControl::drawTo) with the
-// scale mode; the chart is framed while drawn and left unmarked. False when the page could not
-// be made; true also when the user declined the PDF file.
-bool PrintChartAlone(PrintJob &job, ChartControl &chart, int scaleMode, const QRectF &box);
+// Printed charts: under a header line with the product's name and the date and the title (left
+// out when the chart's own header says the same), each chart as wide as the printable area allows,
+// laid out for its size on paper with its smallest text at 9 points. The charts are left unmarked.
+// Each returns false when a page could not be made; true also when the user declined the PDF file.
 
-// Prints an analysis chart in the analysis layout: a marked chart, or one without versions (no
-// selectVersion), alone; otherwise both its versions on one page, selectVersion(v) redrawing
-// version v, the second left shown. The mark is cleared afterwards. False when the page could not
-// be made; true also when the user declined the PDF file.
-bool PrintAnalysisChart(PrintJob &job, ChartControl &chart,
+// The chart alone, filling one page, landscape when the chart is wider than tall.
+bool PrintChartAlone(PrintJob &job, ChartControl &chart, const QString &title);
+
+// An analysis chart: a marked chart, or one without versions (no selectVersion), alone; otherwise
+// both its versions one above the other on one page, selectVersion(v) redrawing version v, the
+// second left shown.
+bool PrintAnalysisChart(PrintJob &job, ChartControl &chart, const QString &title,
                         const std::function<void(int)> &selectVersion = {});
+
+// The chart redrawn for each of count entries, two a row in the chart's proportions, on as many
+// pages as they take; drawEntry(i) redraws it for entry i, false leaving that entry out.
+bool PrintChartEntries(PrintJob &job, ChartControl &chart, const QString &title, int count,
+                       const std::function<bool(int)> &drawEntry);

@@ -49,6 +49,11 @@ int TabbedChildWindow::selectedTab() const
     return m_tabStrip->currentIndex() + 1;
 }
 
+QString TabbedChildWindow::tabTitle(int tab) const
+{
+    return m_tabStrip->tabText(tab - 1).remove(QLatin1Char('&'));
+}
+
 void TabbedChildWindow::selectTabQuietly(int tab)
 {
     m_selectingTab = true;
@@ -88,5 +93,5 @@ bool TabbedChildWindow::printSelection(PrintJob &job)
 {
     const int tab = selectedTab();
     ChartControl *chart = tabChart(tab);
-    return !chart || PrintAnalysisChart(job, *chart, chartVersions(tab));
+    return !chart || PrintAnalysisChart(job, *chart, tabTitle(tab), chartVersions(tab));
 }

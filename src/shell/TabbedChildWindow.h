@@ -23,6 +23,8 @@ public:
     // Selects tab 1..count; the tab rule runs even when the tab is already in front.
     void selectTab(int tab);
     int selectedTab() const; // 1..count
+    // The caption of tab 1..count without its accelerator mark: the title of its printed chart.
+    QString tabTitle(int tab) const;
 
     // The marked chart of the tab in front is copied in the chosen format and loses its mark.
     void copySelection() override;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ChartControl;
 class QGroupBox;
@@ -49,6 +50,11 @@ public:
     void CopyTable();
     // The table as it is copied: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
+    // The table's headings on one line each ("Vendas por mês: Período"), the time's first.
+    static QStringList TableHeadings();
+    // The decimals of the table's column of figures 2..7 of MultiLotRow: none when every figure
+    // in it is whole, else one, the same down the column.
+    static int TableDecimals(const std::vector<MultiLotRow> &rows, int figure);
 
     // The chart of tab 1..3 (for copy and print); null for tab 4.
     ChartControl *chart(int tab) const;

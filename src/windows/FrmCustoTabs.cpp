@@ -51,7 +51,32 @@ void AutoValueAxes(ChartControl *chart)
     }
 }
 
+// The table's headings: what is counted, per month, over the period's column and the running
+// sum's; the time heads both of its rows.
+const char *const TableTop[] = {"Tempo [Dias]",       "Vendas por mês", "Vendas por mês",
+                                "Falhas por mês",     "Falhas por mês", "Reclamações por mês",
+                                "Reclamações por mês"};
+const char *const TableSecond[] = {"Tempo [Dias]", "Período", "Acumulado", "Período",
+                                   "Acumulado",    "Período", "Acumulado"};
+
 } // namespace
+
+QStringList FrmCusto::TableHeadings()
+{
+    QStringList headings{QString::fromUtf8(TableTop[0])};
+    for (int c = 1; c < 7; ++c)
+        headings << QString::fromUtf8(TableTop[c]) + QStringLiteral(": ") +
+                        QString::fromUtf8(TableSecond[c]);
+    return headings;
+}
+
+int FrmCusto::TableDecimals(const std::vector<MultiLotRow> &rows, int figure)
+{
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (std::fabs(rows[i][figure] - std::nearbyint(rows[i][figure])) > 1e-9)
+            return 1;
+    return 0;
+}
 
 void FrmCusto::drawPeriodAxis(ChartControl *chart, bool endAtSales)
 {
@@ -64,6 +89,7 @@ void FrmCusto::drawPeriodAxis(ChartControl *chart, bool endAtSales)
     // The day count at the end of every second period, from 0.
     for (int i = 0; i <= end; i += 2)
         chart->addValueLabel(Axis::X, i, DefaultNumberText(double(p.StepDays) * i));
+    chart->setAxisLabelUnit(Axis::X, p.StepDays);
     chart->setAxisMin(Axis::X, 0);
     if (endAtSales)
         chart->setAxisMax(Axis::X, end);
@@ -76,12 +102,15 @@ void FrmCusto::PlotFailuresChart(int view)
     const int periods = code == 0 ? static_cast<int>(rows.size()) - 1 : 0;
 
     ResizeGrid(m_tabelaGrd, periods + 2, 7, 2, 1);
+    QString patterns[7];
+    for (int c = 1; c <= 6; ++c)
+        patterns[c] = TableDecimals(rows, c + 1) > 0 ? QStringLiteral("0.0") : QStringLiteral("0");
     QVector<double> sales, second;
     for (int i = 1; i <= periods; ++i) {
         const MultiLotRow &row = rows[i];
         SetCellText(m_tabelaGrd, i + 1, 0, DefaultNumberText(row[1]));
         for (int c = 1; c <= 6; ++c)
-            SetCellText(m_tabelaGrd, i + 1, c, FormatByMagnitude(FormatAutomatic, row[c + 1]));
+            SetCellText(m_tabelaGrd, i + 1, c, FormatPattern(row[c + 1], patterns[c]));
         sales << row[2];
         second << (view == 0 ? row[4] : row[6]);
     }
@@ -130,15 +159,11 @@ void FrmCusto::ApplyScaleOption(ChartControl *chart, int option)
 void FrmCusto::SetUpTableHeader()
 {
     // Neighbouring equal headings merge; each cell keeps its text, as the copy repeats it.
-    const char *const top[] = {"Tempo",  "Vendas",      "Vendas",     "Falhas",
-                               "Falhas", "Reclamações", "Reclamações"};
-    const char *const second[] = {"Tempo",     "Período", "Acumulado", "Período",
-                                  "Acumulado", "Período", "Acumulado"};
     if (m_tabelaGrd->rowCount() < 2)
         ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
     for (int c = 0; c < 7; ++c) {
-        SetCellText(m_tabelaGrd, 0, c, QString::fromUtf8(top[c]));
-        SetCellText(m_tabelaGrd, 1, c, QString::fromUtf8(second[c]));
+        SetCellText(m_tabelaGrd, 0, c, QString::fromUtf8(TableTop[c]));
+        SetCellText(m_tabelaGrd, 1, c, QString::fromUtf8(TableSecond[c]));
     }
     // The view that keeps the title rows in sight while the table scrolls merges them too.
     for (QTableView *view : {static_cast<QTableView *>(m_tabelaGrd),
@@ -178,12 +203,10 @@ void FrmCusto::TxtMoney_Change(int box)
 {
     QLineEdit *text = box == 0 ? m_txtLucro : m_txtCusto;
     // Read as every number box of the program reads: a comma is the decimal separator too.
-    const double units = std::nearbyint(NumericValue(CommaToPoint(text->text())) * Money::Scale);
-    m_moneyTooLarge[box] = !(std::fabs(units) < Money::UnitsLimit);
-    if (m_moneyTooLarge[box])
-        return;
-    Money &amount = box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim;
-    amount = Money::fromUnits(static_cast<std::int64_t>(units));
+    const auto typed = Money::fromValue(NumericValue(CommaToPoint(text->text())));
+    m_moneyTooLarge[box] = !typed;
+    if (typed)
+        (box == 0 ? CurrentProduct.GainPerUnit : CurrentProduct.LossPerClaim) = *typed;
 }
 
 void FrmCusto::cmdPlot_Click(int index)

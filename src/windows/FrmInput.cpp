@@ -17,8 +17,6 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
-#include <QPainter>
-#include <QPrinter>
 #include <QTabWidget>
 
 FrmInput::FrmInput(QWidget *parent)
@@ -191,58 +189,40 @@ void FrmInput::copySelection()
 
 bool FrmInput::printSelection(PrintJob &job)
 {
-    switch (selectedTab()) {
+    const int tab = selectedTab();
+    switch (tab) {
     case 2:
-        return !m_life->chartCurrent() ||
-               PrintChartAlone(job, *m_life->chart(), 4, {650, 200, 1000, 900});
+        return !m_life->chartCurrent() || PrintChartAlone(job, *m_life->chart(), tabTitle(tab));
     case 3:
-        if (m_use->chart()->borderType() == ChartControl::BorderMarked && m_use->chartCurrent())
-            return PrintChartAlone(job, *m_use->chart(), 4, {650, 200, 900, 900});
         if (!m_use->chartCurrent())
             return true;
-        if (QPrinter *printer = job.printer())
-            return printAllGroups(*printer);
-        return true;
+        if (m_use->chart()->borderType() == ChartControl::BorderMarked)
+            return PrintChartAlone(job, *m_use->chart(), tabTitle(tab));
+        return printAllGroups(job);
     case 4:
-        return !m_sales->chartCurrent() ||
-               PrintChartAlone(job, *m_sales->chart(), 4, {650, 200, 1000, 900});
+        return !m_sales->chartCurrent() || PrintChartAlone(job, *m_sales->chart(), tabTitle(tab));
     default:
         return true;
     }
 }
 
-// Two charts a row; a row that would pass the foot of the page starts the next page.
-bool FrmInput::printAllGroups(QPrinter &printer)
+// Every group with a use model, the one shown coming back afterwards.
+bool FrmInput::printAllGroups(PrintJob &job)
 {
-    QPainter page;
-    if (!page.begin(&printer))
-        return false;
-    const double pageHeight = 2300.0 * page.device()->height() / page.device()->width();
-    ChartControl *chart = m_use->chart();
     const int shown = m_use->groupEntry();
-    int firstRow = 0;
-    bool ok = true;
-    for (int i = 0; i < CurrentProduct.GroupCount; ++i) {
-        const int row = i / 2;
-        if (row > firstRow && 200 + 900 * (row - firstRow + 1) > pageHeight) {
-            ok = printer.newPage() && ok;
-            firstRow = row;
-        }
-        // A group without a model draws nothing: the chart would still show the one before.
-        const bool modelled = i + 1 < int(CurrentProduct.Groups.size()) &&
-                              CurrentProduct.Groups[i + 1].Gamma != 0 &&
-                              CurrentProduct.Groups[i + 1].Theta != 0;
-        if (!modelled)
-            continue;
-        chart->setBorderType(ChartControl::BorderMarked);
-        m_use->selectGroupEntry(i);
-        chart->drawTo(page, 4,
-                      QRectF(200 + 1100 * (i % 2), 200 + 900 * (row - firstRow), 900, 900));
-        chart->setBorderType(ChartControl::BorderNone);
-    }
+    const bool ok = PrintChartEntries(
+        job, *m_use->chart(), tabTitle(3), CurrentProduct.GroupCount, [this](int i) {
+            // A group without a model draws nothing: the chart would still show the one before.
+            const bool modelled = i + 1 < int(CurrentProduct.Groups.size()) &&
+                                  CurrentProduct.Groups[i + 1].Gamma != 0 &&
+                                  CurrentProduct.Groups[i + 1].Theta != 0;
+            if (modelled)
+                m_use->selectGroupEntry(i);
+            return modelled;
+        });
     if (shown >= 0)
         m_use->selectGroupEntry(shown);
-    return page.end() && ok;
+    return ok;
 }
 
 bool FrmInput::acceptShownData()

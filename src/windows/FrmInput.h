@@ -16,7 +16,6 @@ class ReturnsPage;
 class SalesPage;
 class WeibullModelPanel;
 class QCloseEvent;
-class QPrinter;
 
 class FrmInput : public TabbedChildWindow
 {
@@ -68,7 +67,7 @@ private:
     void cmdHelp_Click();
     void ChartWeibull_Click(WeibullModelPanel *panel);
     bool unmarkCharts();
-    bool printAllGroups(QPrinter &printer);
+    bool printAllGroups(PrintJob &job);
 
     GeneralDataPage *m_general = nullptr;
     WeibullModelPanel *m_life = nullptr;

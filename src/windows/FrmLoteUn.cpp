@@ -69,15 +69,13 @@ double BoxValue(const QLineEdit *box)
     return std::fabs(NumericValue(CommaToPoint(box->text())));
 }
 
-// A share as the panel shows it: a percentage of three significant digits; empty when the share
-// could not be computed.
-QString PercentText(const std::optional<double> &share, bool twoDecimals)
+// A share as the panel shows it: a percentage with two decimals, the digits the report and the
+// comparison show for the same figure; empty when the share could not be computed.
+QString PercentText(const std::optional<double> &share)
 {
-    const double percent = share ? 100 * RoundToSignificant(*share, 3) : 0;
-    if (!share || !std::isfinite(percent))
+    if (!share || !std::isfinite(100 * *share))
         return QString();
-    return twoDecimals ? FormatWithSeparator(percent, QStringLiteral("#0.00"), 44)
-                       : DefaultNumberText(percent);
+    return FormatWithSeparator(100 * *share, QStringLiteral("#0.00"), 44);
 }
 
 QString TimeText(const std::optional<double> &time)
@@ -293,6 +291,7 @@ std::optional<PeriodAxis> ReadPeriodAxis(const ProductData &p)
 void LabelPeriods(ChartControl *chart, int count, int every, int stepDays, double marker)
 {
     chart->clearValueLabels(Axis::X);
+    chart->setAxisLabelUnit(Axis::X, stepDays);
     chart->setXMarker(marker);
     for (int i = 0; i <= count; i += every)
         chart->addValueLabel(Axis::X, i, QString::number(stepDays * i));
@@ -440,21 +439,21 @@ void FrmLoteUn::RunInference()
             m_txtPGar->setText(DefaultNumberText(t));
         time = t;
         InferFromSample(InferFromTime, FailureSample, mrf, time, failures, claims);
-        m_txtFalhas->setText(PercentText(failures, true));
-        m_txtReclam->setText(PercentText(claims, true));
+        m_txtFalhas->setText(PercentText(failures));
+        m_txtReclam->setText(PercentText(claims));
         break;
     }
     case InferFromFailures:
         failures = BoxValue(m_txtFalhas);
         InferFromSample(InferFromFailures, FailureSample, mrf, time, failures, claims);
         m_txtPGar->setText(TimeText(time));
-        m_txtReclam->setText(PercentText(claims, false));
+        m_txtReclam->setText(PercentText(claims));
         break;
     case InferFromClaims:
         claims = BoxValue(m_txtReclam);
         InferFromSample(InferFromClaims, FailureSample, mrf, time, failures, claims);
         m_txtPGar->setText(TimeText(time));
-        m_txtFalhas->setText(PercentText(failures, false));
+        m_txtFalhas->setText(PercentText(failures));
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "FrmPrazos.h"
 
 #include "GridCells.h"
+#include "WarrantyComparisonText.h"
 #include "WindowSupport.h"
 #include "engine/EngineError.h"
 #include "engine/LotSimulation.h"
@@ -14,6 +15,7 @@
 #include "shell/Shell.h"
 
 #include <QBrush>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,24 +28,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 
 using Texts::WarningTitle;
 
 namespace {
 
 constexpr int MaxLengths = 400; // more rows than any chart or table shows legibly
-
-const QStringList Headings = {QStringLiteral("Garantia (dias)"),
-                              QStringLiteral("Períodos"),
-                              QStringLiteral("Falhas no lote (%)"),
-                              QStringLiteral("Reclamações no lote (%)"),
-                              QStringLiteral("Falhas"),
-                              QStringLiteral("Reclamações"),
-                              QStringLiteral("Pico de postos"),
-                              QStringLiteral("Total de postos"),
-                              QStringLiteral("Ganho total ($)"),
-                              QStringLiteral("Perda total ($)"),
-                              QStringLiteral("Resultado líquido ($)")};
 
 } // namespace
 
@@ -58,6 +49,16 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     m_txtGanho = NumberBox(page, QStringLiteral("TxtGanho"));
     m_txtPerda = NumberBox(page, QStringLiteral("TxtPerda"));
     m_txtPedidos = NumberBox(page, QStringLiteral("TxtPedidos"));
+    m_txtVendas = NumberBox(page, QStringLiteral("TxtVendasAdicionais"));
+    m_txtAcrescimo = NumberBox(page, QStringLiteral("TxtAcrescimoGanho"));
+    m_txtReserva = NumberBox(page, QStringLiteral("TxtReserva"));
+    m_txtMargem = NumberBox(page, QStringLiteral("TxtMargem"));
+    m_txtReposicao = NumberBox(page, QStringLiteral("TxtReposicaoIntegral"));
+    m_cboPolitica = new QComboBox(page);
+    m_cboPolitica->setObjectName(QStringLiteral("CboPolitica"));
+    for (const auto policy :
+         {WarrantyPolicy::FreeReplacement, WarrantyPolicy::ProRata, WarrantyPolicy::Combined})
+        m_cboPolitica->addItem(WarrantyPolicyText(policy));
     m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), page);
     m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
     m_cmdCalcular->setAutoDefault(false);
@@ -68,9 +69,36 @@ FrmPrazos::FrmPrazos(QWidget *parent)
                                  {"passo (dias)", m_txtPasso},
                                  {"Ganho/un. vendida ($)", m_txtGanho},
                                  {"Perda média por reclamação ($)", m_txtPerda},
-                                 {"Reclamações por posto/mês", m_txtPedidos}},
+                                 {"Reclamações por posto/mês", m_txtPedidos},
+                                 {"Vendas adicionais por mês de garantia (%)", m_txtVendas},
+                                 {"Acréscimo de ganho por mês de garantia ($)", m_txtAcrescimo},
+                                 {"Reserva máxima (% do ganho)", m_txtReserva},
+                                 {"Margem da garantia estendida (%)", m_txtMargem}},
                                 3, this);
-    boxes->addWidget(m_cmdCalcular, 0, 6, 2, 1);
+    // Beside the margin, the policy and the days of free replacement only its combined form
+    // reads.
+    const int last = boxes->rowCount() - 1;
+    for (const auto &[column, label, field] :
+         {std::tuple{2, "Política", static_cast<QWidget *>(m_cboPolitica)},
+          std::tuple{4, "Reposição integral até (dias)", static_cast<QWidget *>(m_txtReposicao)}}) {
+        auto *text = new QLabel(QString::fromUtf8(label), page);
+        text->setBuddy(field);
+        boxes->addWidget(text, last, column);
+        boxes->addWidget(field, last, column + 1);
+        field->installEventFilter(this);
+    }
+    boxes->addWidget(m_cmdCalcular, 0, 6, last + 1, 1);
+    m_txtReposicao->setEnabled(false);
+    connect(m_cboPolitica, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_txtReposicao->setEnabled(index == int(WarrantyPolicy::Combined));
+    });
+
+    m_lblDecisao = new QLabel(page);
+    m_lblDecisao->setObjectName(QStringLiteral("LblDecisao"));
+    m_lblDecisao->setWordWrap(true);
+    QFont emphasis = m_lblDecisao->font();
+    emphasis.setBold(true);
+    m_lblDecisao->setFont(emphasis);
 
     m_chart = new ChartControl(page);
     m_chart->setObjectName(QStringLiteral("ChartPrazos"));
@@ -82,6 +110,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
 
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addLayout(boxes);
+    pageLayout->addWidget(m_lblDecisao);
     pageLayout->addWidget(m_chart, 3);
     pageLayout->addWidget(m_table, 2);
 
@@ -102,7 +131,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
         if (button == Qt::RightButton)
             emit axisScaleRequested(m_chart);
     });
-    resize(760, 560);
+    resize(1000, 680);
 }
 
 FrmPrazos::~FrmPrazos() = default;
@@ -123,6 +152,8 @@ void FrmPrazos::load()
             box && !box->text().trimmed().isEmpty())
             perPost = box->text().trimmed();
     m_txtPedidos->setText(perPost);
+    // Free replacement over the product's own warranty, pro-rata beyond, unless changed.
+    m_txtReposicao->setText(QString::number(std::max<int>(CurrentProduct.WarrantyDays, 0)));
     ClearFigures();
 }
 
@@ -174,12 +205,7 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
         if (box->text().trimmed().isEmpty())
             return Money{};
         const auto value = BoxNumber(box);
-        if (!value)
-            return std::nullopt;
-        const double units = std::nearbyint(*value * Money::Scale);
-        if (!(std::fabs(units) < Money::UnitsLimit))
-            return std::nullopt;
-        return Money::fromUnits(static_cast<std::int64_t>(units));
+        return value ? Money::fromValue(*value) : std::nullopt;
     };
     const auto gain = money(m_txtGanho);
     if (!gain)
@@ -193,6 +219,39 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     inputs.options.gainPerUnit = *gain;
     inputs.options.lossPerClaim = *loss;
     inputs.options.claimsPerPost = static_cast<std::int16_t>(*perPost);
+
+    // The benefit, the reserve and the margin: an empty box is none, a typed one at least 0.
+    const auto share = [](QLineEdit *box) -> std::optional<std::optional<double>> {
+        if (box->text().trimmed().isEmpty())
+            return std::optional<double>();
+        const auto value = BoxNumber(box);
+        if (!value || *value < 0)
+            return std::nullopt;
+        return value;
+    };
+    const auto uplift = share(m_txtVendas);
+    if (!uplift)
+        return refuse(QStringLiteral("Vendas adicionais por mês de garantia (%)"), m_txtVendas);
+    const auto premium = money(m_txtAcrescimo);
+    if (!premium || premium->units < 0)
+        return refuse(QStringLiteral("Acréscimo de ganho por mês de garantia ($)"), m_txtAcrescimo);
+    const auto reserve = share(m_txtReserva);
+    if (!reserve)
+        return refuse(QStringLiteral("Reserva máxima (% do ganho)"), m_txtReserva);
+    const auto margin = share(m_txtMargem);
+    if (!margin)
+        return refuse(QStringLiteral("Margem da garantia estendida (%)"), m_txtMargem);
+    inputs.options.salesUpliftPercent = uplift->value_or(0);
+    inputs.options.premiumPerMonth = *premium;
+    inputs.options.reservePercent = *reserve;
+    inputs.options.marginPercent = *margin;
+    inputs.options.policy = static_cast<WarrantyPolicy>(m_cboPolitica->currentIndex());
+    if (inputs.options.policy == WarrantyPolicy::Combined) {
+        const auto freeDays = BoxNumber(m_txtReposicao);
+        if (!freeDays || *freeDays != std::floor(*freeDays) || *freeDays < 0 || *freeDays > 32767)
+            return refuse(QStringLiteral("Reposição integral até (dias)"), m_txtReposicao);
+        inputs.options.freeDays = static_cast<std::int16_t>(*freeDays);
+    }
     return inputs;
 }
 
@@ -227,18 +286,18 @@ bool FrmPrazos::Calculate()
         });
     m_rows = std::move(rows);
     m_options = inputs->options;
+    m_lengths = inputs->lengths;
     m_generation = SampleGeneration;
     m_hasFigures = true;
 
-    m_bestRow = -1;
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const auto &row = m_rows[r];
-        if (row.errorCode == 0 && row.hasMoney &&
-            (m_bestRow < 0 || row.netResult > m_rows[m_bestRow].netResult))
-            m_bestRow = r;
-    }
+    const auto index = [](std::optional<std::size_t> row) { return row ? int(*row) : -1; };
+    m_bestRow = index(BestWarrantyRow(m_rows, m_options));
+    m_reserveRow = index(ReserveWarrantyRow(m_rows, m_options));
+    m_lblDecisao->setText(WarrantyDecisionLines(m_rows, m_options).join(u'\n'));
     fillTable();
     plot();
+    if (m_reserveRow >= 0)
+        m_table->scrollToItem(m_table->item(m_reserveRow + 1, 0));
     return true;
 }
 
@@ -246,7 +305,9 @@ void FrmPrazos::ClearFigures()
 {
     m_rows.clear();
     m_bestRow = -1;
+    m_reserveRow = -1;
     m_hasFigures = false;
+    m_lblDecisao->clear();
     fillTable();
     m_chart->setBatched(true);
     m_chart->clearData(1);
@@ -260,34 +321,21 @@ void FrmPrazos::ClearFigures()
 
 void FrmPrazos::fillTable()
 {
-    const int columns = int(Headings.size());
-    ResizeGrid(m_table, int(m_rows.size()) + 1, columns, 1, 0);
+    const ComparisonTable table = WarrantyComparisonTable(m_rows, m_options, AllColumns);
+    const int columns = int(table.headings.size());
+    ResizeGrid(m_table, int(table.rows.size()) + 1, columns, 1, 0);
     for (int c = 0; c < columns; ++c)
-        SetCellText(m_table, 0, c, Headings[c]);
-    const auto number = [](double value, const char *pattern) {
-        return FormatPattern(value, QString::fromLatin1(pattern));
-    };
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const auto &row = m_rows[r];
-        QStringList cells{QString::number(row.warrantyDays)};
-        if (row.errorCode != 0) {
-            cells << QStringLiteral("erro %1").arg(row.errorCode);
-        } else {
-            cells << QString::number(row.warrantyPeriods)
-                  << number(100 * row.lotFailureShare, "0.00")
-                  << number(100 * row.lotClaimShare, "0.00");
-            if (row.hasSales)
-                cells << number(row.failures, "0") << number(row.claims, "0")
-                      << QString::number(row.peakPosts) << QString::number(row.totalPosts);
-            if (row.hasMoney)
-                cells << number(row.totalGain, "0.00") << number(row.totalLoss, "0.00")
-                      << number(row.netResult, "0.00");
-        }
+        SetCellText(m_table, 0, c, table.headings[c]);
+    for (int r = 0; r < int(table.rows.size()); ++r) {
+        // The reserve's row green, the best one yellow and bold.
+        const bool best = r == m_bestRow;
+        const QBrush background = r == m_reserveRow ? QBrush(QColor(190, 235, 190))
+                                  : best            ? QBrush(QColor(255, 255, 160))
+                                                    : QBrush();
         for (int c = 0; c < columns; ++c) {
-            SetCellText(m_table, r + 1, c, c < cells.size() ? cells[c] : QString());
+            SetCellText(m_table, r + 1, c, table.rows[r][c]);
             if (QTableWidgetItem *item = m_table->item(r + 1, c)) {
-                const bool best = r == m_bestRow;
-                item->setBackground(best ? QBrush(QColor(255, 255, 160)) : QBrush());
+                item->setBackground(background);
                 QFont font = item->font();
                 font.setBold(best);
                 item->setFont(font);
@@ -299,39 +347,9 @@ void FrmPrazos::fillTable()
 
 void FrmPrazos::plot()
 {
-    QVector<double> days, claimShare, net;
-    for (const auto &row : m_rows) {
-        if (row.errorCode != 0)
-            continue;
-        days << row.warrantyDays;
-        claimShare << 100 * row.lotClaimShare;
-        if (row.hasMoney)
-            net << row.netResult;
-    }
-    const bool withMoney = !net.isEmpty() && net.size() == days.size();
-
     m_chart->setBatched(true);
-    m_chart->clearData(1);
-    m_chart->clearData(2);
-    m_chart->clearSeriesLabels(1);
-    m_chart->clearSeriesLabels(2);
     m_chart->setHeader(QStringLiteral("Prazos de Garantia"));
-    m_chart->setChartType(1, ChartControl::Type::Lines);
-    m_chart->setSeriesCount(1, 1);
-    m_chart->setSeriesData(1, 1, days, claimShare);
-    m_chart->addSeriesLabel(1, QStringLiteral("Reclamações de um lote na garantia (%)"));
-    m_chart->setAxisTitle(ChartControl::Axis::X, QStringLiteral("Garantia (dias)"));
-    m_chart->setAxisTitle(ChartControl::Axis::Y, QStringLiteral("Reclamações (%)"));
-    m_chart->setAxisVisible(ChartControl::Axis::Y2, withMoney);
-    if (withMoney) {
-        m_chart->setChartType(2, ChartControl::Type::Lines);
-        m_chart->setSeriesCount(2, 1);
-        m_chart->setSeriesData(2, 1, days, net);
-        m_chart->addSeriesLabel(2, QStringLiteral("Resultado líquido ($)"));
-        m_chart->setAxisTitle(ChartControl::Axis::Y2, QStringLiteral("Resultado líquido ($)"));
-    }
-    m_chart->setLegendVisible(true);
-    m_chart->setXMarker(CurrentProduct.WarrantyDays); // the product's own warranty
+    PlotWarrantyComparison(*m_chart, m_rows, CurrentProduct.WarrantyDays);
     m_chart->setBatched(false);
 }
 

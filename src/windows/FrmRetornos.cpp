@@ -2,6 +2,7 @@
 
 #include "FrmCusto.h"
 #include "GridCells.h"
+#include "ReturnsFigures.h"
 #include "WeibullModelPanel.h"
 #include "WindowSupport.h"
 #include "engine/EngineError.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -37,6 +39,10 @@ namespace {
 
 using Axis = ChartControl::Axis;
 using Style = ChartControl::Style;
+
+// The least height of the cumulative chart: its header, legend and the months' labels below
+// leave a plot of about two thirds of it.
+constexpr int ChartHeight = 260;
 
 const QString CalibrationNote = QStringLiteral(
     "As reclamações sozinhas não distinguem falhas que vêm mais cedo (ou mais tarde) de uma "
@@ -57,30 +63,11 @@ QTableWidget *AddTable(QWidget *parent, const QString &name)
     return table;
 }
 
-// "03/2026"
-QString MonthLabel(int calendarMonth)
-{
-    return QString::fromStdString(MonthText(calendarMonth) + "/" + YearText(calendarMonth));
-}
-
 QString Number(double value, const char *pattern)
 {
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
     return FormatPattern(value, QString::fromLatin1(pattern));
-}
-
-QString FlagText(ReturnFlag flag)
-{
-    switch (flag) {
-    case ReturnFlag::Within:
-        return QStringLiteral("Normal");
-    case ReturnFlag::Caution:
-        return QStringLiteral("Atenção");
-    case ReturnFlag::Critical:
-        return QStringLiteral("Crítico");
-    }
-    return {};
 }
 
 QColor FlagColour(ReturnFlag flag)
@@ -117,26 +104,38 @@ void ColourCell(QTableWidget *table, int row, int column, ReturnFlag flag)
         item->setBackground(FlagColour(flag));
 }
 
-// The observed count, its expected claims, interval and test, as the months' and lots' tables
-// show them.
+// The observed count, its expected claims, the interval of the one and the band of the other,
+// and the test, as the months' and lots' tables show them.
 QStringList LineCells(const ReturnLine &line)
 {
-    return {Number(line.Observed, "0"),        Number(line.Expected, "0.0"),
-            Number(line.Interval.Low, "0.0"),  Number(line.Interval.High, "0.0"),
-            Number(line.Test.Chi2, "0.00"),    Number(line.Test.PValue, "0.0000"),
-            FlagText(line.Test.Flag),          Number(line.ExpectedCalibrated, "0.0"),
+    return {Number(line.Observed, "0"),         Number(line.Expected, "0.0"),
+            Number(line.Interval.Low, "0.0"),   Number(line.Interval.High, "0.0"),
+            Number(line.ExpectedBand.Low, "0"), Number(line.ExpectedBand.High, "0"),
+            Number(line.Test.Chi2, "0.00"),     Number(line.Test.PValue, "0.0000"),
+            FlagText(line.Test.Flag),           Number(line.ExpectedCalibrated, "0.0"),
             FlagText(line.TestCalibrated.Flag)};
+}
+
+// "IC 95 % observado: mín." and the like.
+QString Bound(const QString &name, bool low)
+{
+    return name + (low ? QStringLiteral(": mín.") : QStringLiteral(": máx."));
 }
 
 const QStringList LineHeadings = {QStringLiteral("Observadas"),
                                   QStringLiteral("Esperadas"),
-                                  QStringLiteral("Mín. 95 %"),
-                                  QStringLiteral("Máx. 95 %"),
+                                  Bound(ObservedIntervalName, true),
+                                  Bound(ObservedIntervalName, false),
+                                  Bound(ExpectedBandName, true),
+                                  Bound(ExpectedBandName, false),
                                   QStringLiteral("Qui-quadrado"),
                                   QStringLiteral("p"),
                                   QStringLiteral("Situação"),
                                   QStringLiteral("Esperadas (calibrado)"),
                                   QStringLiteral("Situação (calibrado)")};
+// Where the flags' cells stand among LineCells.
+constexpr int FlagCell = 8;
+constexpr int CalibratedFlagCell = 10;
 
 void PrepareChart(ChartControl *chart, const QString &header, int months, int firstMonth)
 {
@@ -195,8 +194,8 @@ FrmRetornos::FrmRetornos(QWidget *parent)
         AddBox(this, QStringLiteral("TxtPedidos"), QString::number(DefaultClaimsPerPost));
     m_txtDadosAte = AddBox(this, QStringLiteral("TxtDadosAte"), QString());
     m_txtDadosAte->setPlaceholderText(QStringLiteral("MM/AAAA"));
-    m_txtDadosAte->setToolTip(
-        QStringLiteral("Último mês com dados; em branco, o último mês com reclamações"));
+    m_txtDadosAte->setToolTip(QStringLiteral("Último mês com dados; em branco, o \"Dados até\" da "
+                                             "aba Retornos ou o último mês com reclamações"));
     m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), this);
     m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
     m_cmdCalcular->setAutoDefault(false);
@@ -213,13 +212,19 @@ FrmRetornos::FrmRetornos(QWidget *parent)
     m_lblResumo->setObjectName(QStringLiteral("LblResumo"));
     m_lblResumo->setWordWrap(true);
 
-    // Tab 1: the chart over the months
-    m_chartObservado = new ChartControl(pages[0]);
+    // Tab 1: the chart over the months. The months' labels below it and its legend take their
+    // room first: the chart keeps a plot that reads, the table beneath scrolls.
+    auto *split = new QSplitter(Qt::Vertical, pages[0]);
+    split->setChildrenCollapsible(false);
+    m_chartObservado = new ChartControl(split);
     m_chartObservado->setObjectName(QStringLiteral("ChartRetornos(0)"));
-    m_tabelaMeses = AddTable(pages[0], QStringLiteral("TabelaMeses"));
-    auto *observed = new QVBoxLayout(pages[0]);
-    observed->addWidget(m_chartObservado, 3);
-    observed->addWidget(m_tabelaMeses, 2);
+    m_chartObservado->setMinimumHeight(ChartHeight);
+    m_tabelaMeses = AddTable(split, QStringLiteral("TabelaMeses"));
+    m_tabelaMeses->setMinimumHeight(60);
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
+    split->setSizes({4 * ChartHeight, ChartHeight});
+    (new QVBoxLayout(pages[0]))->addWidget(split);
 
     // Tab 2: the sales months
     m_tabelaLotes = AddTable(pages[1], QStringLiteral("TabelaLotes"));
@@ -279,7 +284,7 @@ FrmRetornos::FrmRetornos(QWidget *parent)
         });
     }
     ClearFigures();
-    resize(820, 620);
+    resize(860, 720);
 }
 
 FrmRetornos::~FrmRetornos() = default;
@@ -297,8 +302,8 @@ void FrmRetornos::load()
 FrmRetornos::Basis FrmRetornos::currentBasis()
 {
     const ProductData &p = CurrentProduct;
-    return {p.Returns,     p.SalesYear,    p.SalesMonth,    p.SalesVolume,
-            p.SalesMonths, p.WarrantyDays, SampleGeneration};
+    return {p.Returns,     p.ReturnsUntil, p.SalesYear,    p.SalesMonth,
+            p.SalesVolume, p.SalesMonths,  p.WarrantyDays, SampleGeneration};
 }
 
 bool FrmRetornos::hasCurrentFigures() const
@@ -362,11 +367,10 @@ std::optional<ReturnsOptions> FrmRetornos::readOptions()
 
 bool FrmRetornos::Calculate()
 {
+    // A refused box is named; the figures shown stay, with the options they were computed with.
     const auto options = readOptions();
-    if (!options) {
-        ClearFigures();
+    if (!options)
         return false;
-    }
     if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
         ClearFigures();
         ShowMessage(Texts::NoFieldReturns, WarningTitle, MessageIcon::Warning);
@@ -442,26 +446,26 @@ void FrmRetornos::ClearFigures()
 
 void FrmRetornos::fillMonths()
 {
+    const QString band = ExpectedBandName + QStringLiteral(" acum.");
     QStringList headings{QStringLiteral("Mês")};
     headings << LineHeadings << QStringLiteral("Observadas acum.")
-             << QStringLiteral("Esperadas acum.") << QStringLiteral("Mín. 95 % acum.")
-             << QStringLiteral("Máx. 95 % acum.") << QStringLiteral("Calibrado acum.");
+             << QStringLiteral("Esperadas acum.") << Bound(band, true) << Bound(band, false)
+             << QStringLiteral("Calibrado acum.");
     std::vector<QStringList> rows;
-    double observed = 0, expected = 0, calibrated = 0;
-    for (const ReturnLine &line : m_analysis.ByClaimMonth) {
-        observed += line.Observed;
-        expected += line.Expected;
-        calibrated += line.ExpectedCalibrated;
-        const CountInterval band = PoissonBand(expected);
-        rows.push_back(QStringList{MonthLabel(line.Month)}
-                       << LineCells(line) << Number(observed, "0") << Number(expected, "0.0")
-                       << Number(band.Low, "0") << Number(band.High, "0")
-                       << Number(calibrated, "0.0"));
+    const ReturnsAnalysis &a = m_analysis;
+    for (std::size_t r = 0; r < a.ByClaimMonth.size(); ++r) {
+        const CumulativeMonth &sum = a.Cumulative[r];
+        rows.push_back(QStringList{MonthLabel(a.ByClaimMonth[r].Month)}
+                       << LineCells(a.ByClaimMonth[r]) << Number(sum.Observed, "0")
+                       << Number(sum.Expected, "0.0") << Number(sum.ExpectedBand.Low, "0")
+                       << Number(sum.ExpectedBand.High, "0")
+                       << Number(sum.ExpectedCalibrated, "0.0"));
     }
     FillTable(m_tabelaMeses, headings, rows);
-    for (int r = 0; r < int(m_analysis.ByClaimMonth.size()); ++r) {
-        ColourCell(m_tabelaMeses, r + 1, 7, m_analysis.ByClaimMonth[r].Test.Flag);
-        ColourCell(m_tabelaMeses, r + 1, 9, m_analysis.ByClaimMonth[r].TestCalibrated.Flag);
+    for (int r = 0; r < int(a.ByClaimMonth.size()); ++r) {
+        ColourCell(m_tabelaMeses, r + 1, 1 + FlagCell, a.ByClaimMonth[r].Test.Flag);
+        ColourCell(m_tabelaMeses, r + 1, 1 + CalibratedFlagCell,
+                   a.ByClaimMonth[r].TestCalibrated.Flag);
     }
 }
 
@@ -486,8 +490,8 @@ void FrmRetornos::fillLots()
     }
     FillTable(m_tabelaLotes, headings, rows);
     for (int r = 0; r < int(lines.size()); ++r) {
-        ColourCell(m_tabelaLotes, r + 1, 8, lines[r]->Test.Flag);
-        ColourCell(m_tabelaLotes, r + 1, 10, lines[r]->TestCalibrated.Flag);
+        ColourCell(m_tabelaLotes, r + 1, 2 + FlagCell, lines[r]->Test.Flag);
+        ColourCell(m_tabelaLotes, r + 1, 2 + CalibratedFlagCell, lines[r]->TestCalibrated.Flag);
     }
 }
 
@@ -511,8 +515,8 @@ void FrmRetornos::fillCalibration()
              c.Fitted ? Number(c.DevianceAfter, "0.00") : QString()},
             {QStringLiteral("Graus de liberdade"), QString::number(c.DofBefore),
              c.Fitted ? QString::number(c.Dof) : QString()},
-            {QStringLiteral("p"), Number(c.PBefore, "0.0000"),
-             c.Fitted ? Number(c.PAfter, "0.0000") : QString()},
+            {QStringLiteral("p"), c.PBefore ? Number(*c.PBefore, "0.0000") : QString(),
+             c.Fitted && c.PAfter ? Number(*c.PAfter, "0.0000") : QString()},
             {QStringLiteral("Células observadas"), QString::number(c.Cells),
              QString::number(c.Cells)}};
         if (!c.Fitted)
@@ -527,7 +531,8 @@ void FrmRetornos::fillCalibration()
                          : c.KLow > 1 ? QStringLiteral("No campo, as falhas vêm depois do que o "
                                                        "modelo prevê.")
                                       : QStringLiteral("O intervalo contém 1: as reclamações "
-                                                       "não afastam o modelo como está.")));
+                                                       "não afastam o modelo como está.")) +
+                (c.Flat ? QStringLiteral("\n") + FlatLikelihoodLine(c) : QString()));
     }
     FillTable(m_tabelaCalibracao,
               {QString(), QStringLiteral("Modelo como dado"), QStringLiteral("Modelo calibrado")},
@@ -539,13 +544,13 @@ void FrmRetornos::fillForecast()
 {
     const QStringList headings = {QStringLiteral("Mês"),
                                   QStringLiteral("Modelo: reclamações"),
-                                  QStringLiteral("Mín. 95 %"),
-                                  QStringLiteral("Máx. 95 %"),
+                                  Bound(ExpectedBandName, true),
+                                  Bound(ExpectedBandName, false),
                                   QStringLiteral("Postos"),
                                   QStringLiteral("Postos (máx.)"),
                                   QStringLiteral("Calibrado: reclamações"),
-                                  QStringLiteral("Mín. 95 %"),
-                                  QStringLiteral("Máx. 95 %"),
+                                  Bound(ExpectedBandName, true),
+                                  Bound(ExpectedBandName, false),
                                   QStringLiteral("Postos"),
                                   QStringLiteral("Postos (máx.)")};
     const auto cells = [](const ForecastMonth *m) -> QStringList {
@@ -570,33 +575,9 @@ void FrmRetornos::fillForecast()
 
 void FrmRetornos::plotObserved()
 {
-    const ReturnsAnalysis &a = m_analysis;
-    const int months = int(a.ByClaimMonth.size());
-    QVector<double> x, observed, expected, low, high, calibrated;
-    double o = 0, e = 0, k = 0;
-    for (int i = 0; i < months; ++i) {
-        const ReturnLine &line = a.ByClaimMonth[i];
-        o += line.Observed;
-        e += line.Expected;
-        k += line.ExpectedCalibrated;
-        const CountInterval band = PoissonBand(e);
-        x << line.Month - a.FirstMonth + 1;
-        observed << o;
-        expected << e;
-        low << band.Low;
-        high << band.High;
-        calibrated << k;
-    }
     ChartControl *chart = m_chartObservado;
-    PrepareChart(chart, QStringLiteral("Reclamações acumuladas: observado vs. previsto"), months,
-                 a.FirstMonth);
-    AddSeries(chart, x, expected, QStringLiteral("Previstas"), Style::Line);
-    AddSeries(chart, x, low, QStringLiteral("Faixa de 95 %"), Style::Band);
-    AddSeries(chart, x, high, QString(), Style::Band);
-    if (a.Calibration.Fitted)
-        AddSeries(chart, x, calibrated, QStringLiteral("Calibradas"), Style::Line);
-    AddSeries(chart, x, observed, QStringLiteral("Observadas"), Style::Points);
-    chart->setAxisTitle(Axis::Y, QStringLiteral("Reclamações acumuladas"));
+    PrepareChart(chart, QStringLiteral("Reclamações acumuladas: observado vs. previsto"), 0, 0);
+    PlotCumulativeClaims(*chart, m_analysis);
     chart->setBatched(false);
 }
 
@@ -623,7 +604,7 @@ void FrmRetornos::plotForecast()
     AddSeries(chart, x, central,
               a.Calibration.Fitted ? QStringLiteral("Calibrado") : QStringLiteral("Modelo"),
               Style::Line);
-    AddSeries(chart, x, low, QStringLiteral("Faixa de 95 %"), Style::Band);
+    AddSeries(chart, x, low, ExpectedBandName, Style::Band);
     AddSeries(chart, x, high, QString(), Style::Band);
     if (a.Calibration.Fitted)
         AddSeries(chart, givenX, given, QStringLiteral("Modelo como dado"), Style::Line);
@@ -647,7 +628,10 @@ void FrmRetornos::ApplyToProduct()
                 .arg(k),
             ApplicationTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
         return;
-    ApplyCalibration(CurrentProduct, c.K);
+    if (ApplyCalibration(CurrentProduct, c.K) != EngineOk) {
+        ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+        return;
+    }
     SampleReady = false;
     UnsavedChanges = true;
     // The data entry window shows the new life model (its boxes write it back as shown).

@@ -33,8 +33,10 @@ public:
     explicit FrmRetornos(QWidget *parent = nullptr);
     ~FrmRetornos() override;
 
-    // "Calcular": reads the boxes (a bad one is named in a warning), runs the analysis of the
-    // product's returns and shows it. False, with every figure cleared, when nothing was computed.
+    // "Calcular": reads the boxes, runs the analysis of the product's returns and shows it. A bad
+    // box is named in a warning and the figures shown stay as they were (with the options they
+    // were computed with); a run that cannot be made clears them. False when nothing was
+    // computed.
     bool Calculate();
     void ClearFigures();
 
@@ -81,6 +83,7 @@ private:
     struct Basis
     {
         std::vector<ReturnRecord> returns;
+        std::optional<int> returnsUntil;
         std::vector<std::string> salesYear;
         std::vector<std::string> salesMonth;
         std::vector<double> salesVolume;

@@ -141,6 +141,7 @@ GeneralDataPage::GeneralDataPage(QWidget *parent) : QGroupBox(parent)
     SelectAllOnFocus(m_txtVar[0]);
     SelectAllOnFocus(m_txtVar[1]);
     m_usersEditor = new GridEditor(m_gridUsers, GridEditor::Kind::Users, this);
+    m_usersEditor->setCellsChanged([this] { showTotal(); });
 }
 
 void GeneralDataPage::startNew()
@@ -166,6 +167,7 @@ void GeneralDataPage::showProduct(const ProductData &p)
         SetCellText(m_gridUsers, r, 1, QString::fromStdString(p.Groups[r].Name));
         SetCellText(m_gridUsers, r, 2, DefaultNumberText(p.Groups[r].Percent));
     }
+    showTotal();
     m_txtName->setText(QString::fromStdString(p.Name));
     m_txtName->setCursorPosition(0);
     m_txtVar[0]->setText(QString::number(p.WarrantyDays));
@@ -329,19 +331,32 @@ void GeneralDataPage::BuildGroupGrid(int columns, int rows)
     }
     for (int i = 1; i < rows; ++i) {
         SetCellText(m_gridUsers, i, 0, QString::number(i));
-        if (CellText(m_gridUsers, i, 1).trimmed() == QLatin1String("TOTAL"))
+        // The former total row, now a group's row, starts empty.
+        if (CellText(m_gridUsers, i, 1).trimmed() == QLatin1String("TOTAL")) {
             SetCellText(m_gridUsers, i, 1, QString());
-        if (CellText(m_gridUsers, i, 2).trimmed() == QLatin1String("100,00"))
             SetCellText(m_gridUsers, i, 2, QString());
+        }
     }
     SetCellText(m_gridUsers, 0, 1, QStringLiteral("Grupos"));
     SetCellText(m_gridUsers, rows - 1, 1, QStringLiteral("TOTAL"));
     SetCellText(m_gridUsers, 0, 2, QStringLiteral("Percentual"));
-    SetCellText(m_gridUsers, rows - 1, 2, QStringLiteral("100,00"));
+    showTotal();
     m_gridUsers->clearSelection();
     m_gridUsers->selectionModel()->setCurrentIndex(m_gridUsers->model()->index(0, 0),
                                                    QItemSelectionModel::NoUpdate);
     SetCellText(m_gridUsers, 0, 0, QString());
+}
+
+void GeneralDataPage::showTotal()
+{
+    double total = 0;
+    for (int i = 1; i <= m_groupRows; ++i) {
+        const QString share = CellText(m_gridUsers, i, 2).trimmed();
+        if (!share.isEmpty())
+            total += NumericValue(CommaToPoint(share));
+    }
+    SetCellText(m_gridUsers, m_groupRows + 1, 2,
+                FormatWithSeparator(total, QStringLiteral("#0.00"), 44));
 }
 
 void GeneralDataPage::cmdAceitar_Click()
@@ -399,6 +414,7 @@ bool GeneralDataPage::accept()
         SetCellText(m_gridUsers, i, 2,
                     FormatWithSeparator(p.Groups[i].Percent, QStringLiteral("#0.00"), 44));
     }
+    showTotal();
     if (accepted.sharesOff)
         ShowMessage(QStringLiteral("Os percentuais fornecidos não somam 100%. Favor, verifique-os "
                                    "e, se necessário, corrija-os."),

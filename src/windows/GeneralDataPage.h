@@ -58,6 +58,8 @@ private:
     // and the count as they were when the user says no.
     bool setGroupRows(int n);
     bool groupRowHoldsData(int row) const;
+    // The TOTAL row: the sum of the shares as the grid shows them.
+    void showTotal();
 
     QLineEdit *m_txtName = nullptr;
     QComboBox *m_comboUnit = nullptr;

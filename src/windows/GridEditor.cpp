@@ -131,13 +131,15 @@ bool GridEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress)
         return handleKey(static_cast<QKeyEvent *>(event));
     if (watched == m_grid && event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+C copies this grid's cells, before the main window's Copiar sees the keys.
+        // Ctrl+C copies this grid's cells, before the main window's Copiar sees the keys; Ctrl+X
+        // cuts them whatever cell is current, as the menu's entry may be out of date.
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = m_grid->currentRow();
         const bool handled =
             m_kind != Kind::Users || (row != lastRow() && m_grid->currentColumn() != 0);
-        if ((key->key() == Qt::Key_C || key->key() == Qt::Key_V) &&
-            key->modifiers() == Qt::ControlModifier && handled) {
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_X ||
+             ((key->key() == Qt::Key_C || key->key() == Qt::Key_V) && handled))) {
             event->accept();
             return true;
         }
@@ -210,10 +212,15 @@ void GridEditor::keyDown(int key, Qt::KeyboardModifiers modifiers)
     const int column = m_grid->currentColumn();
     if (row < 0 || column < 0)
         return;
-    if (m_kind == Kind::Users && (row == lastRow() || column == 0))
-        return;
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_X && mods == Qt::ControlModifier) {
+        if (!cut())
+            Beep();
+        return;
+    }
+    if (m_kind == Kind::Users && (row == lastRow() || column == 0))
+        return;
     const bool titleRow = row == 0;
     // Headings, totals and the cells before a sale month are read, copied and moved over only.
     if (m_kind == Kind::Returns && !isEditableCell(row, column)) {
@@ -301,19 +308,12 @@ void GridEditor::eraseLast(int row, int column)
 void GridEditor::moveOnAfterEnter(int row, int column)
 {
     if (m_kind == Kind::Returns) {
-        // Down the claim month to its last open cell, then to the first open cell of the next.
+        // Down the claim month to its last open cell, where it stays: the next digit typed would
+        // otherwise replace a count at the top of another month.
         for (int r = row + 1; r < lastRow(); ++r) {
             if (isEditableCell(r, column)) {
                 m_grid->setCurrentCell(r, column);
                 return;
-            }
-        }
-        for (int c = column + 1; c < lastColumn(); ++c) {
-            for (int r = 1; r < lastRow(); ++r) {
-                if (isEditableCell(r, c)) {
-                    m_grid->setCurrentCell(r, c);
-                    return;
-                }
             }
         }
         return;
@@ -557,6 +557,47 @@ GridEditor *GridEditor::of(const QObject *grid)
 bool GridEditor::canPaste() const
 {
     return !m_grid.isNull() && isEditableCell(m_grid->currentRow(), m_grid->currentColumn());
+}
+
+bool GridEditor::canCut() const
+{
+    if (m_grid.isNull())
+        return false;
+    const SelectionCorners corners = Corners(m_grid);
+    for (int r = std::min(corners.anchorRow, corners.endRow);
+         r <= std::max(corners.anchorRow, corners.endRow); ++r)
+        for (int c = std::min(corners.anchorColumn, corners.endColumn);
+             c <= std::max(corners.anchorColumn, corners.endColumn); ++c)
+            if (isEditableCell(r, c))
+                return true;
+    return false;
+}
+
+bool GridEditor::cut()
+{
+    if (!canCut())
+        return false;
+    ClipCopy();
+    const SelectionCorners corners = Corners(m_grid);
+    bool changed = false;
+    m_pasting = true;
+    for (int r = std::min(corners.anchorRow, corners.endRow);
+         r <= std::max(corners.anchorRow, corners.endRow); ++r) {
+        for (int c = std::min(corners.anchorColumn, corners.endColumn);
+             c <= std::max(corners.anchorColumn, corners.endColumn); ++c) {
+            if (isEditableCell(r, c) && !text(r, c).isEmpty()) {
+                setText(r, c, QString());
+                changed = true;
+            }
+        }
+    }
+    m_pasting = false;
+    if (changed) {
+        UnsavedChanges = true;
+        if (m_cellsChanged)
+            m_cellsChanged();
+    }
+    return true;
 }
 
 bool GridEditor::paste(const QString &text)

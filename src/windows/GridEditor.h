@@ -63,6 +63,10 @@ public:
     bool paste(const QString &text);
     // Whether the current cell takes a paste.
     bool canPaste() const;
+    // Ctrl+X and "Editar > Recortar": the selection copied as ClipCopy copies it, then its cells
+    // that take typing emptied. False, with nothing done, when no selected cell takes typing.
+    bool cut();
+    bool canCut() const;
     // The sales grid grows to take a longer block: called with the data rows it needs; false
     // when it cannot have them. Without it the grid never grows.
     void setGrowRows(std::function<bool(int dataRows)> growRows)

@@ -2,6 +2,7 @@
 
 #include "GridCells.h"
 #include "GridEditor.h"
+#include "engine/FieldReturns.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
@@ -16,15 +17,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +98,54 @@ ReturnRecord RecordOf(int sale, int claim, std::int32_t count)
     return {YearText(sale), MonthText(sale), YearText(claim), MonthText(claim), count};
 }
 
+// Months of claims a product without a warranty yet may hold after its last sale.
+constexpr int MonthsWithoutWarranty = 120;
+
+// The latest claim month the table reaches: the last sale month plus the product's warranty.
+// Claims later than that are outside every lot's warranty, and a month typed far off (12/9999)
+// would lay out a column a month up to it.
+int LatestClaimMonth(const std::vector<int> &saleMonths, const ProductData &product)
+{
+    const int warranty = WarrantyMonths(product);
+    return *std::max_element(saleMonths.begin(), saleMonths.end()) +
+           (warranty > 0 ? warranty : MonthsWithoutWarranty);
+}
+
+std::vector<int> KnownMonths(const std::vector<std::optional<int>> &months)
+{
+    std::vector<int> known;
+    for (const std::optional<int> &month : months)
+        if (month)
+            known.push_back(*month);
+    return known;
+}
+
+// The whole file when it is a regular file of at most `limit` bytes: a FIFO or a device, which
+// could block or never end, is not read at all. An empty error when it was read.
+QString ReadRegularFile(const QString &path, qint64 limit, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("Ele não pôde ser lido: %1.")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("Ele não pôde ser lido: %1.").arg(file.errorString());
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return QStringLiteral("Ele não é um arquivo comum.");
+    if (status.st_size > limit)
+        return QStringLiteral("Ele passa de 16 MB: não é uma tabela de retornos.");
+    bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Ele não pôde ser lido: %1.").arg(file.errorString());
+    if (bytes.size() > limit)
+        return QStringLiteral("Ele passa de 16 MB: não é uma tabela de retornos.");
+    return {};
+}
+
 } // namespace
 
 ReturnsPage::ReturnsPage(QWidget *parent) : QGroupBox(parent)
@@ -114,6 +170,13 @@ ReturnsPage::ReturnsPage(QWidget *parent) : QGroupBox(parent)
     m_gridRetornos = at.place(new QTableWidget(this), 120, 840, 6000, 2400);
     m_gridRetornos->setObjectName(QStringLiteral("GridRetornos"));
     SetUpGrid(m_gridRetornos);
+    // The months head the rows and columns in the table's own headers, which stay in view and
+    // in line with the cells whatever the scroll; the heading row and column of the old grid
+    // keep their texts (for the copy) but are not shown.
+    m_gridRetornos->horizontalHeader()->show();
+    m_gridRetornos->verticalHeader()->show();
+    m_gridRetornos->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_gridRetornos->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     m_cmdRetornos = new QPushButton(QStringLiteral("Aceitar"), this);
     m_cmdRetornos->setObjectName(QStringLiteral("cmdRetornos"));
@@ -171,19 +234,25 @@ void ReturnsPage::showProduct(const ProductData &p)
 
     Counts counts;
     std::optional<int> last;
+    const int latest = months.empty() ? 0 : LatestClaimMonth(months, p);
     for (const ReturnRecord &r : p.Returns) {
         const auto sale = CalendarMonth(r.SaleYear, r.SaleMonth);
         const auto claim = CalendarMonth(r.ClaimYear, r.ClaimMonth);
-        if (!sale || !claim || !sales.count(*sale) || *claim < *sale || r.Count < 0 ||
+        if (!sale || !claim || !sales.count(*sale) || *claim < *sale || *claim > latest ||
+            r.Count < 0 ||
             !counts.emplace(std::pair(*sale, *claim), QString::number(r.Count)).second) {
             m_unplaced.push_back(r);
             continue;
         }
         last = std::max(last.value_or(*claim), *claim);
     }
-    m_untilChosen = last.has_value();
-    const int until =
-        last ? *last : (months.empty() ? 0 : *std::max_element(months.begin(), months.end()));
+    // "Dados até" as stored with the product, else the last month holding a claim, else the last
+    // sale month.
+    m_untilChosen = last.has_value() || p.ReturnsUntil.has_value();
+    const int until = p.ReturnsUntil ? *p.ReturnsUntil
+                      : last
+                          ? *last
+                          : (months.empty() ? 0 : *std::max_element(months.begin(), months.end()));
     m_saleMonths.clear();
     fill({});
     layOut(months, until, false);
@@ -252,7 +321,8 @@ void ReturnsPage::showDataUntil()
     const bool updating = std::exchange(m_updating, true);
     m_txtDadosAte->setEnabled(!m_saleMonths.empty());
     if (!m_saleMonths.empty()) {
-        m_txtDadosAte->setMinimumDate(DateOf(m_firstMonth));
+        m_txtDadosAte->setDateRange(DateOf(m_firstMonth),
+                                    DateOf(LatestClaimMonth(m_saleMonths, CurrentProduct)));
         m_txtDadosAte->setDate(DateOf(m_until));
     }
     m_updating = updating;
@@ -264,6 +334,8 @@ bool ReturnsPage::layOut(std::vector<int> saleMonths, int until, bool ask)
     const int first =
         saleMonths.empty() ? 0 : *std::min_element(saleMonths.begin(), saleMonths.end());
     until = std::max(until, first);
+    if (!saleMonths.empty())
+        until = std::min(until, LatestClaimMonth(saleMonths, CurrentProduct));
     const std::set<int> rows(saleMonths.begin(), saleMonths.end());
     std::set<int> goneSales;
     bool pastUntil = false;
@@ -303,16 +375,24 @@ bool ReturnsPage::layOut(std::vector<int> saleMonths, int until, bool ask)
     const int columnCount = rowCount == 0 ? 0 : m_until - m_firstMonth + 1;
     const bool updating = std::exchange(m_updating, true);
     m_gridRetornos->clearContents();
-    ResizeGrid(m_gridRetornos, rowCount + 2, columnCount + 2, 1, 1);
+    ResizeGrid(m_gridRetornos, rowCount + 2, columnCount + 2, 0, 0);
     const QBrush heading = m_gridRetornos->palette().brush(QPalette::Button);
+    QStringList columnHeadings{QStringLiteral("Venda")};
+    QStringList rowHeadings{QString()};
     SetCellText(m_gridRetornos, 0, 0, QStringLiteral("Venda"));
     SetCellText(m_gridRetornos, 0, columnCount + 1, QStringLiteral("Total"));
     SetCellText(m_gridRetornos, rowCount + 1, 0, QStringLiteral("Total"));
-    for (int c = 1; c <= columnCount; ++c)
-        SetCellText(m_gridRetornos, 0, c, MonthYear(claimMonthOfColumn(c)));
+    for (int c = 1; c <= columnCount; ++c) {
+        columnHeadings << MonthYear(claimMonthOfColumn(c));
+        SetCellText(m_gridRetornos, 0, c, columnHeadings.back());
+    }
+    columnHeadings << QStringLiteral("Total");
+    m_gridRetornos->setRowHidden(0, true);
+    m_gridRetornos->setColumnHidden(0, true);
     for (int r = 1; r <= rowCount + 1; ++r) {
+        rowHeadings << (r <= rowCount ? MonthYear(saleMonthOfRow(r)) : QStringLiteral("Total"));
         if (r <= rowCount)
-            SetCellText(m_gridRetornos, r, 0, MonthYear(saleMonthOfRow(r)));
+            SetCellText(m_gridRetornos, r, 0, rowHeadings.back());
         for (int c = 1; c <= columnCount + 1; ++c) {
             QTableWidgetItem *item = m_gridRetornos->item(r, c);
             if (r > rowCount || c > columnCount)
@@ -321,6 +401,8 @@ bool ReturnsPage::layOut(std::vector<int> saleMonths, int until, bool ask)
                 item->setBackground(ClosedCell);
         }
     }
+    m_gridRetornos->setHorizontalHeaderLabels(columnHeadings);
+    m_gridRetornos->setVerticalHeaderLabels(rowHeadings);
     for (int c = 0; c < columnCount + 2; ++c)
         m_gridRetornos->setColumnWidth(c, TwipsToPixels(c == 0 ? 900 : 800));
     m_updating = updating;
@@ -391,6 +473,20 @@ std::optional<std::vector<ReturnRecord>> ReturnsPage::shownRows(std::pair<int, i
     return rows;
 }
 
+std::optional<int> ReturnsPage::untilToStore(const std::vector<ReturnRecord> &rows) const
+{
+    if (!m_untilChosen || m_saleMonths.empty())
+        return std::nullopt;
+    std::optional<int> last;
+    for (const ReturnRecord &r : rows)
+        if (const auto claim = CalendarMonth(r.ClaimYear, r.ClaimMonth))
+            last = std::max(last.value_or(*claim), *claim);
+    // The last month holding a claim is what "Dados até" means without a stored one.
+    if (last == m_until)
+        return std::nullopt;
+    return m_until;
+}
+
 bool ReturnsPage::showsRecord() const
 {
     if (!m_unplaced.empty())
@@ -402,7 +498,7 @@ bool ReturnsPage::showsRecord() const
     bool storedReadable = true;
     const auto shown = CountsOf(*rows, &shownReadable);
     const auto stored = CountsOf(CurrentProduct.Returns, &storedReadable);
-    return storedReadable && shown == stored;
+    return storedReadable && shown == stored && untilToStore(*rows) == CurrentProduct.ReturnsUntil;
 }
 
 bool ReturnsPage::acceptShown()
@@ -474,6 +570,7 @@ bool ReturnsPage::accept()
     }
     if (!showsRecord()) {
         CurrentProduct.Returns = *rows;
+        CurrentProduct.ReturnsUntil = untilToStore(*rows);
         UnsavedChanges = true;
     }
     if (GeneralDataAccepted)
@@ -505,15 +602,15 @@ bool ReturnsPage::importFile(const QString &path)
                     Texts::WarningTitle, MessageIcon::Warning);
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("Ele não pôde ser lido: %1.").arg(file.errorString()));
-    if (file.size() > MaxFileBytes)
-        return refuse(QStringLiteral("Ele passa de 16 MB: não é uma tabela de retornos."));
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refuse(QStringLiteral("Ele não pôde ser lido: %1.").arg(file.errorString()));
-    const ReturnsCsvResult result = ParseReturnsCsv(std::string_view(bytes.data(), bytes.size()));
+    QByteArray bytes;
+    if (const QString why = ReadRegularFile(path, MaxFileBytes, bytes); !why.isEmpty())
+        return refuse(why);
+    // The claim months reach no further than the sales shown allow, checked before any layout.
+    const std::vector<int> typed =
+        m_typedSalesMonths ? KnownMonths(m_typedSalesMonths()) : m_saleMonths;
+    const ReturnsCsvResult result = ParseReturnsCsv(
+        std::string_view(bytes.data(), std::size_t(bytes.size())),
+        typed.empty() ? std::nullopt : std::optional(LatestClaimMonth(typed, CurrentProduct)));
     if (!result.table)
         return refuse(QString::fromStdString(ReturnsCsvErrorText(result.error)));
     const ReturnsCsvTable &table = *result.table;

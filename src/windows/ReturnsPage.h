@@ -38,7 +38,8 @@ public:
 
     // A new product: no rows until sales months are typed.
     void startNew();
-    // The product's returns; "Dados até" the last month that holds one.
+    // The product's returns; "Dados até" as the product keeps it, else the last month that holds
+    // a claim.
     void showProduct(const ProductData &product);
 
     // The rows follow these sales months (repeated or unreadable ones give no row). Counts of a
@@ -93,6 +94,9 @@ private:
     // The grid's counts as rows of the record, in the order of the grid; none when a count
     // cannot be read (with its cell when given).
     std::optional<std::vector<ReturnRecord>> shownRows(std::pair<int, int> *badCell) const;
+    // "Dados até" as the product keeps it with these rows: none when it is the last month
+    // holding a claim or was never chosen.
+    std::optional<int> untilToStore(const std::vector<ReturnRecord> &rows) const;
 
     QDateEdit *m_txtDadosAte = nullptr;
     QPushButton *m_cmdImportar = nullptr;

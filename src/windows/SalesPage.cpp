@@ -120,7 +120,11 @@ void SalesPage::showProduct(const ProductData &p)
         }
     }
     m_txtNMeses->setText(QString::number(p.SalesMonths));
-    m_chartVendas->hide();
+    // The stored series is what the grid shows: its chart is there when the tab is first shown.
+    if (p.SalesMonths > 0)
+        plotSales(p);
+    else
+        m_chartVendas->hide();
 }
 
 void SalesPage::setMonthCountText(const QString &text)
@@ -285,18 +289,27 @@ bool SalesPage::accept()
     p.SalesVolume.assign(months + 1, 0.0);
     p.SalesMonth.assign(months + 1, std::string());
     p.SalesYear.assign(months + 1, std::string());
-    QVector<double> x;
-    QVector<double> y;
     for (int i = 1; i <= months; ++i) {
         p.SalesMonth[i] = CellText(m_gridVendas, i, 0).toStdString();
         p.SalesYear[i] = CellText(m_gridVendas, i, 1).toStdString();
         p.SalesVolume[i] =
             RoundToSignificant(NumericValue(CommaToPoint(CellText(m_gridVendas, i, 2))), 5);
         SetCellText(m_gridVendas, i, 2, DefaultNumberText(p.SalesVolume[i]));
+    }
+    plotSales(p);
+    return true;
+}
+
+void SalesPage::plotSales(const ProductData &p)
+{
+    const int months = std::min({int(p.SalesMonths), int(p.SalesVolume.size()) - 1,
+                                 int(p.SalesMonth.size()) - 1, int(p.SalesYear.size()) - 1});
+    QVector<double> x;
+    QVector<double> y;
+    for (int i = 1; i <= months; ++i) {
         x << i;
         y << p.SalesVolume[i];
     }
-
     m_chartVendas->setBatched(true);
     m_chartVendas->setHeader(QStringLiteral("Vendas"));
     m_chartVendas->setValueLabelsEnabled(ChartControl::Axis::X, true);
@@ -315,7 +328,6 @@ bool SalesPage::accept()
     OptType_Click(0);
     m_chartVendas->show();
     m_pictGraph->hide();
-    return true;
 }
 
 void SalesPage::OptType_Click(int index)

@@ -27,7 +27,7 @@ public:
 
     // A new product: twelve empty months, no chart.
     void startNew();
-    // Shows the series of a loaded product (the chart waits for "Aceitar").
+    // Shows the series of a loaded product with its chart.
     void showProduct(const ProductData &product);
     void setMonthCountText(const QString &text); // TxtNMeses
 
@@ -66,6 +66,8 @@ private:
     // and keeps the grid and the box as they were when the user says no.
     bool setMonthRows(int months);
     void ChartVendas_Click();
+    // The chart of the series held in the record.
+    void plotSales(const ProductData &p);
 
     QLineEdit *m_txtNMeses = nullptr;
     QTableWidget *m_gridVendas = nullptr;

@@ -24,45 +24,67 @@ class TestCliCompare : public QObject
     Q_OBJECT
 
 private slots:
+    // Every one of the 1200 units followed to the end of its warranty: 1200 times the shares.
     void jsonOfTheHandProduct()
     {
         const CliRun r = RunCli({"compare", fixture("engine-hand.json"), "--from", "180", "--to",
                                  "400", "--step=180", "--gain", "10", "--loss", "100,0"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.err.isEmpty());
-        QCOMPARE(r.out, QByteArray(R"({"product": "Manual", "warranty_days": 360, "rows": [)"
-                                   R"({"warranty_days": 180, "error_code": 0, )"
-                                   R"("warranty_periods": 6, "step_days": 30, )"
-                                   R"("lot_failure_share": 0.1505, "lot_claim_share": 0.07525, )"
-                                   R"("failures": 150, "claims": 80, "peak_posts": 1, )"
-                                   R"("total_posts": 12, "total_gain": 12000, )"
-                                   R"("total_loss": 8000, "net_result": 4000}, )"
-                                   R"({"warranty_days": 360, "error_code": 0, )"
-                                   R"("warranty_periods": 12, "step_days": 30, )"
-                                   R"("lot_failure_share": 0.3005, "lot_claim_share": 0.15025, )"
-                                   R"("failures": 210, "claims": 108, "peak_posts": 1, )"
-                                   R"("total_posts": 12, "total_gain": 12000, )"
-                                   R"("total_loss": 10800, "net_result": 1200}]})"
-                                   "\n"));
+        QCOMPARE(r.out,
+                 QByteArray(R"({"product": "Manual", "warranty_days": 360, "policy": "free", )"
+                            R"("rows": [{"warranty_days": 180, "error_code": 0, )"
+                            R"("warranty_periods": 6, "step_days": 30, )"
+                            R"("lot_failure_share": 0.1505, "lot_claim_share": 0.07525, )"
+                            R"("units_sold": 1200, "failures": 180.6, "claims": 90.3, )"
+                            R"("peak_posts": 1, "total_posts": 16, "gain_per_unit": 10, )"
+                            R"("total_gain": 12000, "total_loss": 9030, "net_result": 2970, )"
+                            R"("cost_per_unit": 7.525, "cost_share_of_gain": 0.7525}, )"
+                            R"({"warranty_days": 360, "error_code": 0, )"
+                            R"("warranty_periods": 12, "step_days": 30, )"
+                            R"("lot_failure_share": 0.3005, "lot_claim_share": 0.15025, )"
+                            R"("units_sold": 1200, "failures": 360.6, "claims": 180.3, )"
+                            R"("peak_posts": 1, "total_posts": 22, "gain_per_unit": 10, )"
+                            R"("total_gain": 12000, "total_loss": 18030, "net_result": -6030, )"
+                            R"("cost_per_unit": 15.025, "cost_share_of_gain": 1.5025}]})"
+                            "\n"));
         QCOMPARE(r.json()["rows"].toArray().size(), 2);
     }
 
-    void csvOfTheHandProduct()
+    // The drill's reduction factors (0.8 and 0.95) are singles; its figures come out with the
+    // digits typed, no exponent (0,0005) and the marks of the best row (5 % more sales a month of
+    // warranty) and of the reserve (40 % of the gain) in their columns.
+    void csvOfTheDrill()
     {
-        const CliRun r = RunCli({"compare", fixture("engine-hand.json"), "--days", "180,360,20000",
-                                 "--gain", "10", "--loss", "100", "--format", "csv"});
+        const CliRun r = RunCli({"compare", fixture("engine-drill.json"), "--days",
+                                 "0,180,360,540,20000", "--gain", "40", "--loss", "100", "--uplift",
+                                 "5", "--reserve", "40", "--margin", "20", "--format", "csv"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.err.isEmpty());
         // 20000 days: twice the warranty leaves the 16-bit range, that row alone is refused.
         QCOMPARE(r.out, QByteArray("Garantia (dias);Garantia (períodos);Período de análise (dias);"
                                    "Fração do lote com falha na garantia;"
                                    "Fração do lote com reclamação na garantia;"
-                                   "Falhas na garantia;Reclamações na garantia;"
+                                   "Unidades vendidas;Falhas na garantia;Reclamações na garantia;"
                                    "Postos de assistência (pico);Postos de assistência (soma);"
-                                   "Ganho total;Perda total;Resultado líquido;Código;Mensagem\n"
-                                   "180;6;30;0,1505;0,07525;150;80;1;12;12000;8000;4000;0;\n"
-                                   "360;12;30;0,3005;0,15025;210;108;1;12;12000;10800;1200;0;\n"
-                                   "20000;;;;;;;;;;;;6;") +
+                                   "Ganho por unidade;Ganho total;Perda total;Resultado líquido;"
+                                   "Custo da garantia por unidade;"
+                                   "Custo da garantia (fração do ganho);"
+                                   "Reclamações adicionais por unidade;"
+                                   "Preço de equilíbrio da extensão;Preço da extensão com margem;"
+                                   "Melhor resultado líquido;Maior prazo dentro da reserva;"
+                                   "Código;Mensagem\n"
+                                   "0;0;90;0,0005;0,0004225;9375,2;4,6876;3,961022;0;0;40;375008;"
+                                   "396,1022;374611,8978;0,0422;0,00105625;;;;;;0;\n"
+                                   "180;2;90;0,073;0,061685;16406,6;1197,6818;1012,041121;2;49;40;"
+                                   "656264;101204,1121;555059,8879;6,1685;0,1542125;;;;;;0;\n"
+                                   "360;4;90;0,1795;0,1516775;23438;4207,121;3555,017245;6;135;40;"
+                                   "937520;355501,7245;582018,2755;15,1678;0,37919375;;;;sim;sim;"
+                                   "0;\n"
+                                   "540;6;90;0,2505;0,2116725;30469,4;7632,5847;6449,5340715;10;"
+                                   "236;40;1218776;644953,4072;573822,5928;21,1672;0,52918125;"
+                                   "0,059995;5,9995;7,1994;;;0;\n"
+                                   "20000;;;;;;;;;;;;;;;;;;;;;6;") +
                             Refusal + "\n");
     }
 
@@ -72,25 +94,75 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         const QStringList base{"warranty_days", "error_code",        "warranty_periods",
                                "step_days",     "lot_failure_share", "lot_claim_share"};
-        const QStringList sales{"failures", "claims", "peak_posts", "total_posts"};
-        QTest::newRow("no sales, money ignored")
-            << QStringList{fixture("engine-nosales.json"), "--gain", "1", "--loss", "1"} << base;
+        const QStringList sales{"units_sold", "failures", "claims", "peak_posts", "total_posts"};
+        const QStringList money{"gain_per_unit", "total_gain",    "total_loss",
+                                "net_result",    "cost_per_unit", "cost_share_of_gain"};
+        const QStringList extension{"extra_claims_per_unit", "break_even_price"};
+        const QString hand = fixture("engine-hand.json");
+        QTest::newRow("no sales, money ignored") << QStringList{fixture("engine-nosales.json"),
+                                                                "--days",
+                                                                "540",
+                                                                "--gain",
+                                                                "1",
+                                                                "--loss",
+                                                                "1"}
+                                                 << base;
         QTest::newRow("sales, one amount only")
-            << QStringList{fixture("engine-hand.json"), "--gain", "1"} << base + sales;
+            << QStringList{hand, "--days", "360", "--gain", "1"} << base + sales;
         QTest::newRow("sales, zero loss")
-            << QStringList{fixture("engine-hand.json"), "--gain", "1", "--loss", "0"}
-            << base + sales;
+            << QStringList{hand, "--days", "360", "--gain", "1", "--loss", "0"} << base + sales;
+        QTest::newRow("the product's own warranty")
+            << QStringList{hand, "--days", "360", "--gain", "1", "--loss", "1", "--margin", "5"}
+            << base + sales + money;
+        QTest::newRow("an extension")
+            << QStringList{hand, "--days", "361", "--gain", "1", "--loss", "1"}
+            << base + sales + money + extension;
+        QTest::newRow("an extension with a margin")
+            << QStringList{hand, "--days", "361", "--gain", "1", "--loss", "1", "--margin", "0"}
+            << base + sales + money + extension + QStringList{"ask_price"};
     }
     void columnsFollowTheProduct()
     {
         QFETCH(QStringList, args);
         QFETCH(QStringList, keys);
-        const CliRun r = RunCli(QStringList{"compare", "--days", "360"} + args);
+        const CliRun r = RunCli(QStringList{"compare"} + args);
         QCOMPARE(r.status, 0);
         const QJsonObject row = r.json()["rows"].toArray().at(0).toObject();
         QStringList sorted = keys;
         sorted.sort();
         QCOMPARE(row.keys(), sorted);
+    }
+
+    // The policy, the best length (with a benefit) and the reserve's (with a reserve) head the
+    // JSON; null when no length qualifies. The hand product at a gain of 40 costs 12.6 %, 18.8 %,
+    // 31.3 %, 37.6 % ... of it at 90, 180, 270, 360 ... days.
+    void marksAndPolicy_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("free, no benefit, no reserve") << QStringList{} << R"("policy": "free")";
+        QTest::newRow("uplift and reserve")
+            << QStringList{"--uplift", "5", "--reserve", "40"}
+            << R"("policy": "free", "best_warranty_days": 540, "reserve_warranty_days": 360)";
+        QTest::newRow("premium, no length within the reserve")
+            << QStringList{"--premium", "1,5", "--reserve", "10"}
+            << R"("policy": "free", "best_warranty_days": 720, "reserve_warranty_days": null)";
+        QTest::newRow("pro-rata") << QStringList{"--policy", "prorata"} << R"("policy": "prorata")";
+        QTest::newRow("combined") << QStringList{"--policy=combined", "--free-days", "90"}
+                                  << R"("policy": "combined", "free_days": 90)";
+    }
+    void marksAndPolicy()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, head);
+        const CliRun r =
+            RunCli(QStringList{"compare", fixture("engine-hand.json"), "--from", "90", "--to",
+                               "720", "--step", "90", "--gain", "40", "--loss", "100"} +
+                   args);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(R"({"product": "Manual", "warranty_days": 360, )" +
+                                  head.toUtf8() + R"(, "rows": [)"),
+                 r.out.left(200).constData());
     }
 
     // No length can be computed: every row carries the code, and the exit status says so.
@@ -113,7 +185,8 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.startsWith("usage: veltrio-cli compare PRODUCT.json"));
         for (const char *option : {"--days", "--from", "--to", "--step", "--gain", "--loss",
-                                   "--claims-per-post", "--format"})
+                                   "--claims-per-post", "--uplift", "--premium", "--reserve",
+                                   "--margin", "--policy", "--free-days", "--format"})
             QVERIFY2(r.out.contains(option), option);
         QVERIFY(RunCli({"--help"}).out.contains("  compare "));
     }
@@ -140,6 +213,24 @@ private slots:
         QTest::newRow("bad gain") << QStringList{"compare", hand, "--days", "30", "--gain", "dez"};
         QTest::newRow("bad claims per post")
             << QStringList{"compare", hand, "--days", "30", "--claims-per-post", "0"};
+        QTest::newRow("negative uplift")
+            << QStringList{"compare", hand, "--days", "30", "--uplift", "-1"};
+        QTest::newRow("premium not a number")
+            << QStringList{"compare", hand, "--days", "30", "--premium", "um"};
+        QTest::newRow("negative premium")
+            << QStringList{"compare", hand, "--days", "30", "--premium", "-0,5"};
+        QTest::newRow("reserve not a number")
+            << QStringList{"compare", hand, "--days", "30", "--reserve", "5%"};
+        QTest::newRow("negative margin")
+            << QStringList{"compare", hand, "--days", "30", "--margin", "-10"};
+        QTest::newRow("unknown policy")
+            << QStringList{"compare", hand, "--days", "30", "--policy", "pro-rata"};
+        QTest::newRow("combined without free days")
+            << QStringList{"compare", hand, "--days", "30", "--policy", "combined"};
+        QTest::newRow("free days without combined") << QStringList{
+            "compare", hand, "--days", "30", "--policy", "prorata", "--free-days", "90"};
+        QTest::newRow("free days not whole") << QStringList{
+            "compare", hand, "--days", "30", "--policy", "combined", "--free-days", "90,5"};
         QTest::newRow("unknown option") << QStringList{"compare", hand, "--dias", "30"};
         QTest::newRow("missing file")
             << QStringList{"compare", fixture("no-such-product.json"), "--days", "30"};

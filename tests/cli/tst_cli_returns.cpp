@@ -52,13 +52,27 @@ private slots:
         VERIFY_APPROX(second["chi2"].toDouble(), 5.05, 1e-12);
         VERIFY_APPROX(second["high"].toDouble(), 3.688879, 1e-6);
         QCOMPARE(second["flag"].toString(), QStringLiteral("caution"));
+        // Beside the interval of the observed count, the band of the expected count.
+        QCOMPARE(second["expected_low"].toDouble(), 0.0);
+        QCOMPARE(second["expected_high"].toDouble(), 10.0);
         const QJsonArray byClaim = o["by_claim_month"].toArray();
         QCOMPARE(byClaim.size(), 3);
         VERIFY_APPROX(byClaim[2].toObject()["expected"].toDouble(), 10.075, 1e-12);
+        const QJsonArray cumulative = o["cumulative"].toArray();
+        QCOMPARE(cumulative.size(), 3);
+        QCOMPARE(cumulative[2].toObject()["observed"].toDouble(), 13.0);
+        VERIFY_APPROX(cumulative[2].toObject()["expected"].toDouble(), 17.65, 1e-12);
+        QCOMPARE(cumulative[2].toObject()["expected_high"].toDouble(), 26.0);
         const QJsonObject calibration = o["calibration"].toObject();
-        for (const char *key : {"k", "k_low", "k_high", "deviance_before", "deviance_after", "dof",
-                                "p_before", "p_after"})
+        for (const char *key :
+             {"k", "k_equal_low", "k_equal_high", "k_low", "k_high", "interval_rise",
+              "deviance_before", "deviance_after", "dof", "p_before", "p_after"})
             QVERIFY2(calibration[key].isDouble(), key);
+        // Twenty failure times a hundred times each read the same over wide ranges of k.
+        QCOMPARE(calibration["flat"].toBool(), true);
+        QCOMPARE(calibration["k"].toDouble(),
+                 (calibration["k_equal_low"].toDouble() + calibration["k_equal_high"].toDouble()) /
+                     2);
         QCOMPARE(calibration["dof"].toInt(), 5);
         const QJsonObject given = o["forecast"].toObject()["given"].toObject();
         QCOMPARE(given["months"].toArray().size(), 11);
@@ -91,6 +105,10 @@ private slots:
         QVERIFY(o["cells"].toArray().isEmpty());
         QCOMPARE(o["calibration"].toObject()["fitted"].toBool(), false);
         QCOMPARE(o["calibration"].toObject()["k"].toDouble(), 1.0);
+        // Nothing fitted: no interval and no p-value without cells, rather than nulls.
+        QVERIFY(!o["calibration"].toObject().contains("k_low"));
+        QVERIFY(!o["calibration"].toObject().contains("p_before"));
+        QVERIFY(!r.out.contains("null"));
         QVERIFY(
             o["forecast"].toObject()["given"].toObject()["total"].toObject()["claims"].toDouble() >
             0);
@@ -101,12 +119,14 @@ private slots:
     }
 
     // The example drawn with field times 20 % shorter: the calibrated product file has its life
-    // stretched by the fitted k, and read again it needs no more calibration.
+    // stretched by the fitted k, and read again it needs no more calibration: k is 1 and the
+    // model as given gives what the calibrated model gave.
     void calibratedProductFile()
     {
         const CliRun fit = RunCli({"returns", example("furadeira_impacto.json")});
         QCOMPARE(fit.status, 0);
-        const double k = fit.json()["calibration"].toObject()["k"].toDouble();
+        const QJsonObject calibration = fit.json()["calibration"].toObject();
+        const double k = calibration["k"].toDouble();
         QVERIFY(k > 0.7 && k < 0.85);
         const CliRun r = RunCli({"returns", example("furadeira_impacto.json"), "--calibrated"});
         QCOMPARE(r.status, 0);
@@ -124,7 +144,81 @@ private slots:
         out.close();
         const CliRun again = RunCli({"returns", file});
         QCOMPARE(again.status, 0);
-        VERIFY_APPROX(again.json()["calibration"].toObject()["k"].toDouble(), 1.0, 0.01);
+        const QJsonObject recalibrated = again.json()["calibration"].toObject();
+        VERIFY_APPROX(recalibrated["k"].toDouble(), 1.0, 1e-12);
+        VERIFY_REL(recalibrated["deviance_before"].toDouble(),
+                   calibration["deviance_after"].toDouble(), 1e-12);
+        VERIFY_REL(again.json()["total"].toObject()["expected"].toDouble(),
+                   fit.json()["total"].toObject()["expected_calibrated"].toDouble(), 1e-12);
+        const QJsonObject before =
+            fit.json()["forecast"].toObject()["calibrated"].toObject()["total"].toObject();
+        const QJsonObject after =
+            again.json()["forecast"].toObject()["given"].toObject()["total"].toObject();
+        VERIFY_REL(after["claims"].toDouble(), before["claims"].toDouble(), 1e-12);
+    }
+
+    // Figures beyond what the engine keeps are its overflow, as analyse reports it on the same
+    // file; no output is a product or a table with a null or a negative count in it.
+    void overflow_data()
+    {
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QStringList>("options");
+        const QByteArray hand = FileBytes(fixture("returns-hand.json"));
+        QTest::newRow("a trillion a month")
+            << QByteArray(hand).replace("\"volume\": 100", "\"volume\": 1e12") << QStringList();
+        QTest::newRow("stretched past the double range")
+            << QByteArray(hand).replace("\"theta\": 1000", "\"theta\": 1.7e308")
+            << QStringList{"--calibrated"};
+    }
+    void overflow()
+    {
+        QFETCH(QByteArray, product);
+        QFETCH(QStringList, options);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("produto.json");
+        WriteFile(file, product);
+        const CliRun r = RunCli(QStringList{"returns", file} + options);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.json()["error_code"].toInt(), 6);
+        QVERIFY(!r.out.contains("null"));
+        if (options.isEmpty()) {
+            const CliRun analyse = RunCli({"analyse", file});
+            QCOMPARE(analyse.status, 1);
+            QCOMPARE(analyse.json()["error_code"].toInt(), 6);
+        }
+    }
+
+    // Claims of a month of which nothing was sold: none expected, so the chi-squared statistic
+    // is infinite. It is left out (p 0, critical) rather than written as null.
+    void claimsWhereNoneWereExpected()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("produto.json");
+        WriteFile(file, FileBytes(fixture("returns-hand.json"))
+                            .replace("\"volume\": 200", "\"volume\": 0")
+                            .replace("\"sale_month\": \"03\"", "\"sale_month\": \"02\""));
+        const CliRun r = RunCli({"returns", file});
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.out.contains("null"));
+        const QJsonObject february = r.json()["by_sale_month"].toArray()[1].toObject();
+        QCOMPARE(february["observed"].toDouble(), 8.0);
+        QVERIFY(!february.contains("chi2"));
+        QCOMPARE(february["p_value"].toDouble(), 0.0);
+        QCOMPARE(february["flag"].toString(), QStringLiteral("critical"));
+        const CliRun csv = RunCli({"returns", file, "--format", "csv"});
+        QCOMPARE(csv.status, 0);
+        QVERIFY(csv.out.contains("\n2026,02,0,8,0,0,"));
+    }
+
+    // A boost that no count could hold ends at once with a line, not a draw refused for ever.
+    void drawBeyondACount()
+    {
+        const CliRun r = RunCli({"draw-returns", example("furadeira_impacto.json"), "--k", "0.8",
+                                 "--seed", "1", "--boost", "06/2000", "--boost-factor", "3e8"});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.contains("06/2000"));
     }
 
     // The example's returns table is what the generator draws from its model.

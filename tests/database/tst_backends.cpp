@@ -190,24 +190,28 @@ private slots:
 
     // A database of any older shape is brought to the current schema with its products kept:
     // written before versions were recorded (no Versao_Esquema, no Versao column), with or without
-    // the returns table, or of version 1 (before the returns table).
+    // the returns table, of version 1 (before the returns table) or of version 2 (before "Dados
+    // até" was kept with the product, which such products read as none).
     void migratesTheOlderSchema_data()
     {
-        QTest::addColumn<bool>("versioned");
+        QTest::addColumn<int>("version");
         QTest::addColumn<bool>("withReturns");
-        QTest::newRow("unversioned, no returns") << false << false;
-        QTest::newRow("unversioned, returns table") << false << true;
-        QTest::newRow("version 1") << true << false;
+        QTest::newRow("unversioned, no returns") << 0 << false;
+        QTest::newRow("unversioned, returns table") << 0 << true;
+        QTest::newRow("version 1") << 1 << false;
+        QTest::newRow("version 2") << 2 << true;
     }
     void migratesTheOlderSchema()
     {
-        QFETCH(bool, versioned);
+        QFETCH(int, version);
         QFETCH(bool, withReturns);
         QVERIFY(OpenProductDatabase(m_location));
         if (!withReturns)
             QVERIFY(Exec(QStringLiteral("DROP TABLE Tabela_Retornos")));
-        if (versioned) {
-            QVERIFY(Exec(QStringLiteral("UPDATE Versao_Esquema SET Versao = 1")));
+        QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Ano_Dados_Ate")));
+        QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Mes_Dados_Ate")));
+        if (version > 0) {
+            QVERIFY(Exec(QStringLiteral("UPDATE Versao_Esquema SET Versao = %1").arg(version)));
         } else {
             QVERIFY(Exec(QStringLiteral("DROP TABLE Versao_Esquema")));
             QVERIFY(Exec(QStringLiteral("ALTER TABLE Tabela_Produtos DROP COLUMN Versao")));
@@ -220,13 +224,22 @@ private slots:
                  CurrentSchemaVersion());
         QCOMPARE(ReadProductNames().names, Examples);
         QCOMPARE(LoadProduct(Drill).product->product.Returns.empty(), !withReturns);
+        QVERIFY(!LoadProduct(Drill).product->product.ReturnsUntil);
         StoredProduct relay = *LoadProduct(Relay).product;
         QCOMPARE(relay.version, 1);
         relay.product.Returns = {{"2000", "01", "2000", "03", 4}};
+        relay.product.ReturnsUntil = 2000 * 12 + 5;
         const DbResult saved = OverwriteProduct(relay, backupPath(), 1);
         QVERIFY2(saved, qPrintable(saved.userText()));
         QCOMPARE(saved.version, 2);
-        QCOMPARE(LoadProduct(Relay).product->product.Returns, relay.product.Returns);
+        const ProductData loaded = LoadProduct(Relay).product->product;
+        QCOMPARE(loaded.Returns, relay.product.Returns);
+        QCOMPARE(loaded.ReturnsUntil, std::optional<int>(2000 * 12 + 5));
+        QCOMPARE(Value(QStringLiteral("SELECT Mes_Dados_Ate || '/' || Ano_Dados_Ate FROM "
+                                      "Tabela_Produtos WHERE Produto = '%1'")
+                           .arg(Relay))
+                     .toString(),
+                 QStringLiteral("06/2000"));
     }
 
     // Field returns are saved in their order, loaded and removed with their product.

@@ -139,6 +139,15 @@ private slots:
             << Changed("\"horas\"", "\"ho\tras\"") << QString("invalid JSON");
         QTest::newRow("number beyond a double")
             << Changed("\"percent\": 30", "\"percent\": 1e400") << QString("invalid JSON");
+        QTest::newRow("returns until month 13")
+            << Changed("\"volume\": 612.5} ]", "\"volume\": 612.5} ], \"returns_until\": "
+                                               "{\"year\": \"2000\", \"month\": \"13\"}")
+            << QString("returns_until: expected a year and a month from 1 to 12, got \"2000\", "
+                       "\"13\"");
+        QTest::newRow("returns until a text")
+            << Changed("\"volume\": 612.5} ]",
+                       "\"volume\": 612.5} ], \"returns_until\": \"03/2000\"")
+            << QString("returns_until: expected an object");
     }
 
     void readsTinyNumbersAsZero()
@@ -185,6 +194,29 @@ private slots:
         QVERIFY2(ParseProductJson(json, again, error), qPrintable(error));
         QCOMPARE(again.product.Name, file.product.Name);
         QCOMPARE(ProductToJson(again.product, again.unit), json);
+    }
+
+    // "Dados até" of the returns: absent (as in every older file) or null is none; given, it is
+    // written after the returns and read back.
+    void returnsUntilReadsBack()
+    {
+        StoredProduct file;
+        QString error;
+        QVERIFY(ParseProductJson(Furadeira, file, error));
+        QVERIFY(!file.product.ReturnsUntil);
+        QVERIFY(!ProductToJson(file.product, file.unit).contains("returns_until"));
+        QVERIFY2(ParseProductJson(Changed("\"volume\": 612.5} ]",
+                                          "\"volume\": 612.5} ], \"returns_until\": null"),
+                                  file, error),
+                 qPrintable(error));
+        QVERIFY(!file.product.ReturnsUntil);
+
+        file.product.ReturnsUntil = 2000 * 12 + 5;
+        const QByteArray json = ProductToJson(file.product, file.unit);
+        QVERIFY(json.endsWith(",\n \"returns_until\": {\"year\": \"2000\", \"month\": \"06\"}}\n"));
+        StoredProduct again;
+        QVERIFY2(ParseProductJson(json, again, error), qPrintable(error));
+        QCOMPARE(again.product.ReturnsUntil, std::optional<int>(2000 * 12 + 5));
     }
 
     void writesNoMoreSalesThanTheSeriesHolds()

@@ -1,6 +1,7 @@
 #include "EngineTestProducts.h"
 #include "TestSupport.h"
 
+#include "engine/AnalysisRuns.h"
 #include "engine/EngineError.h"
 #include "engine/FailureSample.h"
 #include "engine/LotSimulation.h"
@@ -803,6 +804,10 @@ private slots:
         QCOMPARE(p.LotSize, std::int16_t(1700)); // the inputs stay as edited
     }
 
+    void multiLotRunIsItsSteps_data();
+    void multiLotRunIsItsSteps();
+    void failedRunsLeaveTheResultAlone();
+
     void wholeRunOfARealisticProduct()
     {
         ProductData p = TwoGroupProduct();
@@ -823,6 +828,95 @@ private slots:
             QVERIFY(rows[i][5] >= rows[i - 1][5]);
     }
 };
+
+// The multi-lot run gives what its steps give one after the other, and only what was asked for.
+void TestEngine::multiLotRunIsItsSteps_data()
+{
+    QTest::addColumn<bool>("posts");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<qint64>("lossUnits");
+    QTest::newRow("everything") << true << true << qint64(1200000);
+    QTest::newRow("projection and table only") << false << false << qint64(1200000);
+    QTest::newRow("no loss amount: no money") << true << true << qint64(0);
+}
+
+void TestEngine::multiLotRunIsItsSteps()
+{
+    QFETCH(bool, posts);
+    QFETCH(bool, money);
+    QFETCH(qint64, lossUnits);
+    ProductData input = TwoGroupProduct();
+    SetSales(input, {500, 800, 1200, 1500, 1500, 1400, 1300, 1200, 1600, 2000, 2200, 2500, 900});
+    input.GainPerUnit = Money::fromUnits(450000);
+    input.LossPerClaim = Money::fromUnits(lossUnits);
+    SingleLotResult single;
+    QCOMPARE(int(RunSingleLot(input, single)), int(EngineOk));
+    ProductData steps = input;
+    QVERIFY(RunCurves(steps) == single.Sample);
+    QCOMPARE(single.WarrantyFailureShare, steps.WarrantyCumFailures[AgeCount(steps)]);
+    QCOMPARE(single.WarrantyClaimShare, single.WarrantyFailureShare * steps.MeanReductionFactor);
+
+    MultiLotOptions options;
+    options.ServicePosts = posts;
+    options.ClaimsPerPost = 7;
+    options.GainAndLoss = money;
+    MultiLotResult multi;
+    QCOMPARE(int(RunMultiLot(single.Product, options, multi)), int(EngineOk));
+    QCOMPARE(int(ProjectSalesLots(steps)), int(EngineOk));
+    std::vector<MultiLotRow> table;
+    QCOMPARE(int(BuildMultiLotTable(steps, table)), int(EngineOk));
+    QVERIFY(multi.Table == table);
+    QVERIFY(multi.Product.ClaimsPerPeriod == steps.ClaimsPerPeriod);
+    QCOMPARE(int(multi.Periods), CountSalesPeriods(steps));
+    QCOMPARE(int(multi.SalesPeriods), int(steps.PeriodSales.size()) - 1);
+    QCOMPARE(multi.HasPosts, posts);
+    if (posts) {
+        QCOMPARE(int(ComputeServicePosts(steps, 7)), int(EngineOk));
+        QVERIFY(multi.Product.PostsPerPeriod == steps.PostsPerPeriod);
+        QCOMPARE(multi.PeakPosts,
+                 int(*std::max_element(steps.PostsPerPeriod.begin(), steps.PostsPerPeriod.end())));
+    }
+    QCOMPARE(multi.HasMoney, money && lossUnits != 0);
+    if (multi.HasMoney) {
+        std::int32_t scale = 0;
+        QCOMPARE(int(ComputeGainSeries(steps, scale)), int(EngineOk));
+        QCOMPARE(multi.MoneyScale, scale);
+        double gain = 0, loss = 0;
+        for (int i = 1; i <= multi.Periods; ++i) {
+            double monthly = 0;
+            QCOMPARE(int(MonthlyLoss(steps, i, monthly)), int(EngineOk));
+            QCOMPARE(multi.MonthlyLoss[i], monthly);
+            gain += steps.GainCurve[i] * MonthsPerPeriod(steps);
+            loss += monthly * MonthsPerPeriod(steps);
+        }
+        QCOMPARE(multi.TotalGain, gain);
+        QCOMPARE(multi.TotalLoss, loss);
+    }
+}
+
+// A run that fails at any step leaves the result it was given untouched.
+void TestEngine::failedRunsLeaveTheResultAlone()
+{
+    ProductData p = TwoGroupProduct();
+    SetSales(p, {500, 800, 1200, 1500, 1500, 1400, 1300, 1200, 1600, 2000, 2200, 2500, 900});
+    SingleLotResult single;
+    QCOMPARE(int(RunSingleLot(p, single)), int(EngineOk));
+    p.LotSize = 1700;
+    SingleLotResult kept = single;
+    QCOMPARE(int(RunSingleLot(p, kept)), int(EngineOverflow));
+    QVERIFY(kept.Sample == single.Sample);
+    QCOMPARE(kept.Product.LotSize, single.Product.LotSize);
+
+    MultiLotResult multi;
+    QCOMPARE(int(RunMultiLot(single.Product, {}, multi)), int(EngineOk));
+    ProductData huge = single.Product;
+    huge.LossPerClaim = Money::fromUnits(std::int64_t(1) << 61);
+    huge.GainPerUnit = Money::fromUnits(10000);
+    MultiLotResult after = multi;
+    QCOMPARE(int(RunMultiLot(huge, {}, after)), int(EngineOverflow));
+    QVERIFY(after.Table == multi.Table);
+    QCOMPARE(after.HasMoney, multi.HasMoney);
+}
 
 VELTRIO_TEST_MAIN(TestEngine)
 #include "tst_engine.moc"

@@ -44,6 +44,41 @@ std::vector<ObservedCell> CellsFromModel(const ProductData &p, const std::vector
     return cells;
 }
 
+// The two-group product sold 500 a month for 24 months, its claims drawn with Poisson noise from
+// its sample stretched by k.
+ProductData DrawnProduct(double k, std::int16_t warranty = 365, unsigned seed = 20260101)
+{
+    ProductData p = TwoGroupProduct(warranty);
+    SetSales(p, 2000, 1, std::vector<double>(24, 500));
+    const std::vector<double> sample = Sample(p);
+    std::mt19937 random(seed);
+    for (const ObservedCell &cell : CellsFromModel(p, sample, k)) {
+        std::poisson_distribution<int> draw(std::max(cell.Observed, 1e-12));
+        const int count = draw(random);
+        if (count > 0)
+            p.Returns.push_back(
+                Return(2000, cell.SalesRow, 2000, cell.SalesRow + cell.Age - 1, count));
+    }
+    return p;
+}
+
+// Every k from low to high at which the stretched sample's reading may change: where a failure
+// time crosses the end of a month or the warranty. Worked out from the definition.
+std::vector<double> ReadingChanges(const ProductData &p, const std::vector<double> &sample,
+                                   double low, double high)
+{
+    std::vector<double> changes{low, high};
+    for (std::size_t i = 1; i < sample.size(); ++i) {
+        for (int a = 0; a <= WarrantyMonths(p); ++a) {
+            const double k = (a == 0 ? double(p.WarrantyDays) : 30.0 * a) / sample[i];
+            if (k > low && k < high)
+                changes.push_back(k);
+        }
+    }
+    std::sort(changes.begin(), changes.end());
+    return changes;
+}
+
 } // namespace
 
 class TestFieldReturns : public QObject
@@ -176,6 +211,26 @@ private slots:
         VERIFY_APPROX(a.BySaleMonth[1].Interval.High, 3.688879, 1e-6);
         QCOMPARE(a.Total.Observed, 13.0);
         VERIFY_APPROX(a.Total.Expected, 17.65, 1e-12);
+        // Beside the interval of the observed count, the band of the expected one, rounded
+        // outwards: the most x with P(X <= x) <= 2.5 % and the least with P(X <= x) >= 97.5 %
+        // for a Poisson count X of mean 5.05 are 0 (0.6 %) and 10 (98.5 %).
+        QCOMPARE(a.BySaleMonth[1].ExpectedBand.Low, 0.0);
+        QCOMPARE(a.BySaleMonth[1].ExpectedBand.High, 10.0);
+        // The running totals of the claim months, with the band of each expected total
+        // (around 2.525: 0 to 6; 7.575: 2 to 13; 17.65: 9 to 26).
+        const double cumulative[3][4] = {{3, 2.525, 0, 6}, {3, 7.575, 2, 13}, {13, 17.65, 9, 26}};
+        QCOMPARE(int(a.Cumulative.size()), 3);
+        double calibrated = 0;
+        for (int i = 0; i < 3; ++i) {
+            const CumulativeMonth &m = a.Cumulative[i];
+            calibrated += a.ByClaimMonth[i].ExpectedCalibrated;
+            QCOMPARE(m.Month, 2026 * 12 + i);
+            QCOMPARE(m.Observed, cumulative[i][0]);
+            VERIFY_APPROX(m.Expected, cumulative[i][1], 1e-12);
+            QCOMPARE(m.ExpectedBand.Low, cumulative[i][2]);
+            QCOMPARE(m.ExpectedBand.High, cumulative[i][3]);
+            QCOMPARE(m.ExpectedCalibrated, calibrated);
+        }
         // The forecast runs from April to the twelfth month of the last lot.
         QCOMPARE(int(a.Given.Months.size()), 11);
         QCOMPARE(a.Given.Months.front().Month, 2026 * 12 + 3);
@@ -278,6 +333,10 @@ private slots:
             QCOMPARE(TestCount(observed, expected, caution, 0.001).Flag, ReturnFlag::Caution);
     }
 
+    // Claims exactly as the stretched sample gives them, without noise: the fit is the range of k
+    // over which the stretched sample reads the same, the true k within it, and k its middle.
+    // (Claims that read the same over a range cannot tell its k apart: how near the middle comes
+    // to the true k is bounded by the range, here well under 1 %.)
     void calibrationRecoversK_data()
     {
         QTest::addColumn<double>("k");
@@ -293,9 +352,16 @@ private slots:
         const std::vector<double> sample = Sample(p);
         const ReturnsCalibration fit = FitCalibration(p, sample, CellsFromModel(p, sample, k));
         QVERIFY(fit.Fitted);
-        VERIFY_APPROX(fit.K, k, 1e-6);
-        VERIFY_APPROX(fit.DevianceAfter, 0.0, 1e-6);
-        QVERIFY(fit.KLow < k && k < fit.KHigh);
+        QVERIFY(fit.KEqualLow <= k && k <= fit.KEqualHigh);
+        QVERIFY(fit.KEqualHigh - fit.KEqualLow < 5e-3 * k);
+        QCOMPARE(fit.K, (fit.KEqualLow + fit.KEqualHigh) / 2);
+        VERIFY_APPROX(fit.DevianceAfter, 0.0, 1e-9);
+        // Just past either end of the range the shares, and so the deviance, change.
+        QVERIFY(ReturnsDeviance(p, sample, CellsFromModel(p, sample, k),
+                                fit.KEqualLow * (1 - 1e-9)) > 1e-9);
+        QVERIFY(ReturnsDeviance(p, sample, CellsFromModel(p, sample, k),
+                                fit.KEqualHigh * (1 + 1e-9)) > 1e-9);
+        QVERIFY(fit.KLow <= fit.KEqualLow && fit.KEqualHigh <= fit.KHigh);
         QCOMPARE(fit.Dof, fit.Cells - 1);
         if (k != 1)
             QVERIFY(fit.DevianceBefore > 100);
@@ -304,36 +370,45 @@ private slots:
     // Claims drawn with Poisson noise from the model with k = 0.8 through the whole analysis.
     void calibrationWithNoise()
     {
-        ProductData p = TwoGroupProduct();
-        SetSales(p, 2000, 1, std::vector<double>(24, 500));
+        ProductData p = DrawnProduct(0.8);
         const std::vector<double> sample = Sample(p);
-        std::mt19937 random(20260101);
-        for (const ObservedCell &cell : CellsFromModel(p, sample, 0.8)) {
-            std::poisson_distribution<int> draw(std::max(cell.Observed, 1e-12));
-            const int count = draw(random);
-            if (count > 0)
-                p.Returns.push_back(
-                    Return(2000, cell.SalesRow, 2000, cell.SalesRow + cell.Age - 1, count));
-        }
         ReturnsAnalysis a;
         QCOMPARE(int(AnalyseReturns(p, sample, {}, a)), int(EngineOk));
         const ReturnsCalibration &fit = a.Calibration;
         QVERIFY(fit.Fitted);
+        QVERIFY(!fit.Flat);
         QVERIFY2(fit.KLow < 0.8 && 0.8 < fit.KHigh,
                  qPrintable(QString("%1 .. %2").arg(fit.KLow).arg(fit.KHigh)));
         QVERIFY(fit.KLow < fit.K && fit.K < fit.KHigh);
         QVERIFY(!fit.LowAtLimit && !fit.HighAtLimit);
         QVERIFY(fit.DevianceAfter < fit.DevianceBefore);
-        // The deviance at either end of the interval has risen by the 95 % quantile of one degree.
+        // The interval holds every k whose deviance lies within the rise allowed above the
+        // least: just inside its ends it does, just outside and anywhere beyond it does not, and
+        // nowhere is the deviance below the least. The rise is never below the chi-squared
+        // quantile of one degree, and the same claims give the same rise.
+        QVERIFY(fit.Rise >= 3.841458 && fit.Rise < 20);
+        ReturnsAnalysis again;
+        QCOMPARE(int(AnalyseReturns(p, sample, {}, again)), int(EngineOk));
+        QCOMPARE(again.Calibration.Rise, fit.Rise);
         std::vector<ObservedCell> cells;
         for (const ReturnCell &c : a.Cells) {
             if (!c.OutsideWarranty)
                 cells.push_back({c.SalesRow, c.Age, c.Observed});
         }
-        VERIFY_APPROX(ReturnsDeviance(p, sample, cells, fit.KLow) - fit.DevianceAfter, 3.841459,
-                      1e-4);
-        VERIFY_APPROX(ReturnsDeviance(p, sample, cells, fit.KHigh) - fit.DevianceAfter, 3.841459,
-                      1e-4);
+        const auto rise = [&](double k) {
+            return ReturnsDeviance(p, sample, cells, k) - fit.DevianceAfter;
+        };
+        QVERIFY(rise(fit.KLow * (1 + 1e-9)) <= fit.Rise);
+        QVERIFY(rise(fit.KHigh * (1 - 1e-9)) <= fit.Rise);
+        QVERIFY(rise(fit.KLow * (1 - 1e-9)) > fit.Rise);
+        QVERIFY(rise(fit.KHigh * (1 + 1e-9)) > fit.Rise);
+        for (int i = 0; i <= 400; ++i) {
+            const double k =
+                CalibrationLeast * std::pow(CalibrationMost / CalibrationLeast, i / 400.0);
+            QVERIFY(rise(k) >= -1e-9);
+            if (k < fit.KLow || k > fit.KHigh)
+                QVERIFY(rise(k) > fit.Rise);
+        }
         QVERIFY(fit.PAfter > 0.01);
         QVERIFY(fit.PBefore < fit.PAfter);
 
@@ -350,6 +425,130 @@ private slots:
         QVERIFY(a.Calibrated.Total.Central <= a.Calibrated.Total.High);
         // Field times 20 % shorter: more claims still to come than the model as given says.
         QVERIFY(a.Calibrated.Total.Central > a.Given.Total.Central);
+    }
+
+    // "Aplicar ao produto" stretches the life model by k: the analysis of the stretched product
+    // gives k = 1 and, as the model as given, the figures the calibrated model gave before.
+    void appliedCalibrationReadsTheSame_data()
+    {
+        QTest::addColumn<int>("warranty");
+        QTest::newRow("360 days") << 360;
+        QTest::newRow("365 days") << 365;
+    }
+    void appliedCalibrationReadsTheSame()
+    {
+        QFETCH(int, warranty);
+        ProductData p = DrawnProduct(0.8, std::int16_t(warranty));
+        ReturnsAnalysis before;
+        QCOMPARE(int(AnalyseReturns(p, Sample(p), {}, before)), int(EngineOk));
+        const ReturnsCalibration &fit = before.Calibration;
+        QVERIFY(fit.Fitted && fit.K < 0.9);
+        QCOMPARE(int(ApplyCalibration(p, fit.K)), int(EngineOk));
+        ReturnsAnalysis after;
+        QCOMPARE(int(AnalyseReturns(p, Sample(p), {}, after)), int(EngineOk));
+
+        VERIFY_APPROX(after.Calibration.K, 1.0, 1e-12);
+        QVERIFY(after.Calibration.KLow < 1 && 1 < after.Calibration.KHigh);
+        VERIFY_REL(after.Calibration.KLow, fit.KLow / fit.K, 1e-12);
+        VERIFY_REL(after.Calibration.KHigh, fit.KHigh / fit.K, 1e-12);
+        VERIFY_REL(after.Calibration.DevianceBefore, fit.DevianceAfter, 1e-12);
+        VERIFY_REL(after.Calibration.DevianceAfter, fit.DevianceAfter, 1e-12);
+        QCOMPARE(after.Cells.size(), before.Cells.size());
+        for (std::size_t i = 0; i < after.Cells.size(); ++i)
+            VERIFY_REL(after.Cells[i].Expected, before.Cells[i].ExpectedCalibrated, 1e-12);
+        VERIFY_REL(after.Total.Expected, before.Total.ExpectedCalibrated, 1e-12);
+        QCOMPARE(after.Given.Months.size(), before.Calibrated.Months.size());
+        for (std::size_t i = 0; i < after.Given.Months.size(); ++i) {
+            VERIFY_REL(after.Given.Months[i].Central, before.Calibrated.Months[i].Central, 1e-12);
+            QCOMPARE(after.Calibrated.Months[i].Low, before.Calibrated.Months[i].Low);
+            QCOMPARE(after.Calibrated.Months[i].High, before.Calibrated.Months[i].High);
+        }
+        VERIFY_REL(after.Given.Total.Central, before.Calibrated.Total.Central, 1e-12);
+    }
+
+    // The calibrated band holds, for each month and the total, the least and the most the
+    // expected claims reach anywhere in the interval of k (each range of k over which the
+    // stretched sample reads the same is visited), widened by the Poisson noise; here a month
+    // reaches its most inside the interval, away from its ends and from k.
+    void bandHoldsTheExtremes()
+    {
+        ProductData p = DrawnProduct(0.8);
+        const std::vector<double> sample = Sample(p);
+        ReturnsAnalysis a;
+        QCOMPARE(int(AnalyseReturns(p, sample, {}, a)), int(EngineOk));
+        const ReturnsCalibration &fit = a.Calibration;
+        const std::vector<double> changes = ReadingChanges(p, sample, fit.KLow, fit.KHigh);
+        const int months = int(a.Calibrated.Months.size());
+        QVERIFY(months > 0);
+        std::vector<double> least(months, 1e300), most(months, -1e300);
+        std::vector<double> mostAt(months, 0);
+        double leastTotal = 1e300, mostTotal = -1e300;
+        for (std::size_t c = 0; c + 1 < changes.size(); ++c) {
+            const double k = (changes[c] + changes[c + 1]) / 2;
+            const std::vector<double> shares = MonthlyClaimShares(p, sample, k);
+            double total = 0;
+            for (int m = 0; m < months; ++m) {
+                double expected = 0;
+                for (int i = 1; i <= p.SalesMonths; ++i) {
+                    const int age = a.Calibrated.Months[m].Month - (2000 * 12 + i - 1) + 1;
+                    if (age >= 1 && age < int(shares.size()))
+                        expected += p.SalesVolume[i] * shares[age];
+                }
+                total += expected;
+                least[m] = std::min(least[m], expected);
+                if (expected > most[m]) {
+                    most[m] = expected;
+                    mostAt[m] = k;
+                }
+            }
+            leastTotal = std::min(leastTotal, total);
+            mostTotal = std::max(mostTotal, total);
+        }
+        bool inside = false;
+        for (int m = 0; m < months; ++m) {
+            const ForecastMonth &f = a.Calibrated.Months[m];
+            QCOMPARE(f.Low, PoissonBand(least[m]).Low);
+            QCOMPARE(f.High, PoissonBand(most[m]).High);
+            inside = inside || (mostAt[m] > fit.KEqualHigh && mostAt[m] < fit.KHigh * 0.999 &&
+                                PoissonBand(most[m]).High > PoissonBand(f.Central).High);
+        }
+        QVERIFY(inside);
+        QCOMPARE(a.Calibrated.Total.Low, PoissonBand(leastTotal).Low);
+        QCOMPARE(a.Calibrated.Total.High, PoissonBand(mostTotal).High);
+    }
+
+    // The hand product's sample holds twenty failure times, each a hundred times: its reading
+    // stays the same over wide ranges of k, and claims that fit one such range best leave k
+    // free within it. The range is reported, k is its middle.
+    void flatLikelihood()
+    {
+        ProductData p = HandProduct();
+        SetSales(p, 2026, 1, {1000});
+        p.Returns = {Return(2026, 1, 2026, 1, 30), Return(2026, 1, 2026, 2, 0),
+                     Return(2026, 1, 2026, 3, 20), Return(2026, 1, 2026, 4, 0)};
+        const std::vector<double> sample = Sample(p);
+        ReturnsAnalysis a;
+        QCOMPARE(int(AnalyseReturns(p, sample, {}, a)), int(EngineOk));
+        const ReturnsCalibration &fit = a.Calibration;
+        QVERIFY(fit.Fitted);
+        QVERIFY(fit.Flat);
+        QCOMPARE(fit.K, (fit.KEqualLow + fit.KEqualHigh) / 2);
+        QVERIFY(fit.KEqualHigh - fit.KEqualLow > 0.1 * fit.K);
+        // The range ends where a failure time crosses the end of a month or the warranty.
+        const std::vector<double> changes =
+            ReadingChanges(p, sample, CalibrationLeast, CalibrationMost);
+        for (double end : {fit.KEqualLow, fit.KEqualHigh})
+            QVERIFY(end == CalibrationLeast || end == CalibrationMost ||
+                    std::any_of(changes.begin(), changes.end(),
+                                [end](double c) { return std::fabs(c - end) <= 1e-12 * end; }));
+        std::vector<ObservedCell> cells;
+        for (const ReturnCell &c : a.Cells)
+            cells.push_back({c.SalesRow, c.Age, c.Observed});
+        const auto deviance = [&](double k) { return ReturnsDeviance(p, sample, cells, k); };
+        VERIFY_REL(deviance(fit.KEqualLow * (1 + 1e-9)), fit.DevianceAfter, 1e-12);
+        VERIFY_REL(deviance(fit.KEqualHigh * (1 - 1e-9)), fit.DevianceAfter, 1e-12);
+        QVERIFY(deviance(fit.KEqualLow * (1 - 1e-9)) > fit.DevianceAfter);
+        QVERIFY(deviance(fit.KEqualHigh * (1 + 1e-9)) > fit.DevianceAfter);
     }
 
     void noReturnsGiveAClearResult()
@@ -406,12 +605,45 @@ private slots:
         QVERIFY2(code == EngineOk || code == EngineOverflow, qPrintable(QString::number(code)));
     }
 
+    // Claims still to come and their service posts are kept as the multi-lot projection keeps
+    // them (32 and 16 bits): sales that leave that range overflow, and the analysis is left
+    // as it was.
+    void forecastBeyondTheProjectionsRange_data()
+    {
+        QTest::addColumn<double>("sold");
+        QTest::addColumn<int>("code");
+        QTest::newRow("a thousand a month") << 1e3 << int(EngineOk);
+        QTest::newRow("posts past 16 bits") << 1e8 << int(EngineOverflow);
+        QTest::newRow("claims past 32 bits") << 1e12 << int(EngineOverflow);
+    }
+    void forecastBeyondTheProjectionsRange()
+    {
+        QFETCH(double, sold);
+        QFETCH(int, code);
+        ProductData p = HandProduct();
+        SetSales(p, 2026, 1, {sold, sold, sold});
+        p.Returns = {Return(2026, 1, 2026, 1, 3)};
+        ReturnsAnalysis a;
+        a.DataUntil = -7;
+        QCOMPARE(int(AnalyseReturns(p, Sample(p), {}, a)), code);
+        QCOMPARE(a.DataUntil == -7, code != EngineOk);
+    }
+
+    void applyCalibrationBeyondTheDoubleRange()
+    {
+        ProductData p = TwoGroupProduct();
+        p.Theta = 1e308;
+        QCOMPARE(int(ApplyCalibration(p, 2)), int(EngineOverflow));
+        QCOMPARE(p.Theta, 1e308);
+        QCOMPARE(p.Location, 100.0);
+    }
+
     // Stretching the product's failure times stretches its sample.
     void applyCalibrationStretchesTheSample()
     {
         ProductData p = TwoGroupProduct();
         const std::vector<double> before = Sample(p);
-        ApplyCalibration(p, 0.8);
+        QCOMPARE(int(ApplyCalibration(p, 0.8)), int(EngineOk));
         const std::vector<double> after = Sample(p);
         QCOMPARE(after.size(), before.size());
         for (std::size_t i = 1; i < after.size(); i += 97)

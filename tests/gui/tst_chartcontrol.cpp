@@ -111,16 +111,27 @@ void TestChartControl::seriesStylesPointsAndBands()
     QCOMPARE(chart.seriesStyle(1, 4), ChartControl::Style::Points);
     QCOMPARE(chart.seriesStyle(1, 9), ChartControl::Style::Line);
 
-    QCOMPARE(chart.plot()->plottableCount(), 4);
+    // The four series and the band's shade.
+    QCOMPARE(chart.plot()->plottableCount(), 5);
     const auto curve = [&chart](int i) {
         return qobject_cast<QCPCurve *>(chart.plot()->plottable(i));
     };
-    QVERIFY(curve(0) && curve(1) && curve(2) && curve(3));
+    QVERIFY(curve(0) && curve(1) && curve(2) && curve(3) && curve(4));
     QCOMPARE(curve(0)->pen().style(), Qt::SolidLine);
     for (int band : {1, 2}) { // dashed, in the colour of the line they bound
         QCOMPARE(curve(band)->pen().style(), Qt::DashLine);
         QCOMPARE(curve(band)->pen().color(), curve(0)->pen().color());
     }
+    // Between the bounds, a shade of that colour beneath the lines: along the lower bound and
+    // back along the upper one.
+    QCPCurve *shade = curve(4);
+    QCOMPARE(shade->brush().color().rgb(), curve(0)->pen().color().rgb());
+    QVERIFY(shade->brush().color().alpha() < 255);
+    QCOMPARE(shade->pen().style(), Qt::NoPen);
+    QVERIFY(shade->layer()->index() < curve(0)->layer()->index());
+    QCOMPARE(shade->dataCount(), 6);
+    QCOMPARE(shade->data()->at(2)->value, 2.0);
+    QCOMPARE(shade->data()->at(3)->value, 4.0);
     QCOMPARE(curve(3)->lineStyle(), QCPCurve::lsNone);
     QVERIFY(!curve(3)->scatterStyle().isNone());
     QVERIFY(curve(3)->pen().color() != curve(0)->pen().color());
@@ -252,10 +263,14 @@ void TestChartControl::tickTextsShareOneFormat_data()
     QTest::addColumn<double>("max");
     QTest::addColumn<bool>("exponent");
     QTest::addColumn<QString>("sample"); // one tick text the axis must show
-    QTest::newRow("density") << 1.6e-4 << true << QStringLiteral("5,0E-05");
-    QTest::newRow("shares") << 2.5 << false << QStringLiteral("0,5");
-    QTest::newRow("whole") << 1000.0 << false << QStringLiteral("200");
-    QTest::newRow("large") << 3.0e6 << true << QStringLiteral("1,0E+06");
+    QTest::addColumn<bool>("amounts");
+    QTest::newRow("density") << 1.6e-4 << true << QStringLiteral("5,0E-05") << false;
+    QTest::newRow("shares") << 2.5 << false << QStringLiteral("0,5") << false;
+    QTest::newRow("whole") << 1000.0 << false << QStringLiteral("200") << false;
+    QTest::newRow("large") << 3.0e6 << true << QStringLiteral("1,0E+06") << false;
+    // Money: never an exponent, thousands separated.
+    QTest::newRow("large amounts") << 3.0e6 << false << QStringLiteral("1.000.000") << true;
+    QTest::newRow("small amounts") << 2.5 << false << QStringLiteral("0,5") << true;
 }
 
 void TestChartControl::tickTextsShareOneFormat()
@@ -263,15 +278,19 @@ void TestChartControl::tickTextsShareOneFormat()
     QFETCH(double, max);
     QFETCH(bool, exponent);
     QFETCH(QString, sample);
+    QFETCH(bool, amounts);
     ChartControl chart;
     chart.resize(400, 300);
+    chart.setAxisAmounts(ChartControl::Axis::Y, amounts);
+    QCOMPARE(chart.axisAmounts(ChartControl::Axis::Y), amounts);
     chart.setSeriesData(1, 1, {0, 1, 2}, {0, max / 2, max});
     chart.setAxisMin(ChartControl::Axis::Y, 0);
     chart.setAxisMax(ChartControl::Axis::Y, max);
     const QStringList texts = chart.tickTexts(ChartControl::Axis::Y);
     QVERIFY2(texts.contains(sample), qPrintable(texts.join(' ')));
     for (const QString &text : texts) {
-        QVERIFY2(!text.contains(u'.'), qPrintable(text)); // the regional decimal comma only
+        if (!amounts)
+            QVERIFY2(!text.contains(u'.'), qPrintable(text)); // the regional decimal comma only
         if (text != QLatin1String("0"))
             QVERIFY2(text.contains(u'E') == exponent, qPrintable(texts.join(' ')));
     }
@@ -284,8 +303,18 @@ void TestChartControl::xMarkerAndBorder()
     chart.setXMarker(365);
     QCOMPARE(chart.xMarker().value(), 365.0);
     QCOMPARE(chart.plot()->itemCount(), 1);
+    QCOMPARE(chart.plot()->legend->itemCount(), 0);
+    // With a label the line has its legend entry.
+    chart.setXMarker(360, QStringLiteral("Garantia do produto (360 dias)"));
+    QCOMPARE(chart.xMarkerLabel(), QStringLiteral("Garantia do produto (360 dias)"));
+    QCOMPARE(chart.plot()->legend->itemCount(), 1);
+    QVERIFY(chart.plot()->legend->hasItemWithPlottable(chart.plot()->plottable(0)));
+    QCOMPARE(chart.plot()->plottable(0)->name(), QStringLiteral("Garantia do produto (360 dias)"));
+    QVERIFY(chart.plot()->legend->visible());
     chart.clearXMarker();
     QCOMPARE(chart.plot()->itemCount(), 0);
+    QVERIFY(chart.xMarkerLabel().isEmpty());
+    QCOMPARE(chart.plot()->legend->itemCount(), 0);
 
     chart.resize(300, 200);
     QCOMPARE(chart.borderType(), 0);
@@ -397,7 +426,7 @@ void TestChartControl::drawToFillsTheBoxOnly()
     page.fill(Qt::white);
     QPainter painter(&page);
     chart.plot()->setBackground(QBrush(Qt::yellow));
-    chart.drawTo(painter, 4, QRectF(100, 100, 1000, 500));
+    chart.drawTo(painter, QRectF(100, 100, 1000, 500), 9);
     painter.end();
     QCOMPARE(page.pixelColor(50, 50), QColor(Qt::white));
     QCOMPARE(page.pixelColor(105, 105), QColor(Qt::yellow));

@@ -169,6 +169,7 @@ void TestDataEntryFlows::flows_data()
                MenuAction(QStringLiteral("MenuFile(0)"))->trigger();
                Type("TxtName", QStringLiteral("Sem aceitar"));
                m.queueAnswer(Answer::Yes);
+               m.queueAnswer(Answer::Yes); // saved without a use model
                MenuAction(QStringLiteral("MenuFile(1)"))->trigger();
                const auto stored = Stored(QStringLiteral("Sem aceitar"));
                QVERIFY(stored);
@@ -215,6 +216,7 @@ void TestDataEntryFlows::flows_data()
                Press(QStringLiteral("cmdVendas"));
                QVERIFY(UnsavedChanges);
                m.queueAnswer(Answer::Yes);
+               m.queueAnswer(Answer::Yes); // saved without a use model
                MenuAction(QStringLiteral("MenuFile(1)"))->trigger();
                const auto stored = Stored(QStringLiteral("Vendas digitadas"));
                QVERIFY(stored);

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,6 +41,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,6 +95,8 @@ private slots:
     void sameNumbersAsEngineAndCli();
     void tabRuleActivationAndMarks();
     void chartMarksAndScaleRequest();
+    void scaleDialogSpeaksInDays();
+    void originSetsWhereThePostsStand();
     void copyAndPrintTheChartInFront();
     void closedFromOutside_data();
     void closedFromOutside();
@@ -573,8 +577,10 @@ void TestFrmCusto::tableCopiedByCtrlC()
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     const QString expected =
-        QStringLiteral("Tempo\tVendas\tVendas\tFalhas\tFalhas\tReclamações\tReclamações\t\r\n"
-                       "Tempo\tPeríodo\tAcumulado\tPeríodo\tAcumulado\tPeríodo\tAcumulado\t\r\n"
+        QStringLiteral("Tempo [Dias]\tVendas por mês\tVendas por mês\tFalhas por mês\tFalhas por "
+                       "mês\tReclamações por mês\tReclamações por mês\t\r\n"
+                       "Tempo [Dias]\tPeríodo\tAcumulado\tPeríodo\tAcumulado\tPeríodo\tAcumulado\t"
+                       "\r\n"
                        "30\t1000\t1000\t200\t200\t100\t100\t\r\n"
                        "60\t1000\t2000\t200\t400\t100\t200\t\r\n");
     QCOMPARE(ClipboardText(), expected);
@@ -633,19 +639,27 @@ void TestFrmCusto::sameNumbersAsEngineAndCli()
     const QJsonObject json = cli.json();
     const QJsonArray table = json.value("table").toArray();
     QCOMPARE(table.size(), periods);
+    // Each column keeps one number of decimals, one at most: the figures to that decimal.
+    QList<QSet<qsizetype>> decimals(7);
     for (int i = 1; i <= periods; ++i) {
         const QJsonArray cliRow = table[i - 1].toArray();
         QCOMPARE(grid->item(i + 1, 0)->text(), DefaultNumberText(rows[i][1]));
         QCOMPARE(grid->item(i + 1, 0)->text(), DefaultNumberText(cliRow[0].toDouble()));
         for (int c = 1; c <= 6; ++c) {
-            QCOMPARE(grid->item(i + 1, c)->text(),
-                     FormatByMagnitude(FormatAutomatic, rows[i][c + 1]));
-            QCOMPARE(grid->item(i + 1, c)->text(),
-                     FormatByMagnitude(FormatAutomatic, cliRow[c].toDouble()));
+            const QString cell = grid->item(i + 1, c)->text();
+            const qsizetype point = cell.indexOf(u',');
+            decimals[c] << (point < 0 ? 0 : cell.size() - point - 1);
+            const std::optional<double> shown = LocaleReading(cell);
+            QVERIFY2(shown, qPrintable(cell));
+            QVERIFY2(std::fabs(*shown - rows[i][c + 1]) <= 0.05 + 1e-9, qPrintable(cell));
+            QVERIFY2(std::fabs(*shown - cliRow[c].toDouble()) <= 0.05 + 1e-9, qPrintable(cell));
         }
         QCOMPARE(failures->seriesY(1, 1)[i - 1], rows[i][2]);
         QCOMPARE(failures->seriesY(2, 1)[i - 1], rows[i][4]);
     }
+    for (int c = 1; c <= 6; ++c)
+        QVERIFY2(decimals[c].size() == 1 && *decimals[c].begin() <= 1,
+                 qPrintable(QString::number(c)));
 
     w->selectTab(2);
     plotGain(QStringLiteral("45"), QStringLiteral("120"));
@@ -769,6 +783,65 @@ void TestFrmCusto::copyAndPrintTheChartInFront()
     QTest::mouseClick(child<QPushButton>("cmdPlot(1)"), Qt::LeftButton);
     QCOMPARE(PrintToPdf(folder.filePath("posts.pdf")), 1);
     QVERIFY(m_messages->messages().empty());
+}
+
+// The axis-scale dialog speaks of the period axis in the days its labels show: the horizontal
+// maximum of 8 periods of 90 days reads 720, and 540 typed there ends the axis at 6 periods.
+void TestFrmCusto::scaleDialogSpeaksInDays()
+{
+    handProduct(24, 1000, 90);
+    runMenu(0);
+    auto *failures = child<ChartControl>("ChartFalhas");
+    QCOMPARE(failures->axisMax(Axis::X), 8.0);
+    QString horizontal, tip, shownMax, shownMin;
+    WhenModal([&](QWidget *dialog) {
+        auto *frame = dialog->findChild<QGroupBox *>(QStringLiteral("EscalaFrm(1)"));
+        horizontal = frame->title();
+        tip = frame->toolTip();
+        shownMin = dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(3)"))->text();
+        auto *maximum = dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(4)"));
+        shownMax = maximum->text();
+        maximum->setText(QStringLiteral("540"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OkCmnd")),
+                          Qt::LeftButton);
+    });
+    ClickChart(failures, Qt::RightButton);
+    QCOMPARE(horizontal, QStringLiteral("Eixo Horizontal [Dias]"));
+    QCOMPARE(tip, QStringLiteral("Eixo Horizontal: Tempo [Dias]"));
+    QCOMPARE(shownMin, QStringLiteral(" 0 "));
+    QCOMPARE(shownMax, QStringLiteral("720"));
+    QCOMPARE(failures->axisMax(Axis::X), 6.0);
+    QVERIFY(m_messages->messages().empty());
+}
+
+// The posts stand as bars on the second axis: an origin set for the vertical axis moves the line
+// the axes cross on, and the bars stand on that line.
+void TestFrmCusto::originSetsWhereThePostsStand()
+{
+    handProduct(12, 1000, 30);
+    FrmCusto *w = runMenu(2);
+    w->selectTab(3);
+    QTest::mouseClick(child<QPushButton>("cmdPlot(1)"), Qt::LeftButton);
+    auto *posts = child<ChartControl>("ChartPostos");
+    WhenModal([](QWidget *dialog) {
+        const QStringList values{QStringLiteral("0"), QStringLiteral("200"), QStringLiteral("50")};
+        for (int k = 0; k < 3; ++k)
+            dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(%1)").arg(k))
+                ->setText(values[k]);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OkCmnd")),
+                          Qt::LeftButton);
+    });
+    ClickChart(posts, Qt::RightButton);
+    QCOMPARE(posts->axisOrigin(Axis::Y), 50.0);
+    QCustomPlot *plot = posts->plot();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    QCPBars *bars = nullptr;
+    for (int i = 0; i < plot->plottableCount() && !bars; ++i)
+        bars = qobject_cast<QCPBars *>(plot->plottable(i));
+    QVERIFY(bars);
+    QCOMPARE(bars->valueAxis(), plot->yAxis2);
+    QVERIFY(std::fabs(plot->yAxis2->coordToPixel(bars->baseValue()) -
+                      plot->yAxis->coordToPixel(50)) < 1);
 }
 
 void TestFrmCusto::closedFromOutside_data()

@@ -902,7 +902,13 @@ void TestFrmInputTabs::productEnteredSavedAndOpenedAgain()
     QCOMPARE(Cell(sales, 3, 0), QStringLiteral("01"));
     QCOMPARE(Cell(sales, 3, 1), QStringLiteral("2024"));
     QCOMPARE(Cell(sales, 2, 2), QStringLiteral("2750,5"));
-    QVERIFY(child<QWidget>("PictGraph")->isVisible()); // the sales chart waits for Aceitar
+    // The stored series is charted when its tab is first shown.
+    QVERIFY(!child<QWidget>("PictGraph")->isVisible());
+    auto *salesChart = child<ChartControl>("ChartVendas");
+    QVERIFY(salesChart->isVisible());
+    QCOMPARE(salesChart->seriesY(1, 1), (QVector<double>{1500, 2750.5, 3100}));
+    QCOMPARE(salesChart->valueLabels(ChartControl::Axis::X).value(1).second,
+             QStringLiteral("01/2024"));
 
     const ProductData &loaded = CurrentProduct;
     QCOMPARE(loaded.SalesVolume, entered.SalesVolume);

@@ -439,17 +439,19 @@ void TestFrmLoteUn::inference_data()
                             << QString::fromLatin1(time) << QString::fromLatin1(failures)
                             << QString::fromLatin1(claims);
     };
-    row("empty time is 360 days", "TxtPGar", "", "360", "30,00", "15,00");
-    row("time with a comma", "TxtPGar", "105,5", "105,5", "10,00", "5,01");
-    row("time with a point", "TxtPGar", "105.5", "105,5", "10,00", "5,01");
-    row("failures 10 %", "TxtFalhas", "10", "77,96", "10", "5");
-    row("failures minus 10 %", "TxtFalhas", "-10", "77,96", "-10", "5");
+    // Shares in two decimals, as the report and the comparison show them: 360 days lie 38,4 of
+    // the 71,4 days from position 600 to 601, 0,300269 of the lot.
+    row("empty time is 360 days", "TxtPGar", "", "360", "30,03", "15,01");
+    row("time with a comma", "TxtPGar", "105,5", "105,5", "10,02", "5,01");
+    row("time with a point", "TxtPGar", "105.5", "105,5", "10,02", "5,01");
+    row("failures 10 %", "TxtFalhas", "10", "77,96", "10", "5,00");
+    row("failures minus 10 %", "TxtFalhas", "-10", "77,96", "-10", "5,00");
     row("failures 12,5 %", "TxtFalhas", "12,5", "133,5", "12,5", "6,25");
     row("failures 12.5 %", "TxtFalhas", "12.5", "133,5", "12.5", "6,25");
-    row("failures 20 % give claims 10 %", "TxtFalhas", "20", "192,4", "20", "10");
-    row("claims 10 % give failures 20 %", "TxtReclam", "10", "192,4", "20", "10");
+    row("failures 20 % give claims 10 %", "TxtFalhas", "20", "192,4", "20", "10,00");
+    row("claims 10 % give failures 20 %", "TxtReclam", "10", "192,4", "20,00", "10");
     // Above the whole lot the time extrapolates along the last two times, here both 3689 days.
-    row("failures above 100 %", "TxtFalhas", "150", "3689", "150", "75");
+    row("failures above 100 %", "TxtFalhas", "150", "3689", "150", "75,00");
 }
 
 void TestFrmLoteUn::inference()
@@ -494,7 +496,7 @@ void TestFrmLoteUn::inferenceDirectionFollowsTheFocus()
     box("TxtReclam")->setText(QStringLiteral("10"));
     QTest::mouseClick(calc, Qt::LeftButton);
     QCOMPARE(int(window()->inferenceDirection()), 2);
-    QCOMPARE(box("TxtFalhas")->text(), QStringLiteral("20"));
+    QCOMPARE(box("TxtFalhas")->text(), QStringLiteral("20,00"));
     box("TxtPGar")->setFocus();
     QCOMPARE(picture(), left);
 }
@@ -506,7 +508,7 @@ void TestFrmLoteUn::inferenceWithoutValueShowsEmpty()
     openProduct(HandProduct(360));
     QVERIFY(runSingleLot(0));
     type("TxtFalhas", "10");
-    QCOMPARE(box("TxtReclam")->text(), QStringLiteral("5"));
+    QCOMPARE(box("TxtReclam")->text(), QStringLiteral("5,00"));
     CurrentProduct.MeanReductionFactor = 0;
     type("TxtReclam", "5");
     QCOMPARE(box("TxtFalhas")->text(), QString());
@@ -598,7 +600,8 @@ void TestFrmLoteUn::chartMarks()
     QCOMPARE(second->borderType(), 0);
 }
 
-// The release opens the dialog on the chart's limits (the X axis in periods); it marks nothing.
+// The release opens the dialog on the chart's limits, the X axis in the days its labels show (24
+// periods of 30 days); it marks nothing.
 void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
 {
     openProduct(HandProduct(360));
@@ -608,12 +611,12 @@ void TestFrmLoteUn::rightButtonReleaseOpensTheScaleDialog()
     WhenModal([&](QWidget *dialog) {
         for (int k = 0; k < 6; ++k)
             shown << dialog->findChild<QLineEdit *>(QStringLiteral("EscalaTxt(%1)").arg(k))->text();
-        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("12"));
+        dialog->findChild<QLineEdit *>("EscalaTxt(4)")->setText(QStringLiteral("360"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("OkCmnd"), Qt::LeftButton);
     });
     ClickChart(chart, Qt::RightButton);
     QCOMPARE(shown.value(3), QStringLiteral(" 0 "));
-    QCOMPARE(shown.value(4), FormatByMagnitude(FormatAutomatic, 24));
+    QCOMPARE(shown.value(4), QStringLiteral("720"));
     QCOMPARE(chart->axisMax(ChartControl::Axis::X), 12.0);
     QCOMPARE(chart->borderType(), 0);
 }

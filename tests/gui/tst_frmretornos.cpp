@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/StartUp.h"
+#include "database/ProductJson.h"
 #include "engine/FieldReturns.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
@@ -14,6 +15,8 @@
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmRetornos.h"
+
+#include <qcustomplot.h>
 
 #include <QAction>
 #include <QLabel>
@@ -57,6 +60,8 @@ private slots:
 
     void entryNeedsGroupsAndReturns();
     void tablesAndChartAreTheEngines();
+    void cumulativeChartReads();
+    void flatLikelihoodIsSaid();
     void levelsFromTheBoxes();
     void badBoxIsNamed_data();
     void badBoxIsNamed();
@@ -168,7 +173,12 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     QTableWidget *lots = frm->lotsTable();
     QCOMPARE(lots->rowCount(), int(a.BySaleMonth.size()) + 2);
     QCOMPARE(Cell(lots, 0, 0), QStringLiteral("Mês de venda"));
-    QCOMPARE(Cell(lots, 0, 8), QStringLiteral("Situação"));
+    // The interval of the observed count and the band of the expected count, named apart.
+    QCOMPARE(Cell(lots, 0, 4), QStringLiteral("IC 95 % observado: mín."));
+    QCOMPARE(Cell(lots, 0, 5), QStringLiteral("IC 95 % observado: máx."));
+    QCOMPARE(Cell(lots, 0, 6), QStringLiteral("Faixa 95 % prevista: mín."));
+    QCOMPARE(Cell(lots, 0, 7), QStringLiteral("Faixa 95 % prevista: máx."));
+    QCOMPARE(Cell(lots, 0, 10), QStringLiteral("Situação"));
     int critical = 0;
     for (int r = 0; r < int(a.BySaleMonth.size()); ++r) {
         const ReturnLine &line = a.BySaleMonth[r];
@@ -178,12 +188,14 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
         QCOMPARE(Cell(lots, r + 1, 3), FormatPattern(line.Expected, "0.0"));
         QCOMPARE(Cell(lots, r + 1, 4), FormatPattern(line.Interval.Low, "0.0"));
         QCOMPARE(Cell(lots, r + 1, 5), FormatPattern(line.Interval.High, "0.0"));
-        QCOMPARE(Cell(lots, r + 1, 6), FormatPattern(line.Test.Chi2, "0.00"));
-        QCOMPARE(Cell(lots, r + 1, 9), FormatPattern(line.ExpectedCalibrated, "0.0"));
+        QCOMPARE(Cell(lots, r + 1, 6), FormatPattern(line.ExpectedBand.Low, "0"));
+        QCOMPARE(Cell(lots, r + 1, 7), FormatPattern(line.ExpectedBand.High, "0"));
+        QCOMPARE(Cell(lots, r + 1, 8), FormatPattern(line.Test.Chi2, "0.00"));
+        QCOMPARE(Cell(lots, r + 1, 11), FormatPattern(line.ExpectedCalibrated, "0.0"));
         const QString flag = line.Test.Flag == ReturnFlag::Within    ? QStringLiteral("Normal")
                              : line.Test.Flag == ReturnFlag::Caution ? QStringLiteral("Atenção")
                                                                      : QStringLiteral("Crítico");
-        QCOMPARE(Cell(lots, r + 1, 8), flag);
+        QCOMPARE(Cell(lots, r + 1, 10), flag);
         critical += line.TestCalibrated.Flag == ReturnFlag::Critical;
     }
     QCOMPARE(Cell(lots, lots->rowCount() - 1, 0), QStringLiteral("Total"));
@@ -200,7 +212,7 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     for (int r = 0; r < int(a.BySaleMonth.size()); ++r)
         for (int s = 0; s < int(a.BySaleMonth.size()); ++s)
             if (a.BySaleMonth[r].Test.Flag != a.BySaleMonth[s].Test.Flag)
-                QVERIFY(colour(r + 1, 8) != colour(s + 1, 8));
+                QVERIFY(colour(r + 1, 10) != colour(s + 1, 10));
 
     // Calibração
     QTableWidget *calibration = frm->calibrationTable();
@@ -224,6 +236,7 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     // Previsão: the months after the data, then the totals.
     QTableWidget *forecast = frm->forecastTable();
     QCOMPARE(forecast->rowCount(), int(a.Calibrated.Months.size()) + 2);
+    QCOMPARE(Cell(forecast, 0, 7), QStringLiteral("Faixa 95 % prevista: mín."));
     QCOMPARE(Cell(forecast, 1, 0), MonthLabel(a.DataUntil + 1));
     QCOMPARE(Cell(forecast, 1, 6), FormatPattern(a.Calibrated.Months[0].Central, "0.0"));
     const int total = forecast->rowCount() - 1;
@@ -233,12 +246,16 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     QCOMPARE(Cell(forecast, total, 8), FormatPattern(a.Calibrated.Total.High, "0"));
     QCOMPARE(Cell(forecast, total, 10), QString::number(a.Calibrated.Total.PostsHigh));
 
-    // Observado vs. Previsto: cumulative by calendar month.
-    QVector<double> observed, expected;
+    // Observado vs. Previsto: cumulative by calendar month, as the engine sums it.
+    QVector<double> observed, expected, low, high;
     double o = 0, e = 0;
     for (const ReturnLine &line : a.ByClaimMonth) {
         observed << (o += line.Observed);
         expected << (e += line.Expected);
+    }
+    for (const CumulativeMonth &m : a.Cumulative) {
+        low << m.ExpectedBand.Low;
+        high << m.ExpectedBand.High;
     }
     ChartControl *chart = frm->observedChart();
     const int points = chart->seriesCount(1);
@@ -246,9 +263,78 @@ void TestFrmRetornos::tablesAndChartAreTheEngines()
     QCOMPARE(chart->seriesY(1, points), observed);
     QCOMPARE(chart->seriesY(1, 1), expected);
     QCOMPARE(chart->seriesStyle(1, 2), ChartControl::Style::Band);
+    QCOMPARE(chart->seriesY(1, 2), low);
+    QCOMPARE(chart->seriesY(1, 3), high);
+    QCOMPARE(chart->seriesLabels(1)[1], QStringLiteral("Faixa 95 % prevista"));
     QCOMPARE(chart->seriesLabels(1).last(), QStringLiteral("Observadas"));
-    QCOMPARE(frm->monthsTable()->rowCount(), int(a.ByClaimMonth.size()) + 1);
-    QCOMPARE(Cell(frm->monthsTable(), 1, 0), MonthLabel(a.FirstMonth));
+    QTableWidget *months = frm->monthsTable();
+    QCOMPARE(months->rowCount(), int(a.ByClaimMonth.size()) + 1);
+    QCOMPARE(Cell(months, 1, 0), MonthLabel(a.FirstMonth));
+    const int last = months->rowCount() - 1;
+    QCOMPARE(Cell(months, 0, 14), QStringLiteral("Faixa 95 % prevista acum.: mín."));
+    QCOMPARE(Cell(months, last, 12), FormatPattern(a.Cumulative.back().Observed, "0"));
+    QCOMPARE(Cell(months, last, 14), FormatPattern(a.Cumulative.back().ExpectedBand.Low, "0"));
+    QCOMPARE(Cell(months, last, 15), FormatPattern(a.Cumulative.back().ExpectedBand.High, "0"));
+}
+
+// At the size it opens with, the cumulative chart has a plot a reader can follow, and its band
+// is shaded apart from the expected line it surrounds.
+void TestFrmRetornos::cumulativeChartReads()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    frm->selectTab(1);
+    QTest::qWait(0);
+    ChartControl *chart = frm->observedChart();
+    chart->plot()->replot();
+    QVERIFY2(chart->plot()->axisRect()->height() >= 160,
+             qPrintable(QString::number(chart->plot()->axisRect()->height())));
+    QCPCurve *shade = nullptr;
+    for (int i = chart->seriesCount(1); i < chart->plot()->plottableCount(); ++i)
+        if (auto *curve = qobject_cast<QCPCurve *>(chart->plot()->plottable(i));
+            curve && curve->brush().style() != Qt::NoBrush)
+            shade = curve;
+    QVERIFY(shade);
+    QCOMPARE(shade->name(), QStringLiteral("Faixa 95 % prevista"));
+    QCOMPARE(shade->brush().color().rgb(),
+             qobject_cast<QCPCurve *>(chart->plot()->plottable(0))->pen().color().rgb());
+}
+
+// Claims that cannot tell k apart over a range say so: twenty failure times a hundred times
+// each read the same over wide ranges of k.
+void TestFrmRetornos::flatLikelihoodIsSaid()
+{
+    OpenProduct(Drill);
+    StoredProduct hand;
+    QString error;
+    QVERIFY2(ReadProductFile(qEnvironmentVariable("VELTRIO_TEST_DATA") +
+                                 QStringLiteral("/returns-hand.json"),
+                             hand, error),
+             qPrintable(error));
+    CurrentProduct = hand.product;
+    SampleReady = false;
+    m_messages->clear();
+    returnsEntry()->trigger();
+    FrmRetornos *frm = window();
+    QVERIFY(frm);
+    const ReturnsCalibration &c = frm->analysis().Calibration;
+    QVERIFY(c.Fitted && c.Flat);
+    const QString line =
+        QStringLiteral("A verossimilhança é plana de k = %1 a %2: as reclamações não distinguem "
+                       "esses valores, e k = %3 é o meio dessa faixa.")
+            .arg(FormatPattern(c.KEqualLow, "0.000"), FormatPattern(c.KEqualHigh, "0.000"),
+                 FormatPattern(c.K, "0.000"));
+    QVERIFY2(frm->findChild<QLabel *>(QStringLiteral("LblK"))->text().endsWith(line),
+             qPrintable(frm->findChild<QLabel *>(QStringLiteral("LblK"))->text()));
+
+    // Not flat: no such line.
+    OpenProduct(Drill);
+    returnsEntry()->trigger();
+    QVERIFY(!window()->analysis().Calibration.Flat);
+    QVERIFY(!window()
+                 ->findChild<QLabel *>(QStringLiteral("LblK"))
+                 ->text()
+                 .contains(QStringLiteral("plana")));
 }
 
 void TestFrmRetornos::levelsFromTheBoxes()
@@ -317,15 +403,22 @@ void TestFrmRetornos::badBoxIsNamed()
     QVERIFY(frm);
     QVERIFY(frm->hasCurrentFigures());
     type(box, text);
+    const QString lots = FrmRetornos::tableText(frm->lotsTable());
+    const QVector<double> expected = frm->observedChart()->seriesY(1, 1);
+    const ReturnsOptions options = frm->options();
     QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdCalcular")), Qt::LeftButton);
     QCOMPARE(m_messages->messages().size(), size_t(1));
     QCOMPARE(m_messages->messages()[0].icon, MessageIcon::Warning);
     QVERIFY2(m_messages->messages()[0].text.contains(QLatin1Char('"') + label + QLatin1Char('"')),
              qPrintable(m_messages->messages()[0].text));
-    // No figures stand for options other than those shown; what was typed stays.
-    QVERIFY(!frm->hasCurrentFigures());
-    QCOMPARE(frm->lotsTable()->rowCount(), 1);
-    QVERIFY(frm->observedChart()->seriesX(1, 1).isEmpty());
+    // The figures stay as they were, with the options they were computed with; what was typed
+    // stays too.
+    QVERIFY(frm->hasCurrentFigures());
+    QCOMPARE(FrmRetornos::tableText(frm->lotsTable()), lots);
+    QCOMPARE(frm->observedChart()->seriesY(1, 1), expected);
+    QCOMPARE(frm->options().Caution, options.Caution);
+    QCOMPARE(frm->options().Critical, options.Critical);
+    QCOMPARE(frm->options().ClaimsPerPost, options.ClaimsPerPost);
     QCOMPARE(frm->findChild<QLineEdit *>(box)->text(), text);
 }
 
@@ -389,6 +482,16 @@ void TestFrmRetornos::applyStretchesTheLifeModel()
     const double gamma = CurrentProduct.Gamma;
     const double k = frm->analysis().Calibration.K;
     const double kHigh = frm->analysis().Calibration.KHigh;
+    // What the calibrated model shows: its deviance, its expected claims of each sales month,
+    // its forecast with its band.
+    const QString calibratedDeviance = Cell(frm->calibrationTable(), 3, 2);
+    QStringList calibratedExpected, calibratedForecast;
+    for (int r = 1; r < frm->lotsTable()->rowCount(); ++r)
+        calibratedExpected << Cell(frm->lotsTable(), r, 11);
+    for (int r = 1; r < frm->forecastTable()->rowCount(); ++r)
+        calibratedForecast << Cell(frm->forecastTable(), r, 6) + u'|' +
+                                  Cell(frm->forecastTable(), r, 7) + u'|' +
+                                  Cell(frm->forecastTable(), r, 8);
     frm->selectTab(3);
     auto *apply = frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar"));
 
@@ -424,6 +527,22 @@ void TestFrmRetornos::applyStretchesTheLifeModel()
     QVERIFY(qAbs(after.Calibration.K - 1) < kHigh / k - 1);
     QCOMPARE(Cell(frm->lotsTable(), 1, 3), FormatPattern(after.BySaleMonth[0].Expected, "0.0"));
     QCOMPARE(Cell(frm->calibrationTable(), 1, 2), FormatPattern(after.Calibration.K, "0.000"));
+    // k is 1 within its interval, and the model as given now shows, to the printed digit, what
+    // the calibrated model showed when "Aplicar" was chosen; calibrated again, nothing moves.
+    QCOMPARE(Cell(frm->calibrationTable(), 1, 2), FormatPattern(1.0, "0.000"));
+    QVERIFY(after.Calibration.KLow < 1 && 1 < after.Calibration.KHigh);
+    QCOMPARE(Cell(frm->calibrationTable(), 3, 1), calibratedDeviance);
+    QCOMPARE(Cell(frm->calibrationTable(), 3, 2), calibratedDeviance);
+    for (int r = 1; r < frm->lotsTable()->rowCount(); ++r) {
+        QCOMPARE(Cell(frm->lotsTable(), r, 3), calibratedExpected[r - 1]);
+        QCOMPARE(Cell(frm->lotsTable(), r, 11), calibratedExpected[r - 1]);
+    }
+    for (int r = 1; r < frm->forecastTable()->rowCount(); ++r) {
+        QCOMPARE(Cell(frm->forecastTable(), r, 1), calibratedForecast[r - 1].section(u'|', 0, 0));
+        QCOMPARE(Cell(frm->forecastTable(), r, 6) + u'|' + Cell(frm->forecastTable(), r, 7) + u'|' +
+                     Cell(frm->forecastTable(), r, 8),
+                 calibratedForecast[r - 1]);
+    }
 
     // Not saving undoes it.
     m_messages->queueAnswer(Answer::No); // save?

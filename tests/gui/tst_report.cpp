@@ -10,10 +10,13 @@
 #include "database/ProductJson.h"
 #include "engine/FieldReturns.h"
 #include "engine/PeriodCurves.h"
+#include "engine/WarrantyComparison.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
+#include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/WarrantyComparisonText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +28,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <qcustomplot.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -110,10 +116,11 @@ ReportContext Analysed(const QString &file, double gain = 0, double loss = 0)
     return context;
 }
 
+// A share as the report, the comparison and the single-lot window write it: two decimals rounded
+// on the number's decimal form (15,025 is 15,03, whatever its binary neighbour).
 QString PercentText(double share)
 {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(share * 100, 'f', 2) +
-           QStringLiteral(" %");
+    return GroupedNumberText(share * 100, 2) + QStringLiteral(" %");
 }
 
 double WarrantyShare(const ProductData &p)
@@ -158,7 +165,7 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         const int pages = PdfPages(pdf);
-        QCOMPARE(pages, 5);
+        QCOMPARE(pages, 6);
         QVERIFY(Tool("pdfinfo", {pdf}).contains("(A4)"));
         QCOMPARE(PdfImages(pdf), 0); // the charts are vector drawings
 
@@ -203,34 +210,171 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Ganho vs. Perda")));
     }
 
+    // One line on stderr, in Portuguese as the rest of the program speaks.
     void headlessErrors_data()
     {
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
         const QString product = Example("furadeira_impacto.json");
-        QTest::newRow("no output") << QStringList{"--report", product};
-        QTest::newRow("no product") << QStringList{"-o", "x.pdf", "--report"};
+        QTest::newRow("no output")
+            << QStringList{"--report", product} << "falta o arquivo do relatório";
+        QTest::newRow("no product")
+            << QStringList{"-o", "x.pdf", "--report"} << "--report precisa de um valor";
         QTest::newRow("missing product")
-            << QStringList{"--report", Fixture("no-such-product.json"), "-o", "x.pdf"};
+            << QStringList{"--report", Fixture("no-such-product.json"), "-o", "x.pdf"}
+            << "não existe";
         QTest::newRow("bad product")
-            << QStringList{"--report", Fixture("engine-bad.json"), "-o", "x.pdf"};
+            << QStringList{"--report", Fixture("engine-bad.json"), "-o", "x.pdf"}
+            << "não pôde ser lido como arquivo de produto";
         QTest::newRow("engine refusal")
-            << QStringList{"--report", Fixture("engine-small-lot.json"), "-o", "x.pdf"};
+            << QStringList{"--report", Fixture("engine-small-lot.json"), "-o", "x.pdf"}
+            << "o produto não pôde ser calculado";
         QTest::newRow("bad gain") << QStringList{"--report", product,  "-o",
-                                                 "x.pdf",    "--gain", "muito"};
+                                                 "x.pdf",    "--gain", "muito"}
+                                  << "--gain: esperado um número decimal, recebido \"muito\"";
         QTest::newRow("unknown option")
-            << QStringList{"--report", product, "-o", "x.pdf", "--ganho", "1"};
+            << QStringList{"--report", product, "-o", "x.pdf", "--ganho", "1"}
+            << "argumento inesperado \"--ganho\"";
         QTest::newRow("folder not there")
-            << QStringList{"--report", product, "-o", "/no-such-folder/x.pdf"};
+            << QStringList{"--report", product, "-o", "/no-such-folder/x.pdf"}
+            << "não foi possível gravar \"/no-such-folder/x.pdf\"";
     }
     void headlessErrors()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, said);
         QDir::setCurrent(m_dir->path());
         const HeadlessRun run = RunReport(args);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.startsWith("veltrio: "));
+        QVERIFY2(QString::fromUtf8(run.err).contains(said), run.err.constData());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
+    }
+
+    // The comparison section carries what the window shows: the inputs, the decision (the
+    // reserve's length first; the best row only with a benefit), the tables without the analysis
+    // period, money with thousands separators.
+    void comparisonSectionCarriesTheDecision_data()
+    {
+        QTest::addColumn<double>("uplift");
+        QTest::addColumn<double>("reserve");
+        QTest::newRow("no benefit, no reserve") << 0.0 << -1.0;
+        QTest::newRow("uplift and reserve") << 1.0 << 5.0;
+    }
+    void comparisonSectionCarriesTheDecision()
+    {
+        QFETCH(double, uplift);
+        QFETCH(double, reserve);
+        ReportContext context = Analysed(Example("lavadora_roupas.json"), 45, 120);
+        WarrantyComparisonOptions &o = context.comparisonOptions;
+        o.gainPerUnit = context.product.GainPerUnit;
+        o.lossPerClaim = context.product.LossPerClaim;
+        o.salesUpliftPercent = uplift;
+        if (reserve >= 0)
+            o.reservePercent = reserve;
+        o.marginPercent = 25;
+        o.policy = WarrantyPolicy::ProRata;
+        context.comparisonLengths = WarrantyLengthRange(90, 1080, 90);
+        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
+        QCOMPARE(context.comparison.size(), context.comparisonLengths.size());
+        const auto best = BestWarrantyRow(context.comparison, o);
+        QCOMPARE(best.has_value(), uplift > 0);
+        QString error;
+        const QString pdf = m_dir->filePath(QStringLiteral("prazos.pdf"));
+        QVERIFY2(WriteReport(pdf, context, StandardReportSections(), error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        const QString flowing = QString(text).simplified();
+
+        for (const QString &phrase : {QStringLiteral("Política Pro-rata"),
+                                      QStringLiteral("Margem da garantia estendida (%) 25"),
+                                      QStringLiteral("Estender a garantia além da do produto")})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
+        QCOMPARE(text.contains(QStringLiteral("Destaque")), best || o.reservePercent);
+        const qsizetype section = text.indexOf(QStringLiteral("Comparação de Prazos de Garantia"));
+        QVERIFY(section > 0);
+        QVERIFY(!text.mid(section).contains(QStringLiteral("Período")));
+        for (const QString &line : WarrantyDecisionLines(context.comparison, o))
+            QVERIFY2(flowing.contains(line), qPrintable(line));
+        QCOMPARE(flowing.contains(QStringLiteral("Melhor resultado líquido")), best.has_value());
+        QCOMPARE(flowing.contains(QStringLiteral("o resultado líquido cai a cada dia de garantia")),
+                 !best.has_value());
+        const QString gain = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                 .toString(context.comparison.back().totalGain, 'f', 2);
+        QVERIFY2(gain.contains(u'.') && text.contains(gain), qPrintable(gain));
+    }
+
+    // The drill's report as a manager reads it: every chart on the page of its heading, the value
+    // axes from zero, the gain axis named for what it shows, every bar whole inside its plot, money
+    // with thousands separators, and no page holding one line alone.
+    void drillReportReadsAsPrinted()
+    {
+        StoredProduct stored;
+        QString error;
+        QVERIFY2(ReadProductFile(Example("furadeira_impacto.json"), stored, error),
+                 qPrintable(error));
+        ReportContext context;
+        context.product = stored.product;
+        context.unit = stored.unit;
+        context.created = QDateTime::currentDateTime();
+        context.product.GainPerUnit = Money::fromUnits(45 * Money::Scale);
+        context.product.LossPerClaim = Money::fromUnits(120 * Money::Scale);
+        context.comparisonLengths = {180, 360, 720};
+        context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;
+        context.comparisonOptions.lossPerClaim = context.product.LossPerClaim;
+        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
+
+        struct Drawn
+        {
+            QString heading;
+            QString titles;
+        };
+        QList<Drawn> charts;
+        const QString pdf = m_dir->filePath(QStringLiteral("furadeira.pdf"));
+        QVERIFY(WriteReport(
+            pdf, context, StandardReportSections(), error, {},
+            [&charts](ChartControl &chart, int page, const QString &heading, int headingPage) {
+                using Axis = ChartControl::Axis;
+                const QString name = heading + QStringLiteral(" (page %1)").arg(page);
+                charts.append(
+                    {heading, chart.axisTitle(Axis::Y) + u'|' + chart.axisTitle(Axis::Y2)});
+                QVERIFY2(page == headingPage, qPrintable(name));
+                for (Axis axis : {Axis::Y, Axis::Y2})
+                    if (chart.isAxisVisible(axis) && chart.seriesCount(axis == Axis::Y ? 1 : 2))
+                        QVERIFY2(chart.axisMin(axis) == 0, qPrintable(name));
+                // Each bar whole between the ends of the axis it stands on.
+                const QCPRange shown = chart.plot()->xAxis->range();
+                for (int i = 0; i < chart.plot()->plottableCount(); ++i) {
+                    auto *bars = qobject_cast<QCPBars *>(chart.plot()->plottable(i));
+                    bool found = false;
+                    const QCPRange drawn = bars ? bars->getKeyRange(found) : QCPRange();
+                    if (found)
+                        QVERIFY2(drawn.lower >= shown.lower - 1e-9 &&
+                                     drawn.upper <= shown.upper + 1e-9,
+                                 qPrintable(name));
+                }
+            }));
+        QVERIFY(charts.size() >= 8);
+        const auto gain = std::find_if(charts.begin(), charts.end(), [](const Drawn &drawn) {
+            return drawn.heading == QStringLiteral("Ganho vs. Perda");
+        });
+        QVERIFY(gain != charts.end());
+        QCOMPARE(gain->titles, QStringLiteral("Ganho ($ × 10 000)|Perda ($ × 10 000)"));
+
+        const QString text = PdfText(pdf);
+        for (const char *phrase : {"Ganho total 1.054.710,00", "Tamanho do lote 1.000 unidades",
+                                   "Reclamações na garantia: observadas 3.609"})
+            QVERIFY2(text.contains(QString::fromUtf8(phrase)), phrase);
+        const int pages = PdfPages(pdf);
+        for (int page = 1; page <= pages; ++page) {
+            const QString pageText = QString::fromUtf8(
+                Tool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page),
+                                   "-layout", "-enc", "UTF-8", pdf, "-"}));
+            int lines = 0;
+            for (const QString &line : pageText.split(u'\n'))
+                lines += !line.trimmed().isEmpty() && !line.contains(QStringLiteral("Página"));
+            QVERIFY2(lines >= 2, qPrintable(QStringLiteral("page %1").arg(page)));
+        }
     }
 
     // A section added by a later analysis shows after the others without touching them.

@@ -5,6 +5,8 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/StartUp.h"
+#include "engine/FieldReturns.h"
+#include "engine/LotSimulation.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "model/ReturnRows.h"
@@ -17,15 +19,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,11 +140,16 @@ private slots:
     void importCsv();
     void badFileLeavesTheGridAsItWas_data();
     void badFileLeavesTheGridAsItWas();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void dataUntilGoesNoFurtherThanTheWarranty();
+    void headingsStayInLineWithTheCells();
     void dataUntilAsksBeforeDropping_data();
     void dataUntilAsksBeforeDropping();
     void salesMonthsThatGoAskFirst_data();
     void salesMonthsThatGoAskFirst();
     void savedAndOpenedAgain();
+    void dataUntilIsKeptWithTheProduct();
     void rowsWithoutACellAskBeforeTheyGo_data();
     void rowsWithoutACellAskBeforeTheyGo();
     void newProductTakesRowsFromTheTypedSales();
@@ -236,11 +248,16 @@ void TestReturnsTab::typingTotalsAndTheUnsavedFlag()
     QCOMPARE(m_messages->beeps(), 2);
     QCOMPARE(Cell(grid, 4, 5), below);
 
-    // From the last open cell of a column Enter goes to the top of the next.
+    // From the last open cell of a column Enter stays put: a digit typed next goes there, and
+    // the count at the top of the next month is left alone.
+    const QString nextTop = Cell(grid, 1, 6);
     grid->setCurrentCell(5, 5);
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(grid->currentRow(), 1);
-    QCOMPARE(grid->currentColumn(), 6);
+    QCOMPARE(grid->currentRow(), 5);
+    QCOMPARE(grid->currentColumn(), 5);
+    QTest::keyClicks(grid, QStringLiteral("9"));
+    QCOMPARE(Cell(grid, 1, 6), nextTop);
+    QVERIFY(Cell(grid, 5, 5).endsWith(u'9'));
 
     // A shaded cell, a total and a heading take no key.
     for (const auto &[row, column] : {std::pair(6, 5), std::pair(25, 5), std::pair(3, 25)}) {
@@ -338,6 +355,10 @@ void TestReturnsTab::importCsv_data()
                       "02/2000,,2,5,,7\r\n"
                       "Total,4,2,12,,18\r\n")
         << "04/2000";
+    QTest::newRow("wide, tabs") << QByteArray("venda\t01/2000\t02/2000\t03/2000\n"
+                                              "01/2000\t4\t0\t7\n"
+                                              "02/2000\t\t2\t5\n")
+                                << "03/2000";
     QTest::newRow("long") << QByteArray("venda;retorno;quantidade\n"
                                         "01/2000;01/2000;4\n01/2000;02/2000;0\n"
                                         "02/2000;02/2000;2\n01/2000;03/2000;7\n"
@@ -388,6 +409,11 @@ void TestReturnsTab::badFileLeavesTheGridAsItWas_data()
     QTest::newRow("a sale month not in the sales")
         << QByteArray("venda;retorno;quantidade\n01/2000;01/2000;4\n01/2002;02/2002;1\n")
         << QStringLiteral("Linha 3, coluna 1: o mês de venda 01/2002 não está na aba Vendas.");
+    // The drill's last sale is in 12/2001 and its warranty 12 months: nothing after 12/2002.
+    QTest::newRow("a claim month far off")
+        << QByteArray("venda;01/2000;12/9999\n01/2000;4;0\n02/2000;;2\n")
+        << QStringLiteral("Linha 1, coluna 3: o mês de retorno \"12/9999\" passa de 12/2002, o "
+                          "último mês de venda mais a garantia.");
     QTest::newRow("no header") << QByteArray("mês;quantidade\n01/2000;4\n")
                                << QStringLiteral("A linha 1 não é um cabeçalho reconhecido: "
                                                  "esperava-se \"venda;retorno;quantidade\" ou o "
@@ -411,6 +437,83 @@ void TestReturnsTab::badFileLeavesTheGridAsItWas()
     QCOMPARE(DataCells(Grid()), before);
     QCOMPARE(DataUntil()->text(), QStringLiteral("12/2001"));
     QVERIFY(!UnsavedChanges);
+}
+
+// A FIFO would block the window until something wrote to it, and a folder is no table: neither
+// is read at all.
+void TestReturnsTab::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a FIFO") << true;
+    QTest::newRow("a folder") << false;
+}
+
+void TestReturnsTab::onlyRegularFilesAreRead()
+{
+    QFETCH(bool, fifo);
+    openDrill();
+    const QStringList before = DataCells(Grid());
+    const QString path = m_dir->filePath(QStringLiteral("retornos.csv"));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("retornos.csv")));
+    import(path);
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages()[0].text,
+             QStringLiteral("Não foi possível importar o arquivo \"retornos.csv\". Ele não é um "
+                            "arquivo comum. Nada foi importado."));
+    QCOMPARE(DataCells(Grid()), before);
+}
+
+// "Dados até" reaches no further than the last sale month plus the warranty: a year 9999
+// typed there stops at 12/2002 instead of laying out a column a month up to it.
+void TestReturnsTab::dataUntilGoesNoFurtherThanTheWarranty()
+{
+    openDrill();
+    QCOMPARE(DataUntil()->maximumDate(), QDate(2002, 12, 1));
+    DataUntil()->setFocus();
+    DataUntil()->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(DataUntil(), QStringLiteral("9999"));
+    QTest::keyClick(DataUntil(), Qt::Key_Return);
+    QCOMPARE(DataUntil()->text(), QStringLiteral("12/2002"));
+    QCOMPARE(Grid()->columnCount(), 36 + 2);
+    QCOMPARE(Cell(Grid(), 0, 36), QStringLiteral("12/2002"));
+}
+
+// Scrolled right and then down, the months heading the columns and the rows are in view and in
+// line with the cells they head.
+void TestReturnsTab::headingsStayInLineWithTheCells()
+{
+    openDrill();
+    QTableWidget *grid = Grid();
+    QTest::qWait(0);
+    QScrollBar *across = grid->horizontalScrollBar();
+    QScrollBar *down = grid->verticalScrollBar();
+    QVERIFY(across->maximum() > 0 && down->maximum() > 0);
+    across->setValue(across->maximum() * 2 / 3);
+    down->setValue(down->maximum() / 2);
+    QTest::qWait(0);
+
+    const QHeaderView *columns = grid->horizontalHeader();
+    const QHeaderView *rows = grid->verticalHeader();
+    QVERIFY(columns->isVisible() && rows->isVisible());
+    const int firstColumn = grid->columnAt(0);
+    const int firstRow = grid->rowAt(0);
+    QVERIFY(firstColumn > 1 && firstRow > 1);
+    for (int c = firstColumn; c <= grid->columnAt(grid->viewport()->width() - 1); ++c) {
+        QCOMPARE(columns->sectionViewportPosition(c), grid->columnViewportPosition(c));
+        QCOMPARE(columns->sectionSize(c), grid->columnWidth(c));
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), Cell(grid, 0, c));
+    }
+    for (int r = firstRow; r <= grid->rowAt(grid->viewport()->height() - 1); ++r) {
+        QCOMPARE(rows->sectionViewportPosition(r), grid->rowViewportPosition(r));
+        QCOMPARE(grid->model()->headerData(r, Qt::Vertical).toString(),
+                 r == grid->rowCount() - 1 ? QStringLiteral("Total") : Cell(grid, r, 0));
+    }
+    // The headers sit at the edges of the cells they head, whatever the scroll.
+    QCOMPARE(columns->geometry().bottom() + 1, grid->viewport()->geometry().top());
+    QCOMPARE(rows->geometry().right() + 1, grid->viewport()->geometry().left());
 }
 
 void TestReturnsTab::dataUntilAsksBeforeDropping_data()
@@ -457,7 +560,7 @@ void TestReturnsTab::salesMonthsThatGoAskFirst_data()
 }
 
 // Twelve sales months instead of 24: the returns of 2001's sales go only after "Sim"; "Não"
-// brings the sales tab back with its months.
+// brings the sales tab back with its months. (The example's lot of 12/2001 has no claim yet.)
 void TestReturnsTab::salesMonthsThatGoAskFirst()
 {
     QFETCH(Answer, answer);
@@ -477,7 +580,7 @@ void TestReturnsTab::salesMonthsThatGoAskFirst()
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
     QCOMPARE(m_messages->messages()[0].text,
              QStringLiteral("Os meses de venda 01/2001, 02/2001, 03/2001, 04/2001, 05/2001, "
-                            "06/2001, 07/2001, 08/2001, 09/2001, 10/2001, 11/2001, 12/2001 não "
+                            "06/2001, 07/2001, 08/2001, 09/2001, 10/2001, 11/2001 não "
                             "estão mais na aba Vendas: os retornos digitados para eles serão "
                             "descartados. Deseja continuar?"));
     if (answer == Answer::No) {
@@ -541,6 +644,49 @@ void TestReturnsTab::savedAndOpenedAgain()
     QCOMPARE(Cell(grid, 3, 3), QStringLiteral("12"));
     QCOMPARE(Cell(grid, 25, 4), QStringLiteral("21"));
     QVERIFY(!UnsavedChanges);
+}
+
+// "Dados até" later than the last claim says months were watched with no claim: it is stored
+// with the product, shown again when the product is opened, and the analysis runs to it.
+void TestReturnsTab::dataUntilIsKeptWithTheProduct()
+{
+    openDrill();
+    QVERIFY(!CurrentProduct.ReturnsUntil);
+    DataUntil()->setDate(QDate(2002, 3, 1));
+    QCOMPARE(Grid()->columnCount(), 27 + 2);
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    MenuAction(QStringLiteral("MenuFile(3)"))->trigger();
+    QVERIFY(!UnsavedChanges);
+    QCOMPARE(CurrentProduct.ReturnsUntil, std::optional<int>(2002 * 12 + 2));
+    {
+        SqliteInspector stored(DatabasePath);
+        QCOMPARE(stored
+                     .value(QStringLiteral("SELECT Mes_Dados_Ate || '/' || Ano_Dados_Ate FROM "
+                                           "Tabela_Produtos WHERE Produto = ?"),
+                            {Drill})
+                     .toString(),
+                 QStringLiteral("03/2002"));
+    }
+
+    MenuAction(QStringLiteral("MenuFile(1)"))->trigger();
+    QTRY_VERIFY(!Input());
+    openDrill();
+    QCOMPARE(DataUntil()->text(), QStringLiteral("03/2002"));
+    QCOMPARE(Grid()->columnCount(), 27 + 2);
+    QVERIFY(!UnsavedChanges);
+    ReturnsAnalysis analysis;
+    std::vector<double> sample;
+    ProductData product = CurrentProduct;
+    QCOMPARE(int(SimulateLot(product, sample)), 0);
+    QCOMPARE(int(AnalyseReturns(product, sample, {}, analysis)), 0);
+    QCOMPARE(analysis.DataUntil, 2002 * 12 + 2);
+
+    // Back to the last month holding a claim: nothing is kept beyond the claims themselves.
+    DataUntil()->setDate(QDate(2001, 12, 1));
+    QVERIFY(Page()->accept());
+    QVERIFY(!CurrentProduct.ReturnsUntil);
+    QVERIFY(UnsavedChanges);
 }
 
 void TestReturnsTab::rowsWithoutACellAskBeforeTheyGo_data()

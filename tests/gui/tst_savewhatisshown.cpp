@@ -169,6 +169,10 @@ private slots:
     void saveTakesWhatTheTabsShow();
     void refusedValueStopsTheSave();
     void moreGroupsKeepTheGroupsThatStay();
+    void groupWithoutUseModelIsNamed_data();
+    void groupWithoutUseModelIsNamed();
+    void totalFollowsTheTypedShares();
+    void cutFromBoxesAndGrids();
     void fewerGroupsAskFirst_data();
     void fewerGroupsAskFirst();
     void fewerMonthsAskFirst_data();
@@ -332,6 +336,7 @@ void TestSaveWhatIsShown::moreGroupsKeepTheGroupsThatStay()
     Enter("TxtVar(1)");
     Press(QStringLiteral("cmdAceitar"));
     m_messages->queueAnswer(Answer::Yes); // overwrite?
+    m_messages->queueAnswer(Answer::Yes); // "Grupo 3" without a use model
     Menu("MenuFile(3)");
     const StoredRows db;
     QCOMPARE(db.product(Drill, "N_Grupos").toInt(), 3);
@@ -355,6 +360,139 @@ void TestSaveWhatIsShown::moreGroupsKeepTheGroupsThatStay()
     QCOMPARE(Box("TxtPar2(2)")->text(), QStringLiteral("3"));
     Control<QComboBox>(QStringLiteral("ComboGrupo"))->setCurrentIndex(2);
     QCOMPARE(Box("TxtPar2(1)")->text(), QString());
+}
+
+void TestSaveWhatIsShown::groupWithoutUseModelIsNamed_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("saved as it is") << Answer::Yes;
+    QTest::newRow("back to the models") << Answer::No;
+}
+
+// A third group, accepted without a use model: the save names it and stores it only when told to,
+// its missing parameters then 0.
+void TestSaveWhatIsShown::groupWithoutUseModelIsNamed()
+{
+    QFETCH(Answer, answer);
+    OpenProduct(Drill);
+    Type("TxtVar(1)", QStringLiteral("3"));
+    Enter("TxtVar(1)");
+    auto *grid = Grid("GridUsers");
+    TypeInCell(grid, 3, 1, QStringLiteral("Aluguel"));
+    TypeInCell(grid, 3, 2, QStringLiteral("10"));
+    TypeInCell(grid, 1, 2, QStringLiteral("60"));
+    Press(QStringLiteral("cmdAceitar"));
+    m_messages->clear();
+    m_messages->queueAnswer(Answer::Yes); // overwrite?
+    m_messages->queueAnswer(answer);
+    Menu("MenuFile(3)");
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
+    const RecordedMessage &asked = m_messages->messages()[1];
+    QVERIFY2(asked.text.startsWith(QStringLiteral("O grupo \"Aluguel\" não tem modelo de uso")),
+             qPrintable(asked.text));
+    QCOMPARE(asked.buttons, Buttons::YesNo);
+
+    const StoredRows db;
+    if (answer == Answer::Yes) {
+        QCOMPARE(db.product(Drill, "N_Grupos").toInt(), 3);
+        QCOMPARE(db.group(Drill, 3, "Nome_Grupo").toString(), QStringLiteral("Aluguel"));
+        for (const char *parameter : {"Location", "Gamma", "Theta"})
+            QCOMPARE(db.group(Drill, 3, QLatin1String(parameter)).toDouble(), 0.0);
+        QVERIFY(!UnsavedChanges);
+        return;
+    }
+    // Nothing written; the window keeps what was typed.
+    QCOMPARE(db.product(Drill, "N_Grupos").toInt(), 2);
+    QCOMPARE(db.group(Drill, 1, "Percentual").toDouble(), 70.0);
+    QVERIFY(UnsavedChanges);
+    QCOMPARE(Cell(grid, 3, 1), QStringLiteral("Aluguel"));
+}
+
+// The TOTAL row sums the shares while they are typed, and what it summed is what is saved.
+void TestSaveWhatIsShown::totalFollowsTheTypedShares()
+{
+    OpenProduct(Drill);
+    auto *grid = Grid("GridUsers");
+    QCOMPARE(Cell(grid, 3, 1), QStringLiteral("TOTAL"));
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("100,00"));
+    TypeInCell(grid, 1, 2, QStringLiteral("6"));
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("36,00"));
+    QTest::keyClicks(grid, QStringLiteral("2,5"));
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("92,50"));
+    grid->setCurrentCell(2, 2);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("62,50"));
+    QTest::keyClicks(grid, QStringLiteral("37,5"));
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("100,00"));
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("99,50"));
+    QTest::keyClicks(grid, QStringLiteral("5"));
+
+    Press(QStringLiteral("cmdAceitar"));
+    QVERIFY(m_messages->messages().empty()); // they come to 100
+    m_messages->queueAnswer(Answer::Yes);    // overwrite?
+    Menu("MenuFile(3)");
+    const StoredRows db;
+    QCOMPARE(db.group(Drill, 1, "Percentual").toDouble(), 62.5);
+    QCOMPARE(db.group(Drill, 2, "Percentual").toDouble(), 37.5);
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("100,00"));
+}
+
+// "Editar > Recortar" and Ctrl+X take the selected text of a box or the selected cells of a grid
+// to the clipboard and leave them empty; where nothing can be cut the entry is disabled.
+void TestSaveWhatIsShown::cutFromBoxesAndGrids()
+{
+    QAction *cut = MenuAction(QStringLiteral("MenuEdit(0)"));
+    const auto enabled = [cut] {
+        emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuEditar"))->aboutToShow();
+        return cut->isEnabled();
+    };
+    QCOMPARE(cut->text(), QStringLiteral("&Recortar"));
+    QVERIFY(!enabled()); // no window
+    OpenProduct(Drill);
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+
+    QLineEdit *name = Box("TxtName");
+    name->setFocus();
+    name->deselect();
+    QVERIFY(!enabled()); // nothing selected
+    name->setSelection(0, 10);
+    QVERIFY(enabled());
+    cut->trigger();
+    QCOMPARE(ClipboardText(), QStringLiteral("Furadeira "));
+    QCOMPARE(name->text(), QStringLiteral("de Impacto 650 W"));
+    QVERIFY(UnsavedChanges);
+
+    auto *grid = Grid("GridUsers");
+    grid->setFocus();
+    grid->setCurrentCell(3, 2);
+    QVERIFY(!enabled()); // the total
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("100,00"));
+    QCOMPARE(ClipboardText(), QStringLiteral("Furadeira "));
+
+    grid->setCurrentCell(1, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(1, 1, 2, 2), true);
+    QVERIFY(enabled());
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 1; column <= 2; ++column)
+            QVERIFY(Cell(grid, row, column).isEmpty());
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("0,00"));
+    QVERIFY(ClipboardText().contains(QStringLiteral("Doméstico\t70")));
+
+    // Pasted back where they were, and saved under the name the box now shows.
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Cell(grid, 2, 1), QStringLiteral("Profissional"));
+    QCOMPARE(Cell(grid, 3, 2), QStringLiteral("100,00"));
+    Menu("MenuFile(3)");
+    const StoredRows db;
+    QVERIFY(db.has(QStringLiteral("de Impacto 650 W")));
+    QCOMPARE(db.group(QStringLiteral("de Impacto 650 W"), 2, "Nome_Grupo").toString(),
+             QStringLiteral("Profissional"));
+    QCOMPARE(db.group(QStringLiteral("de Impacto 650 W"), 1, "Percentual").toDouble(), 70.0);
 }
 
 void TestSaveWhatIsShown::fewerGroupsAskFirst_data()
@@ -687,7 +825,7 @@ void TestSaveWhatIsShown::pasteEntryOnlyWherePossible()
     QAction *paste = MenuAction(QStringLiteral("MenuEdit(2)"));
     // As the "&Editar" menu opens.
     const auto enabled = [paste] {
-        static_cast<MDIGarantia *>(MainWindow())->updatePasteEntry();
+        static_cast<MDIGarantia *>(MainWindow())->updateEditEntries();
         return paste->isEnabled();
     };
     SetClipboardText(QStringLiteral("01\t2001\t10"));
@@ -730,6 +868,7 @@ void TestSaveWhatIsShown::multiLineNameKeepsTheFirstLine()
     auto *main = static_cast<MDIGarantia *>(MainWindow());
     QCOMPARE(main->panelText(6), QStringLiteral("Secador 1200 W"));
     m_messages->queueAnswer(Answer::Yes); // save? (a new product's Salvar waits for Aceitar)
+    m_messages->queueAnswer(Answer::Yes); // without a use model
     Menu("MenuFile(1)");
     const StoredRows db;
     QVERIFY(db.has(QStringLiteral("Secador 1200 W")));

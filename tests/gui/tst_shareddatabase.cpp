@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "app/MDIGarantia.h"
 #include "app/StartUp.h"
+#include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "shell/DatabaseChoice.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -331,6 +333,7 @@ private slots:
         QVERIFY(asked);
         QCOMPARE(asked->buttons, Buttons::YesNoCancel);
         QCOMPARE(asked->captions.size(), qsizetype(3));
+        QCOMPARE(asked->defaultAnswer, std::optional<Answer>(Answer::Cancel));
         const bool reopenAsked =
             Find(*m_messages, QStringLiteral("O que você digitou neste produto será perdido."));
         QCOMPARE(reopenAsked, answer == Answer::No);
@@ -365,6 +368,45 @@ private slots:
         QCOMPARE(CurrentProductVersion, qint64(1));
         QCOMPARE(UnsavedChanges, true);
         QVERIFY(FindChildWindow(QLatin1String(FrmInput::Name)));
+        QCOMPARE(Box(QStringLiteral("TxtVar(0)"))->text(), QStringLiteral("321"));
+    }
+
+    // The question on screen, as a message box: Enter presses "Voltar à edição", which writes
+    // nothing and leaves what was typed in the window.
+    void enterGoesBackToEditing()
+    {
+        const DatabaseChoice choice = start(false);
+        OpenProduct(Relay);
+        Type(QStringLiteral("TxtVar(0)"), QStringLiteral("321"));
+        const OtherUser other(choice);
+        QVERIFY(other.save(Relay, 999));
+
+        m_messages.reset(); // the boxes themselves
+        QString asked;
+        QString enterButton;
+        ModalHook overwrite([&](QWidget *box) {
+            // "Já existe registro...": Sim; then the other user's save is found.
+            WhenModal([&](QWidget *question) {
+                auto *messageBox = qobject_cast<QMessageBox *>(question);
+                QVERIFY(messageBox);
+                asked = messageBox->text();
+                if (QPushButton *button = messageBox->defaultButton())
+                    enterButton = button->text();
+                QTest::keyClick(messageBox, Qt::Key_Return);
+            });
+            auto *messageBox = qobject_cast<QMessageBox *>(box);
+            QVERIFY(messageBox);
+            QTest::mouseClick(messageBox->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        Menu("MenuFile(3)");
+        QVERIFY(overwrite.ran());
+        QTRY_VERIFY(!asked.isEmpty());
+        m_messages = std::make_unique<MessageRecorder>();
+        QVERIFY2(asked.startsWith(OthersSave), qPrintable(asked));
+        QCOMPARE(enterButton, QStringLiteral("&Voltar à edição"));
+        QCOMPARE(other.warranty(Relay), 999);
+        QCOMPARE(other.version(Relay), qint64(2));
+        QCOMPARE(UnsavedChanges, true);
         QCOMPARE(Box(QStringLiteral("TxtVar(0)"))->text(), QStringLiteral("321"));
     }
 
@@ -502,6 +544,11 @@ private slots:
         const RecordedMessage &message = m_messages->messages()[0];
         QVERIFY2(message.text.contains(said), qPrintable(message.text));
         QCOMPARE(message.icon, icon);
+        // A server is named as the status bar names it, never by its connection string.
+        if (target == QLatin1String("closed port"))
+            QVERIFY2(message.text.contains(QStringLiteral("\"127.0.0.1:1/veltrio\"")),
+                     qPrintable(message.text));
+        QVERIFY2(!message.text.contains(QStringLiteral("postgresql:")), qPrintable(message.text));
         QVERIFY(dialog.isVisible());
         QVERIFY(!IsProductDatabaseOpen());
     }
@@ -602,6 +649,13 @@ private slots:
         const RecordedMessage &asked = m_messages->messages()[0];
         QVERIFY2(asked.text.contains(QStringLiteral("não pôde ser alcançado")) &&
                      asked.text.contains(QStringLiteral("Deseja escolher outro banco de dados?")),
+                 qPrintable(asked.text));
+        // The server as the status bar names it: no connection string, no %-encoded folder.
+        const QString named = QStringLiteral("\"ana@%1:5432/veltrio\"").arg(gone.host);
+        QVERIFY2(asked.text.contains(named), qPrintable(asked.text));
+        QCOMPARE(LocationShortText(gone.location()), named.mid(1, named.size() - 2));
+        QVERIFY2(!asked.text.contains(QStringLiteral("postgresql:")) &&
+                     !asked.text.contains(QStringLiteral("%2F")),
                  qPrintable(asked.text));
         QCOMPARE(hook && hook->ran(), choose);
         const QString file = choose ? other.file : path(QStringLiteral("Produtos.MDB"));

@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
+#include "model/NumericText.h"
 #include "shell/BackgroundRun.h"
 #include "shell/ChildWindow.h"
 #include "shell/FrmMensagem.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -82,6 +84,8 @@ private slots:
     void aboutBox();
     void printerSetup();
     void windowMenuArranges();
+    void sideBySideKeepsEveryWindowReadable_data();
+    void sideBySideKeepsEveryWindowReadable();
     void analysisMenus();
     void multiLotMenuSteps();
     void failedRunLeavesEarlierResultsWhole_data();
@@ -374,8 +378,13 @@ void TestShell::newProductTypedAcceptedAndSaved()
     VERIFY_APPROX(CurrentProduct.Groups[2].Percent, 30.0, 1e-12);
     QCOMPARE(CurrentProduct.Groups[1].AccelFactor, 1.0f);
 
+    // Neither group has a use model yet: the save names them first.
+    m_messages->queueAnswer(Answer::Yes);
     menu("MenuFile(3)")->trigger();
-    QVERIFY(m_messages->messages().empty());
+    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QVERIFY2(m_messages->messages()[0].text.startsWith(
+                 QStringLiteral("Os grupos \"Casa\" e \"Salão\" não têm modelo de uso (X2)")),
+             qPrintable(m_messages->messages()[0].text));
     QVERIFY(storedNames().contains(QStringLiteral("Secador 1200")));
     const ProductLoad load = LoadProduct(QStringLiteral("Secador 1200"));
     QVERIFY(load.result.ok && load.product);
@@ -468,6 +477,7 @@ void TestShell::openAsksToSaveBeforeLoading()
     acceptGroups({"G"}, {""});
     QVERIFY(UnsavedChanges);
     m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // saved without a use model
     bool storedWhenListShown = false;
     WhenModal([&](QWidget *dialog) {
         storedWhenListShown = storedNames().contains(QStringLiteral("Rascunho"));
@@ -477,7 +487,7 @@ void TestShell::openAsksToSaveBeforeLoading()
     });
     menu("MenuFile(2)")->trigger();
     QVERIFY(storedWhenListShown);
-    QCOMPARE(m_messages->messages().size(), std::size_t(1)); // asked once, before the load
+    QCOMPARE(m_messages->messages().size(), std::size_t(2)); // asked before the load
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
     QVERIFY(input());
     QVERIFY(child<QLineEdit>("TxtName")->text() != QStringLiteral("Rascunho"));
@@ -774,7 +784,9 @@ void TestShell::groupAcceptance()
         sum += CurrentProduct.Groups[i].Percent;
     }
     QCOMPARE(cells, shown);
-    QCOMPARE(Cell(grid, typed.size() + 1, 2), QStringLiteral("100,00"));
+    // The total is that of the shares shown.
+    QCOMPARE(Cell(grid, typed.size() + 1, 2),
+             FormatWithSeparator(sum, QStringLiteral("#0.00"), 44));
     QCOMPARE(m_messages->messages().size(), std::size_t(warned ? 1 : 0));
     if (warned) {
         QCOMPARE(m_messages->messages()[0].text,
@@ -1004,6 +1016,55 @@ void TestShell::windowMenuArranges()
     }
 }
 
+void TestShell::sideBySideKeepsEveryWindowReadable_data()
+{
+    QTest::addColumn<QSize>("mainSize");
+    QTest::addColumn<bool>("allWindows"); // else the data entry, single-lot and comparison ones
+    QTest::newRow("three windows side by side") << QSize(1900, 1000) << false;
+    QTest::newRow("five windows in rows") << QSize(1024, 700) << true;
+}
+
+// Each window keeps the size it needs to be read, inside the client area, side by side or in
+// rows; where they cannot all fit, the title of every window stays in sight.
+void TestShell::sideBySideKeepsEveryWindowReadable()
+{
+    QFETCH(QSize, mainSize);
+    QFETCH(bool, allWindows);
+    startProgram();
+    MainWindow()->resize(mainSize);
+    OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+    menu("MenuUnico(0)")->trigger();
+    QTRY_VERIFY(!FrmMensagem::Instance());
+    if (allWindows)
+        menu("MenuVarios(3)")->trigger();
+    menu("MenuPrazos")->trigger();
+    if (allWindows) {
+        emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise"))->aboutToShow();
+        menu("MenuRetornos")->trigger();
+    }
+    QCOMPARE(MdiArea()->subWindowList().size(), qsizetype(allWindows ? 5 : 3));
+
+    menu("MenuWindow(1)")->trigger();
+    const QRect area = MdiArea()->viewport()->rect();
+    const QList<QMdiSubWindow *> stacked = MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        const QMdiSubWindow *sub = stacked[i];
+        const QString name = sub->widget()->objectName();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(name));
+        QVERIFY2(sub->width() >= std::max(sub->minimumWidth(), sub->minimumSizeHint().width()) &&
+                     sub->height() >=
+                         std::max(sub->minimumHeight(), sub->minimumSizeHint().height()),
+                 qPrintable(name));
+        const QPoint title = sub->geometry().topLeft() + QPoint(40, 8);
+        for (qsizetype above = i + 1; above < stacked.size(); ++above) {
+            const QRect other = stacked[above]->geometry();
+            QVERIFY2(!other.contains(title), qPrintable(name));
+            if (!allWindows)
+                QVERIFY2(!other.intersects(sub->geometry()), qPrintable(name));
+        }
+    }
+}
+
 void TestShell::analysisMenus()
 {
     startProgram();
@@ -1193,8 +1254,9 @@ void TestShell::closingTheMainWindowAsksToSave()
     newProduct();
     QTest::keyClicks(child<QLineEdit>("TxtName"), QStringLiteral("Pela moldura"));
     m_messages->queueAnswer(Answer::Yes);
+    m_messages->queueAnswer(Answer::Yes); // saved without a use model
     MainWindow()->close();
-    QCOMPARE(m_messages->messages().size(), std::size_t(1));
+    QCOMPARE(m_messages->messages().size(), std::size_t(2));
     QCOMPARE(m_messages->messages()[0].title, QStringLiteral("Ombrisk"));
     QVERIFY(storedNames().contains(QStringLiteral("Pela moldura")));
 }

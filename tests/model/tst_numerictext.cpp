@@ -210,6 +210,35 @@ private slots:
         QCOMPARE(FormatPattern(1234.5, QStringLiteral("###0.###")), QStringLiteral("1234.5"));
     }
 
+    // Money and counts of the report: fixed decimals, groups of three, half away from zero on the
+    // decimal form as FormatPattern rounds.
+    void groupedNumberText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("money") << 1054710.0 << 2 << "1.054.710,00";
+        QTest::newRow("below a thousand") << 999.0 << 0 << "999";
+        QTest::newRow("a thousand") << 1000.0 << 0 << "1.000";
+        QTest::newRow("negative") << -1234567.25 << 1 << "-1.234.567,3";
+        QTest::newRow("negative hundreds") << -123.0 << 0 << "-123";
+        QTest::newRow("tie on the decimal form") << 15.025 << 2 << "15,03";
+    }
+    void groupedNumberText()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(GroupedNumberText(value, decimals), text);
+    }
+
+    void scaledUnitText()
+    {
+        QCOMPARE(ScaledUnitText(QStringLiteral("$"), 1), QStringLiteral("$"));
+        QCOMPARE(ScaledUnitText(QStringLiteral("$"), 10000), QStringLiteral("$ × 10 000"));
+        QCOMPARE(ScaledUnitText(QStringLiteral("$"), 1e6), QStringLiteral("$ × 1 000 000"));
+    }
+
     void formatByMagnitude_data()
     {
         QTest::addColumn<double>("value");
@@ -259,6 +288,26 @@ private slots:
         QCOMPARE(RoundToSignificant(value, digits), rounded);
         SetRegionalLocale(QLocale(QStringLiteral("en_US")));
         QCOMPARE(RoundToSignificant(value, digits), rounded);
+    }
+
+    // A single field read back as the decimal it holds, not as its binary neighbour.
+    void singleAsDecimal_data()
+    {
+        QTest::addColumn<float>("single");
+        QTest::addColumn<double>("decimal");
+        QTest::newRow("0.9") << 0.9f << 0.9;
+        QTest::newRow("0.845") << 0.845f << 0.845;
+        QTest::newRow("whole") << 1.0f << 1.0;
+        QTest::newRow("seven digits") << 1.234567f << 1.234567;
+        QTest::newRow("tiny") << 1e-30f << 1e-30;
+        QTest::newRow("negative") << -2.5e7f << -2.5e7;
+        QTest::newRow("infinity") << std::numeric_limits<float>::infinity() << qInf();
+    }
+    void singleAsDecimal()
+    {
+        QFETCH(float, single);
+        QFETCH(double, decimal);
+        QCOMPARE(SingleAsDecimal(single), decimal);
     }
 
     void arrayMax()

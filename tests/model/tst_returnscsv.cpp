@@ -1,4 +1,4 @@
-// Reading a table of field claims from a spreadsheet's CSV file: both layouts, both separators,
+// Reading a table of field claims from a spreadsheet's CSV file: both layouts, every separator,
 // and the first bad cell named by its line and column.
 
 #include "TestSupport.h"
@@ -42,6 +42,8 @@ private slots:
     void errors_data();
     void errors();
     void errorTextNamesTheCell();
+    void claimMonthsBounded_data();
+    void claimMonthsBounded();
 };
 
 void TestReturnsCsv::tables_data()
@@ -83,6 +85,14 @@ void TestReturnsCsv::tables_data()
     QTest::newRow("long, commas, other order, upper case")
         << QByteArray("Quantidade,Venda,Retorno\n4,01/2026,01/2026\n7,01/2026,03/2026\n") << false
         << QStringList{"01/2026>01/2026=4", "01/2026>03/2026=7"} << "03/2026";
+    QTest::newRow("wide, tabs") << QByteArray("venda\t01/2026\t02/2026\t03/2026\n"
+                                              "01/2026\t4\t0\t7\n"
+                                              "02/2026\t\t2\t5\n")
+                                << true << triangle << "03/2026";
+    QTest::newRow("long, tabs, quotes")
+        << QByteArray("venda\tretorno\tquantidade\n\"01/2026\"\t01/2026\t4\n"
+                      "01/2026\t03/2026\t7\n")
+        << false << QStringList{"01/2026>01/2026=4", "01/2026>03/2026=7"} << "03/2026";
     QTest::newRow("long, header only")
         << QByteArray("venda;retorno;quantidade\n") << false << QStringList() << QString();
 }
@@ -184,6 +194,44 @@ void TestReturnsCsv::errorTextNamesTheCell()
     QCOMPARE(QString::fromStdString(ReturnsCsvErrorText(result.error)),
              QStringLiteral("Linha 2, coluna 3: \"2,5\" não é uma quantidade: esperava-se um "
                             "número inteiro de 0 a 2147483647."));
+}
+
+// A claim month past the latest the table may hold is refused where it is read, whatever lies
+// beyond it (a year 9999 would otherwise stretch the table over 96 000 months).
+void TestReturnsCsv::claimMonthsBounded_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("wide: the latest")
+        << QByteArray("venda;01/2026;06/2026\n01/2026;1;2\n") << 0 << 0;
+    QTest::newRow("wide: a month later")
+        << QByteArray("venda;01/2026;07/2026\n01/2026;1;2\n") << 1 << 3;
+    QTest::newRow("wide: the year 9999")
+        << QByteArray("venda;01/2026;12/9999\n01/2026;1;2\n02/2026;3;4\n") << 1 << 3;
+    QTest::newRow("long: a month later")
+        << QByteArray("retorno;venda;quantidade\n06/2026;01/2026;1\n07/2026;01/2026;1\n") << 3 << 1;
+}
+
+void TestReturnsCsv::claimMonthsBounded()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    const ReturnsCsvResult result = ParseReturnsCsv(file.toStdString(), Month("06/2026"));
+    QCOMPARE(!result.table, line > 0);
+    if (line == 0)
+        return;
+    QCOMPARE(result.error.kind, ReturnsCsvError::Kind::ClaimTooLate);
+    QCOMPARE(result.error.line, line);
+    QCOMPARE(result.error.column, column);
+    QVERIFY(
+        QString::fromStdString(ReturnsCsvErrorText(result.error))
+            .startsWith(
+                QStringLiteral("Linha %1, coluna %2: o mês de retorno \"").arg(line).arg(column)));
+    QVERIFY(QString::fromStdString(ReturnsCsvErrorText(result.error))
+                .endsWith(QStringLiteral("passa de 06/2026, o último mês de venda mais a "
+                                         "garantia.")));
 }
 
 VELTRIO_TEST_MAIN(TestReturnsCsv)
