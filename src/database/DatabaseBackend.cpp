@@ -45,12 +45,25 @@ void DatabaseBackend::bindName(QSqlQuery &query, const QString &name) const
     query.addBindValue(name);
 }
 
+DbError DatabaseBackend::failed(const QSqlError &error) const
+{
+    const DbError out = errorOf(error);
+    if (std::exchange(m_writing, false))
+        QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+    return out;
+}
+
 bool DatabaseBackend::exec(const QString &sql, DbError &error) const
 {
     QSqlQuery query(connection());
+    return exec(query, sql, error);
+}
+
+bool DatabaseBackend::exec(QSqlQuery &query, const QString &sql, DbError &error) const
+{
     if (query.exec(sql))
         return true;
-    error = errorOf(query.lastError());
+    error = failed(query.lastError());
     return false;
 }
 
@@ -58,7 +71,7 @@ bool DatabaseBackend::exec(QSqlQuery &query, DbError &error) const
 {
     if (query.exec())
         return true;
-    error = errorOf(query.lastError());
+    error = failed(query.lastError());
     return false;
 }
 
@@ -66,7 +79,7 @@ bool DatabaseBackend::prepare(QSqlQuery &query, const QString &sql, DbError &err
 {
     if (query.prepare(sql))
         return true;
-    error = errorOf(query.lastError());
+    error = failed(query.lastError());
     return false;
 }
 
@@ -81,16 +94,10 @@ bool DatabaseBackend::write(DbError &error, const std::function<bool(DbError &)>
                             const QString &backupPath)
 {
     error = {};
-    bool committed = false;
-    if (beginWrite(error)) {
-        if (beforeChange(backupPath, error) && body(error)) {
-            QSqlQuery commit(connection());
-            committed = commit.exec(QStringLiteral("COMMIT"));
-            if (!committed)
-                error = errorOf(commit.lastError());
-        }
-    }
-    if (!committed)
+    m_writing = true;
+    const bool committed = beginWrite(error) && beforeChange(backupPath, error) && body(error) &&
+                           exec(QStringLiteral("COMMIT"), error);
+    if (std::exchange(m_writing, false) && !committed)
         QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
     afterWrite(committed, error);
     return committed;

@@ -84,9 +84,14 @@ public:
 
     // --- Errors.
     virtual DbError errorOf(const QSqlError &error) const = 0;
-    // Runs a statement; on failure sets error.
+    // The error of a statement that failed. A write in progress ends there, rolled back: nothing
+    // more can be done in it on a server, and the statements prepared for it are freed outside a
+    // transaction the server has given up.
+    DbError failed(const QSqlError &error) const;
+    // Runs a statement (a text, or the query as prepared); on failure sets error.
     bool exec(const QString &sql, DbError &error) const;
     bool exec(QSqlQuery &query, DbError &error) const;
+    bool exec(QSqlQuery &query, const QString &sql, DbError &error) const;
     // Prepares a statement on the connection; on failure sets error. A server prepares it at once:
     // a table locked past the wait, or a lost connection, fails here.
     bool prepare(QSqlQuery &query, const QString &sql, DbError &error) const;
@@ -112,6 +117,7 @@ protected:
 private:
     QString m_location;
     QString m_connectionName;
+    mutable bool m_writing = false; // a write's transaction is open
 };
 
 // The backend for a location: a server's connection string names its kind, anything else is the

@@ -121,10 +121,8 @@ std::optional<int> StoredSchemaVersion(const DatabaseBackend &db, DbError &error
     if (columns->isEmpty())
         return 0;
     QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT MAX(Versao) FROM Versao_Esquema"))) {
-        error = db.errorOf(query.lastError());
+    if (!db.exec(query, QStringLiteral("SELECT MAX(Versao) FROM Versao_Esquema"), error))
         return std::nullopt;
-    }
     return query.next() ? query.value(0).toInt() : 0;
 }
 

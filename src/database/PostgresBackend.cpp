@@ -200,10 +200,13 @@ DbResult PostgresBackend::open(std::chrono::milliseconds busyTimeout)
     // together set it up once.
     const bool ready = write(error, [this](DbError &err) {
         QSqlQuery tables(connection());
-        if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                        "table_schema = current_schema()")) ||
-            !tables.next()) {
-            err = errorOf(tables.lastError());
+        if (!exec(tables,
+                  QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                 "table_schema = current_schema()"),
+                  err))
+            return false;
+        if (!tables.next()) {
+            err = failed(tables.lastError());
             return false;
         }
         return tables.value(0).toLongLong() != 0 || FillNewDatabase(*this, err);

@@ -40,20 +40,51 @@ DbResult NoLocation()
     return DbResult::failure(QStringLiteral("O caminho do banco de dados não foi definido."));
 }
 
-// The stored name that equals the name without regard to case (the product list sorts names so
-// too) nor to blanks around it, if any: a name stored with blanks by another tool is the same
-// product as the save's trimmed one.
-std::optional<QString> MatchingStoredName(const DatabaseBackend &db, const QString &name)
+// The stored names that are the product of that name: the one equal to it first, then those equal
+// to it without regard to case (the product list sorts names so too) nor to blanks around them (a
+// name stored with blanks by another tool is the same product as the save's trimmed one).
+std::optional<QStringList> NamesAlike(const DatabaseBackend &db, const QString &name,
+                                      DbError &error)
 {
     QSqlQuery query(db.connection());
-    if (!query.exec(QStringLiteral("SELECT Produto FROM Tabela_Produtos")))
+    query.setForwardOnly(true);
+    if (!db.exec(query, QStringLiteral("SELECT Produto FROM Tabela_Produtos"), error))
         return std::nullopt;
+    QStringList alike;
     while (query.next()) {
         const QString stored = query.value(0).toString();
-        if (stored.trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return stored;
+        if (stored == name)
+            alike.prepend(stored);
+        else if (stored.trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            alike.append(stored);
     }
-    return std::nullopt;
+    if (query.lastError().isValid()) {
+        error = db.failed(query.lastError());
+        return std::nullopt;
+    }
+    return alike;
+}
+
+// The stored product a save of the name replaces or collides with, if any. Two stored names that
+// differ only in case or blanks (another tool's), neither of them the name itself, leave no way to
+// tell which: the save is refused, naming both.
+bool MatchingStoredName(const DatabaseBackend &db, const QString &name,
+                        std::optional<QString> &match, DbError &error)
+{
+    const std::optional<QStringList> alike = NamesAlike(db, name, error);
+    if (!alike)
+        return false;
+    if (alike->size() > 1 && alike->first() != name) {
+        error = DbError::because(
+            QStringLiteral("os produtos \"%1\" e \"%2\" têm nomes que só diferem em maiúsculas e "
+                           "minúsculas ou em espaços, e não se sabe qual deles substituir; remova "
+                           "um deles")
+                .arg(alike->at(0), alike->at(1)));
+        return false;
+    }
+    if (!alike->isEmpty())
+        match = alike->first();
+    return true;
 }
 
 // The version of a stored product, read inside the caller's write.
@@ -85,10 +116,8 @@ std::optional<qint64> NextVersion(const DatabaseBackend &db, std::optional<qint6
                                   DbError &error)
 {
     QSqlQuery last(db.connection());
-    if (!last.exec(QStringLiteral("SELECT Ultima FROM Contador_Versoes"))) {
-        error = db.errorOf(last.lastError());
+    if (!db.exec(last, QStringLiteral("SELECT Ultima FROM Contador_Versoes"), error))
         return std::nullopt;
-    }
     const bool counted = last.next();
     const std::optional<qint64> handedOut =
         counted ? StoredWholeNumber(last.value(0)) : std::optional<qint64>(0);
@@ -143,7 +172,9 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
     const bool ok = db.write(
         error,
         [&](DbError &err) {
-            const std::optional<QString> existing = MatchingStoredName(db, name);
+            std::optional<QString> existing;
+            if (!MatchingStoredName(db, name, existing, err))
+                return false;
             if (existing) {
                 storedVersion = StoredVersion(db, *existing, err);
                 if (!storedVersion)
@@ -300,7 +331,10 @@ ProductLoad LoadProduct(const QString &name)
 
 bool ProductExists(const QString &name)
 {
-    return IsProductDatabaseOpen() && MatchingStoredName(*g_database, name.trimmed()).has_value();
+    DbError error;
+    const std::optional<QStringList> alike =
+        IsProductDatabaseOpen() ? NamesAlike(*g_database, name.trimmed(), error) : std::nullopt;
+    return alike && !alike->isEmpty();
 }
 
 DbResult InsertProduct(const StoredProduct &product, const QString &backupPath)

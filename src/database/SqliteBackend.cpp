@@ -192,10 +192,8 @@ QString SqliteBackend::nameColumn(const QString &column) const
 std::optional<QStringList> SqliteBackend::tableColumns(const QString &table, DbError &error) const
 {
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) {
-        error = errorOf(query.lastError());
+    if (!exec(query, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table), error))
         return std::nullopt;
-    }
     QStringList present;
     while (query.next())
         present << query.value(1).toString();
@@ -218,10 +216,8 @@ DbError SqliteBackend::errorOf(const QSqlError &error) const
 bool SqliteBackend::passesQuickCheck(DbError &error) const
 {
     QSqlQuery check(connection());
-    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-        error = errorOf(check.lastError());
+    if (!exec(check, QStringLiteral("PRAGMA quick_check"), error))
         return false;
-    }
     // A row that breaks a column's CHECK or NOT NULL (written by another tool) is not damage:
     // that product alone is unreadable, and the others, its removal too, must stay possible.
     while (check.next()) {

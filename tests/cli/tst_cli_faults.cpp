@@ -259,6 +259,43 @@ private slots:
         QCOMPARE(RunCli({"export", "Furadeira X", "--db", m_db}).out, Product);
     }
 
+    // Two stored names that differ only in case (another tool's): each is replaced by its own
+    // import, and a third spelling, which could be either, is refused naming both.
+    void namesDifferingOnlyInCase()
+    {
+        QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
+        QStringList copies;
+        for (const char *table : {"Tabela_Produtos", "Tabela_Grupos", "Tabela_Vendas"})
+            copies << QStringLiteral("CREATE TEMP TABLE c AS SELECT * FROM %1 WHERE Produto = "
+                                     "'Furadeira X'")
+                          .arg(QLatin1String(table))
+                   << QStringLiteral("UPDATE c SET Produto = 'furadeira x'")
+                   << QStringLiteral("INSERT INTO %1 SELECT * FROM c").arg(QLatin1String(table))
+                   << QStringLiteral("DROP TABLE c");
+        RunSqlAsTool(m_db, copies);
+        QVERIFY(Listed(m_db).contains("furadeira x"));
+
+        const QString lower = m_dir.filePath("minusculas.json");
+        WriteFile(lower,
+                  QByteArray(Product).replace("Furadeira X", "furadeira x").replace("360", "720"));
+        QCOMPARE(RunCli({"import", m_file, "--replace", "--db", m_db}).status, 0);
+        CliRun r = RunCli({"import", lower, "--replace", "--db", m_db});
+        QVERIFY2(r.status == 0, r.err.constData());
+        QCOMPARE(RunCli({"export", "Furadeira X", "--db", m_db}).out, Product);
+        QVERIFY(
+            RunCli({"export", "furadeira x", "--db", m_db}).out.contains("\"warranty_days\": 720"));
+
+        const QString upper = m_dir.filePath("maiusculas.json");
+        WriteFile(upper, QByteArray(Product).replace("Furadeira X", "FURADEIRA X"));
+        const QByteArray before = FileBytes(m_db);
+        r = RunCli({"import", upper, "--replace", "--db", m_db});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("\"Furadeira X\"") && r.err.contains("\"furadeira x\""),
+                 r.err.constData());
+        QCOMPARE(FileBytes(m_db), before);
+    }
+
     // Processes that start together on a missing database, or store one new product together,
     // all succeed.
     void simultaneousStartsAndReplacesSucceed()

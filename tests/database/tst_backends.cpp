@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace {
 
@@ -295,6 +297,126 @@ private slots:
         const CliRun run = RunCli({"list", "--db", location});
         QCOMPARE(run.status, 1);
         QVERIFY(!run.err.contains("segredo"));
+    }
+
+    // A product table another program keeps locked past the wait: the list and a load fail,
+    // naming the lock (not a statement the server never prepared, not an empty list), and the
+    // same connection reads again once the lock is gone.
+    void lockedTableFailsReads()
+    {
+        QFETCH_GLOBAL(bool, server);
+        QVERIFY(OpenProductDatabase(m_location, std::chrono::milliseconds(200)));
+        {
+            const OtherConnection other(m_location);
+            QVERIFY(other.exec(server ? QStringList{"BEGIN", "LOCK TABLE Tabela_Produtos IN "
+                                                             "ACCESS EXCLUSIVE MODE"}
+                                      : QStringList{"BEGIN EXCLUSIVE"}));
+            const StoredNames names = ReadProductNames();
+            QVERIFY(!names.result);
+            QVERIFY(names.names.isEmpty());
+            QVERIFY2(names.result.message.contains(QStringLiteral("em uso")),
+                     qPrintable(names.result.userText()));
+            const ProductLoad load = LoadProduct(Relay);
+            QVERIFY(!load.result);
+            QVERIFY2(load.result.message.contains(QStringLiteral("em uso")) &&
+                         !load.result.userText().contains(QStringLiteral("EXECUTE")),
+                     qPrintable(load.result.userText()));
+        }
+        QCOMPARE(ReadProductNames().names, Examples);
+        QVERIFY(LoadProduct(Relay).product);
+    }
+
+    // The largest version a database can hold is read, but a save cannot go beyond it: refused,
+    // and nothing written; the other products save as before.
+    void versionsStayWithinRange()
+    {
+        QVERIFY(OpenProductDatabase(m_location));
+        constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+        QVERIFY(Exec(QStringLiteral("UPDATE Tabela_Produtos SET Versao = %1 WHERE Produto = '%2'")
+                         .arg(Largest)
+                         .arg(Relay)));
+        StoredProduct relay = *LoadProduct(Relay).product;
+        QCOMPARE(relay.version, Largest);
+        relay.product.WarrantyDays = 111;
+        const DbResult saved = OverwriteProduct(relay, backupPath(), Largest);
+        QVERIFY(!saved);
+        QVERIFY2(saved.message.contains(QStringLiteral("versão")), qPrintable(saved.message));
+        QCOMPARE(LoadProduct(Relay).product->product.WarrantyDays, 180);
+        StoredProduct drill = *LoadProduct(Drill).product;
+        QCOMPARE(OverwriteProduct(drill, backupPath(), drill.version).version, 2);
+        const CliRun run = RunCli({"export", Relay, "--with-version", "--db", m_location});
+        QVERIFY2(run.out.contains("\"version\": 9223372036854775807}"), run.err.constData());
+    }
+
+    // The returns rows are part of their product's save: one that cannot be written leaves the
+    // product and its returns as they were, and a new product is not stored at all.
+    void failingReturnsRowLeavesTheProduct()
+    {
+        QFETCH_GLOBAL(bool, server);
+        QVERIFY(OpenProductDatabase(m_location));
+        const QStringList refusal =
+            server ? QStringList{R"(CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS
+                                    $$ BEGIN IF NEW.Quantidade = 99 THEN RAISE EXCEPTION
+                                    'recusado'; END IF; RETURN NEW; END $$)",
+                                 "CREATE TRIGGER recusa BEFORE INSERT ON Tabela_Retornos FOR "
+                                 "EACH ROW EXECUTE FUNCTION recusa()"}
+                   : QStringList{"CREATE TRIGGER recusa BEFORE INSERT ON Tabela_Retornos WHEN "
+                                 "NEW.Quantidade = 99 BEGIN SELECT RAISE(ABORT, 'recusado'); END"};
+        for (const QString &sql : refusal)
+            QVERIFY(Exec(sql));
+        const StoredProduct before = *LoadProduct(Drill).product;
+        StoredProduct changed = before;
+        changed.product.WarrantyDays = 123;
+        changed.product.Returns.front().Count += 1;
+        changed.product.Returns.back().Count = 99; // the last row written
+        DbResult saved = OverwriteProduct(changed, backupPath(), before.version);
+        QVERIFY(!saved);
+        QVERIFY2(saved.userText().contains(QStringLiteral("recusado")),
+                 qPrintable(saved.userText()));
+        const StoredProduct after = *LoadProduct(Drill).product;
+        QCOMPARE(after.product.WarrantyDays, before.product.WarrantyDays);
+        QCOMPARE(after.product.Returns, before.product.Returns);
+        QCOMPARE(after.version, before.version);
+
+        changed.product.Name = "Furadeira Recusada";
+        QVERIFY(!InsertProduct(changed, backupPath()));
+        QVERIFY(!ProductExists(QStringLiteral("Furadeira Recusada")));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM Tabela_Retornos WHERE Produto = "
+                                      "'Furadeira Recusada'"))
+                     .toInt(),
+                 0);
+    }
+
+    // A save refused because another program holds the product's row (the file's write lock)
+    // past the wait leaves nothing of it, and the next save on the same connection works.
+    void saveAfterALockedRowWorks()
+    {
+        QFETCH_GLOBAL(bool, server);
+        QVERIFY(OpenProductDatabase(m_location, std::chrono::milliseconds(200)));
+        const StoredProduct relay = *LoadProduct(Relay).product;
+        StoredProduct refused = relay;
+        refused.product.WarrantyDays = 111;
+        refused.product.Groups[1].Name = "Recusado";
+        {
+            const OtherConnection other(m_location);
+            QVERIFY(other.exec(
+                server ? QStringList{"BEGIN", QStringLiteral("SELECT Versao FROM Tabela_Produtos "
+                                                             "WHERE Produto = '%1' FOR UPDATE")
+                                                  .arg(Relay)}
+                       : QStringList{"BEGIN IMMEDIATE"}));
+            const DbResult saved = OverwriteProduct(refused, backupPath(), relay.version);
+            QVERIFY(!saved);
+            QCOMPARE(saved.conflict, SaveConflict::None);
+            QVERIFY2(saved.message.contains(QStringLiteral("em uso")), qPrintable(saved.message));
+        }
+        StoredProduct next = relay;
+        next.product.WarrantyDays = 222;
+        const DbResult saved = OverwriteProduct(next, backupPath(), relay.version);
+        QVERIFY2(saved, qPrintable(saved.userText()));
+        const StoredProduct stored = *LoadProduct(Relay).product;
+        QCOMPARE(stored.product.WarrantyDays, 222);
+        QCOMPARE(stored.product.Groups[1].Name, relay.product.Groups[1].Name);
+        QCOMPARE(stored.version, saved.version);
     }
 
     void cliOnBothBackends()

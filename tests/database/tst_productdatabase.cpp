@@ -665,6 +665,14 @@ private slots:
         QTest::newRow("infinite volume")
             << "UPDATE Tabela_Vendas SET Volume = 9e999 WHERE Produto = 'Alvo'"
             << "Volume";
+        QTest::newRow("text version")
+            << "UPDATE Tabela_Produtos SET Versao = 'dois' WHERE Produto = 'Alvo'"
+            << "Versao";
+        QTest::newRow("version 0") << "UPDATE Tabela_Produtos SET Versao = 0 WHERE Produto = 'Alvo'"
+                                   << "Versao";
+        QTest::newRow("fractional version")
+            << "UPDATE Tabela_Produtos SET Versao = 1.5 WHERE Produto = 'Alvo'"
+            << "Versao";
     }
     void storedValueOutOfRangeMakesOneProductUnreadable()
     {
