@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -157,6 +158,23 @@ bool SameFile(const QString &a, const QString &b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// Writes all of data to the open file; false, with errno set, when it cannot.
+bool WriteAll(int fd, const QByteArray &data)
+{
+    const char *at = data.constData();
+    std::size_t left = static_cast<std::size_t>(data.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // Writes data into path whole or not at all: into a new file beside it, flushed to the disk and
 // closed, and only then moved over the old file, whose mode it keeps. On failure sets error and
 // leaves the old file as it was.
@@ -176,18 +194,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &data, QString &error)
     struct stat old;
     if (::stat(targetName.constData(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    const char *at = data.constData();
-    std::size_t left = static_cast<std::size_t>(data.size());
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok) {
-            at += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
+    ok = ok && WriteAll(fd, data);
     ok = ok && ::fsync(fd) == 0;
     const int writeError = errno;
     ok = ::close(fd) == 0 && ok;
@@ -196,6 +203,47 @@ bool WriteWholeFile(const QString &path, const QByteArray &data, QString &error)
         error = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : writeError));
         ::unlink(side.constData());
     }
+    return ok;
+}
+
+// Where a file written at path goes when nothing is there yet: path, or, through links that name
+// no file yet, the place the last of them names.
+QString PlaceOfNewFile(const QString &path)
+{
+    QString place = path;
+    for (int hop = 0; hop < 40 && QFileInfo(place).isSymLink(); ++hop)
+        place = QFileInfo(place).symLinkTarget();
+    return place;
+}
+
+// Writes the export to FILE as a user's command names it: a regular file (through links to it) is
+// replaced only with a whole new one; a device or a pipe is written to as a stream and stays what
+// it is; a link that names no file yet has it made where it points.
+bool WriteOutput(const QString &path, const QByteArray &data, QString &error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0)
+        return WriteWholeFile(PlaceOfNewFile(path), data, error);
+    if (S_ISDIR(status.st_mode)) {
+        error = QString::fromLocal8Bit(std::strerror(EISDIR));
+        return false;
+    }
+    if (S_ISREG(status.st_mode)) {
+        char *real = ::realpath(name.constData(), nullptr);
+        const QString file = real ? QFile::decodeName(real) : path;
+        std::free(real);
+        return WriteWholeFile(file, data, error);
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const bool ok = fd >= 0 && WriteAll(fd, data);
+    const int writeError = errno;
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!ok)
+        error = QString::fromLocal8Bit(std::strerror(writeError));
     return ok;
 }
 
@@ -250,7 +298,7 @@ int RunExport(const QStringList &args)
         return 0;
     }
     QString error;
-    if (!WriteWholeFile(options.output, json, error))
+    if (!WriteOutput(options.output, json, error))
         return Failure(QStringLiteral("%1: cannot be written (%2); an earlier file is left as it "
                                       "was")
                            .arg(options.output, error));

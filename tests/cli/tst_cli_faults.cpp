@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 // The batch interface where the disk, another tool or another process works against it: a
 // failed write never passes for a success, one bad row spoils one product, and what a command
@@ -354,6 +356,57 @@ private slots:
             QCOMPARE(r.err.count('\n'), 1);
         }
         QCOMPARE(FileBytes(m_db), before);
+    }
+
+    // -o onto a link writes through it to the file it names, made there when missing; onto a pipe
+    // or a device as a stream: the link, the pipe and the device stay what they are.
+    void exportThroughLinksPipesAndDevices()
+    {
+        QCOMPARE(RunCli({"list", "--db", m_db}).status, 0);
+        const QByteArray motor = RunCli({"export", Motor, "--db", m_db}).out;
+        QVERIFY(motor.startsWith("{\"name\": \"Motor"));
+        const auto exported = [this](const QString &output) {
+            const CliRun r = RunCli({"export", Motor, "-o", output, "--db", m_db});
+            QCOMPARE(r.status, 0);
+            QVERIFY2(r.err.isEmpty(), r.err.constData());
+        };
+
+        const QString file = m_dir.filePath("alvo.json");
+        const QString link = m_dir.filePath("elo.json");
+        WriteFile(file, "antigo");
+        QVERIFY(QFile::link(file, link));
+        exported(link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(FileBytes(file), motor);
+
+        const QString dangling = m_dir.filePath("elo-novo.json");
+        QCOMPARE(::symlink("novo.json", QFile::encodeName(dangling).constData()), 0);
+        exported(dangling);
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QCOMPARE(FileBytes(m_dir.filePath("novo.json")), motor);
+
+        const QString pipe = m_dir.filePath("fila");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QProcess reader;
+        reader.start(QStringLiteral("cat"), {pipe});
+        QVERIFY(reader.waitForStarted());
+        exported(pipe);
+        if (!reader.waitForFinished(10000)) {
+            reader.kill();
+            reader.waitForFinished();
+        }
+        QCOMPARE(reader.readAllStandardOutput(), motor);
+        struct stat status;
+        QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+
+        // A device of the test's own (only the superuser may make one): the null device.
+        const QString device = m_dir.filePath("nulo");
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("no device can be made here");
+        exported(device);
+        QCOMPARE(::lstat(QFile::encodeName(device).constData(), &status), 0);
+        QVERIFY(S_ISCHR(status.st_mode));
     }
 
     // A backup keeps its database's mode and is named after it.
