@@ -63,6 +63,14 @@ int Finish(int status)
     return status == 0 ? 1 : status;
 }
 
+// Qt's own warnings (a database driver's, say, about the statements of a connection the server
+// dropped) are not the batch interface's words: a command says what went wrong in one line.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "veltrio-cli: %s\n", message.toUtf8().constData());
+}
+
 int Run(const QStringList &given)
 {
     QStringList args = given;
@@ -88,6 +96,7 @@ int Run(const QStringList &given)
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(KeepQtQuiet);
     QCoreApplication app(argc, argv);
     QString error;
     const std::optional<QStringList> args = ExactArguments(argc, argv, error);

@@ -5,7 +5,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 
 #include <algorithm>
@@ -41,45 +40,108 @@ QString ServerReasonText(const QString &state, const QString &rawText)
     return rawText.isEmpty() ? QStringLiteral("erro desconhecido") : rawText;
 }
 
-QString QuotedOption(const QString &value)
+// The connection string without its password, whatever its shape (libpq may be unable to read
+// it): the user part's password ("user:secret@") and every "password" parameter left out, so that
+// no message can quote it.
+QString WithoutPassword(const QString &location)
 {
-    QString quoted = value;
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString out = location;
+    const qsizetype scheme = out.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const qsizetype start = scheme + 3;
+        qsizetype end = out.size();
+        for (const QChar stop : {QLatin1Char('/'), QLatin1Char('?')})
+            if (const qsizetype at = out.indexOf(stop, start); at >= 0)
+                end = std::min(end, at);
+        const qsizetype at = out.lastIndexOf(QLatin1Char('@'), end - 1);
+        const qsizetype colon = out.indexOf(QLatin1Char(':'), start);
+        if (at >= start && colon >= 0 && colon < at)
+            out.remove(colon, at - colon);
+    }
+    const qsizetype question = out.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return out;
+    QStringList kept;
+    for (const QString &item : out.mid(question + 1).split(QLatin1Char('&'))) {
+        const QString key =
+            QUrl::fromPercentEncoding(item.section(QLatin1Char('='), 0, 0).toUtf8()).trimmed();
+        if (key != QLatin1String("password"))
+            kept << item;
+    }
+    return kept.isEmpty() ? out.left(question)
+                          : out.left(question + 1) + kept.join(QLatin1Char('&'));
 }
 
-// The connection string as libpq's own keyword list, parsed by libpq, for Qt's driver to pass on.
-// Without a connect_timeout the program's default bounds the wait for an unreachable server.
-bool ServerConnectOptions(const QString &location, QString &options, QString &error)
+// Why libpq cannot read the connection string, in its own words but never with the password: the
+// string is read again without it, and one that reads without it failed in the password.
+QString UnreadableConnectionText(const QString &location)
 {
     char *message = nullptr;
-    PQconninfoOption *parsed = PQconninfoParse(location.toUtf8().constData(), &message);
+    PQconninfoOption *parsed =
+        PQconninfoParse(WithoutPassword(location).toUtf8().constData(), &message);
+    const QString text = parsed
+                             ? QStringLiteral("a senha da descrição da conexão não pôde ser lida")
+                         : message ? QString::fromUtf8(message).trimmed()
+                                   : QStringLiteral("a descrição da conexão não pôde ser lida");
+    PQconninfoFree(parsed);
+    PQfreemem(message);
+    return text;
+}
+
+// The connection as libpq reads the connection string. The parts Qt's driver takes on their own
+// go to it so, quoted by it; the others as libpq's keyword list, in which the driver turns every
+// ';' into a blank. Without a connect_timeout the program's default bounds the wait for an
+// unreachable server.
+struct ServerConnection
+{
+    QString host, database, user, password;
+    int port = -1;
+    QString options;
+};
+
+bool ReadConnection(const QString &location, ServerConnection &out, QString &error)
+{
+    PQconninfoOption *parsed = PQconninfoParse(location.toUtf8().constData(), nullptr);
     if (!parsed) {
-        error = message ? QString::fromUtf8(message).trimmed()
-                        : QStringLiteral("a descrição da conexão não pôde ser lida");
-        PQfreemem(message);
+        error = UnreadableConnectionText(location);
         return false;
     }
     bool timeout = false;
     bool ok = true;
-    for (const PQconninfoOption *option = parsed; option->keyword; ++option) {
+    for (const PQconninfoOption *option = parsed; ok && option->keyword; ++option) {
         if (!option->val)
             continue;
         const QString keyword = QString::fromUtf8(option->keyword);
         const QString value = QString::fromUtf8(option->val);
-        // Qt's driver turns every ';' of its options into a blank.
-        if (value.contains(QLatin1Char(';'))) {
-            error = QStringLiteral("o parâmetro %1 da conexão contém ';'").arg(keyword);
+        // One port, a number; a list of them goes as a keyword.
+        bool onePort = false;
+        const int port = keyword == QLatin1String("port") ? value.toInt(&onePort) : -1;
+        if (keyword == QLatin1String("host"))
+            out.host = value;
+        else if (keyword == QLatin1String("dbname"))
+            out.database = value;
+        else if (keyword == QLatin1String("user"))
+            out.user = value;
+        else if (keyword == QLatin1String("password"))
+            out.password = value;
+        else if (onePort)
+            out.port = port;
+        else if (value.contains(QLatin1Char(';'))) {
+            error = QStringLiteral("o parâmetro %1 da conexão contém o caractere ';', que não é "
+                                   "aceito nele")
+                        .arg(keyword);
             ok = false;
-            break;
+        } else {
+            timeout = timeout || keyword == QLatin1String("connect_timeout");
+            QString quoted = value;
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                .replace(QLatin1Char('\''), QLatin1String("\\'"));
+            out.options += QStringLiteral(" %1='%2'").arg(keyword, quoted);
         }
-        timeout = timeout || keyword == QLatin1String("connect_timeout");
-        options += QStringLiteral(" %1=%2").arg(keyword, QuotedOption(value));
     }
     PQconninfoFree(parsed);
     if (ok && !timeout)
-        options += QStringLiteral(" connect_timeout=%1").arg(DefaultConnectTimeoutSeconds);
+        out.options += QStringLiteral(" connect_timeout=%1").arg(DefaultConnectTimeoutSeconds);
     return ok;
 }
 
@@ -120,12 +182,7 @@ PostgresBackend::PostgresBackend(const QString &location, const QString &connect
 
 QString PostgresBackend::shownLocation() const
 {
-    QUrl url(location());
-    url.setPassword(QString());
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("password"));
-    url.setQuery(query);
-    return url.toString();
+    return WithoutPassword(location());
 }
 
 QString PostgresBackend::shortText() const
@@ -174,11 +231,17 @@ DbResult PostgresBackend::connect()
 {
     if (!QSqlDatabase::isDriverAvailable(Driver))
         return refusal(QStringLiteral("falta o suporte do Qt ao PostgreSQL (libqt6sql6-psql)"));
-    QString options, error;
-    if (!ServerConnectOptions(location(), options, error))
+    ServerConnection parts;
+    QString error;
+    if (!ReadConnection(location(), parts, error))
         return refusal(error);
     QSqlDatabase db = QSqlDatabase::addDatabase(Driver, connectionName());
-    db.setConnectOptions(options.trimmed());
+    db.setHostName(parts.host);
+    db.setDatabaseName(parts.database);
+    db.setUserName(parts.user);
+    db.setPassword(parts.password);
+    db.setPort(parts.port);
+    db.setConnectOptions(parts.options.trimmed());
     if (db.open())
         return DbResult::success();
     const QString raw = db.lastError().databaseText().trimmed();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -417,6 +418,105 @@ private slots:
         QCOMPARE(stored.product.WarrantyDays, 222);
         QCOMPARE(stored.product.Groups[1].Name, relay.product.Groups[1].Name);
         QCOMPARE(stored.version, saved.version);
+    }
+
+    // A connection string libpq cannot read, with a password in it: no message shows the
+    // password, whatever the fault (libpq quotes the string it could not read).
+    void unreadableServerStringHidesThePassword_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("a blank in the name")
+            << QStringLiteral("postgresql://ana:segredo@localhost/na da");
+        QTest::newRow("an address left open")
+            << QStringLiteral("postgresql://ana:segredo@[::1/nada");
+        QTest::newRow("a bad escape in the password")
+            << QStringLiteral("postgresql://ana:se%ZZgredo@localhost/nada");
+        QTest::newRow("a parameter without a value")
+            << QStringLiteral("postgresql://ana@localhost/nada?password=segredo&tempo");
+        QTest::newRow("a parameter named by escapes")
+            << QStringLiteral("postgresql://ana@localhost/na da?pass%77ord=segredo");
+    }
+    void unreadableServerStringHidesThePassword()
+    {
+        QFETCH_GLOBAL(bool, server);
+        QFETCH(QString, location);
+        if (!server)
+            QSKIP("a server's connection string");
+        for (const DbResult &result :
+             {OpenProductDatabase(location), TryProductDatabase(location)}) {
+            QVERIFY(!result);
+            QVERIFY2(!result.userText().contains(QStringLiteral("gredo")),
+                     qPrintable(result.userText()));
+        }
+        QVERIFY(!LocationForDisplay(location).contains(QStringLiteral("gredo")));
+        const CliRun run = RunCli({"list", "--db", location});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY2(!run.err.contains("gredo"), run.err.constData());
+    }
+
+    // Names and passwords that hold a ';' reach the server as they are.
+    void semicolonsReachTheServer()
+    {
+        QFETCH_GLOBAL(bool, server);
+        if (!server)
+            QSKIP("a server's connection string");
+        const QString name = QStringLiteral("produtos;%1").arg(m_count);
+        const QString location = m_server.createDatabase(name);
+        QVERIFY2(!location.isEmpty(), qPrintable(m_server.problem()));
+        const QString encoded =
+            QString(location).replace(name, QStringLiteral("produtos%3B%1").arg(m_count));
+        DbResult opened = OpenProductDatabase(encoded);
+        QVERIFY2(opened, qPrintable(opened.userText()));
+        QCOMPARE(ReadProductNames().names, Examples);
+        CloseProductDatabase();
+
+        const QString user = QStringLiteral("ana%1").arg(m_count);
+        const QString guarded = m_server.createPasswordDatabase(
+            QStringLiteral("senhas%1").arg(m_count), user, QStringLiteral("se;gr'e\\do"));
+        QVERIFY2(!guarded.isEmpty(), qPrintable(m_server.problem()));
+        QVERIFY(!OpenProductDatabase(guarded).ok);
+        opened = OpenProductDatabase(guarded + QStringLiteral("&password=se%3Bgr%27e%5Cdo"));
+        QVERIFY2(opened, qPrintable(opened.userText()));
+        QCOMPARE(ReadProductNames().names, Examples);
+    }
+
+    // A connection the server drops while a command waits for a lock: one line says so.
+    void lostConnectionIsOneLine()
+    {
+        QFETCH_GLOBAL(bool, server);
+        if (!server)
+            QSKIP("a server's connection");
+        QCOMPARE(RunCli({"list", "--db", m_location}).status, 0);
+        const OtherConnection holder(m_location);
+        QVERIFY(holder.exec(
+            {"BEGIN",
+             QStringLiteral("SELECT 1 FROM Tabela_Produtos WHERE Produto = '%1' FOR UPDATE")
+                 .arg(Relay)}));
+        const QString file = m_dir.filePath(QStringLiteral("perdida%1.json").arg(m_count));
+        WriteFile(file, RunCli({"export", Relay, "--db", m_location}).out);
+        QProcess cli;
+        cli.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"),
+                  {"import", file, "--replace", "--db", m_location});
+        QVERIFY(cli.waitForStarted());
+        const OtherConnection watcher(m_location);
+        QVariant waiting;
+        for (int attempt = 0; attempt < 600 && !waiting.isValid(); ++attempt) {
+            QTest::qWait(50);
+            waiting = watcher.value(QStringLiteral(
+                "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                "wait_event_type = 'Lock'"));
+        }
+        QVERIFY(waiting.isValid());
+        QVERIFY(
+            watcher
+                .value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(waiting.toLongLong()))
+                .toBool());
+        QVERIFY(cli.waitForFinished(60000));
+        const QByteArray err = cli.readAllStandardError();
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("perdida"), err.constData());
     }
 
     void cliOnBothBackends()
