@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -96,6 +97,9 @@ int Run(const QStringList &given)
 
 int main(int argc, char *argv[])
 {
+    // A closed pipe is a failed write like a full disk's: the output's check says so in one line
+    // with status 1, where the signal would end the process without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(KeepQtQuiet);
     QCoreApplication app(argc, argv);
     QString error;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -94,6 +95,31 @@ private slots:
         const CliRun r = RunTo(QStringLiteral("/dev/full"), args);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains("could not be written"), r.err.constData());
+    }
+
+    // A pipe whose reader has gone: the result fails with its line and status 1, as on a full disk,
+    // never a silent end by the signal.
+    void closedPipeFails_data() { fullOutputDeviceFails_data(); }
+    void closedPipeFails()
+    {
+        QFETCH(QStringList, args);
+        args.replaceInStrings(QStringLiteral("FILE"), m_file);
+        if (args.first() == QLatin1String("list") || args.first() == QLatin1String("export"))
+            args << "--db" << m_db;
+        int ends[2];
+        QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        QProcess p;
+        const int writeEnd = ends[1];
+        p.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        p.start(Cli(), args);
+        QVERIFY(p.waitForFinished(60000));
+        ::close(writeEnd);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("could not be written"), err.constData());
     }
 
     // On a full disk (a small tmpfs, mounted in a mount namespace of its own) an export into a
