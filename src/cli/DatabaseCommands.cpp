@@ -9,6 +9,7 @@
 #include "database/DataFolder.h"
 #include "database/ProductDatabase.h"
 #include "database/ProductJson.h"
+#include "database/WriteAll.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,23 +159,6 @@ bool SameFile(const QString &a, const QString &b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-// Writes all of data to the open file; false, with errno set, when it cannot.
-bool WriteAll(int fd, const QByteArray &data)
-{
-    const char *at = data.constData();
-    std::size_t left = static_cast<std::size_t>(data.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes data into path whole or not at all: into a new file beside it, flushed to the disk and
 // closed, and only then moved over the old file, whose mode it keeps. On failure sets error and
 // leaves the old file as it was.
@@ -194,7 +178,7 @@ bool WriteWholeFile(const QString &path, const QByteArray &data, QString &error)
     struct stat old;
     if (::stat(targetName.constData(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, data);
+    ok = ok && WriteAll(fd, data.constData(), static_cast<std::size_t>(data.size()));
     ok = ok && ::fsync(fd) == 0;
     const int writeError = errno;
     ok = ::close(fd) == 0 && ok;
@@ -236,7 +220,8 @@ bool WriteOutput(const QString &path, const QByteArray &data, QString &error)
         return WriteWholeFile(file, data, error);
     }
     const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    const bool ok = fd >= 0 && WriteAll(fd, data);
+    const bool ok =
+        fd >= 0 && WriteAll(fd, data.constData(), static_cast<std::size_t>(data.size()));
     const int writeError = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         error = QString::fromLocal8Bit(std::strerror(errno));

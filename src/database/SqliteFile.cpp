@@ -1,5 +1,7 @@
 #include "SqliteFile.h"
 
+#include "WriteAll.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -109,20 +111,6 @@ std::optional<long> Mark(int fd, struct stat &status)
     h = Mix(h ^ (std::uint64_t(counter[0]) << 24 | std::uint64_t(counter[1]) << 16 |
                  std::uint64_t(counter[2]) << 8 | counter[3]));
     return static_cast<long>(h % 1000000000ULL);
-}
-
-bool WriteAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool CopyByReading(int from, int to, off_t size)
