@@ -48,6 +48,8 @@ void DatabaseBackend::bindName(QSqlQuery &query, const QString &name) const
 DbError DatabaseBackend::failed(const QSqlError &error) const
 {
     const DbError out = errorOf(error);
+    if (out.damage)
+        metDamage();
     if (std::exchange(m_writing, false))
         QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
     return out;
@@ -89,6 +91,8 @@ bool DatabaseBackend::beforeChange(const QString &, DbError &)
 }
 
 void DatabaseBackend::afterWrite(bool, const DbError &) {}
+
+void DatabaseBackend::metDamage() const {}
 
 bool DatabaseBackend::write(DbError &error, const std::function<bool(DbError &)> &body,
                             const QString &backupPath)

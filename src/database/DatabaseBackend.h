@@ -110,6 +110,8 @@ protected:
     virtual bool beforeChange(const QString &backupPath, DbError &error);
     // After the transaction ended: committed, or rolled back because of error.
     virtual void afterWrite(bool committed, const DbError &error);
+    // A statement, a read's too, met damage or a failing disk.
+    virtual void metDamage() const;
     // Closes and removes the connection; a backend that holds the database's file open drops the
     // connection first.
     void dropConnection();

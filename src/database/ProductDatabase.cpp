@@ -298,7 +298,7 @@ StoredNames ReadProductNames()
     }
     // A page that cannot be read ends the rows early, with the error.
     if (query.lastError().type() != QSqlError::NoError) {
-        const DbError error = g_database->errorOf(query.lastError());
+        const DbError error = g_database->failed(query.lastError());
         return {
             FailedBecause(
                 QStringLiteral("Não foi possível ler a lista de produtos: %1.").arg(error.reason),

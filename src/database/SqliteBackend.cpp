@@ -263,6 +263,12 @@ void SqliteBackend::afterWrite(bool committed, const DbError &error)
         m_file.dropMark();
 }
 
+void SqliteBackend::metDamage() const
+{
+    // The next write reads the whole file first.
+    m_file.dropMark();
+}
+
 QString SqliteReasonText(int resultCode, const QString &rawText)
 {
     switch (resultCode < 0 ? -1 : resultCode & 0xff) {

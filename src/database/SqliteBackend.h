@@ -35,6 +35,7 @@ protected:
     bool beginWrite(DbError &error) override;
     bool beforeChange(const QString &backupPath, DbError &error) override;
     void afterWrite(bool committed, const DbError &error) override;
+    void metDamage() const override;
 
 private:
     // Opens the connection (read-only when asked) and the file beside it.
