@@ -1,6 +1,6 @@
 #include "MDIGarantia.h"
 
-#include "AnalysisCommands.h"
+#include "AnalysisResults.h"
 #include "DatabaseCommands.h"
 #include "ProductCommands.h"
 #include "ReportExport.h"
@@ -19,6 +19,7 @@
 #include "shell/TextBoxMenu.h"
 #include "shell/TwipsLayout.h"
 #include "shell/WindowPlacement.h"
+#include "windows/AnalysisWindow.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
@@ -109,8 +110,7 @@ MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
     g_main = this;
     SetMainWindowHost(this);
-    FrmLoteUn::SetRerun([] { RunSingleLotAnalysis(SingleLotView); });
-    FrmCusto::SetRerun([](int view) { return RunMultiLotAnalysis(view); });
+    m_analyses = new AnalysisResults(this);
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 
@@ -387,14 +387,8 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
                 event->ignore(); // a save that did not happen keeps the window and its data
         });
     }
-    if (auto *multi = qobject_cast<FrmCusto *>(window))
-        connect(multi, &FrmCusto::axisScaleRequested, this,
-                [](ChartControl *chart) { EditChartScale(*chart); });
-    if (auto *comparison = qobject_cast<FrmPrazos *>(window))
-        connect(comparison, &FrmPrazos::axisScaleRequested, this,
-                [](ChartControl *chart) { EditChartScale(*chart); });
-    if (auto *returns = qobject_cast<FrmRetornos *>(window))
-        connect(returns, &FrmRetornos::axisScaleRequested, this,
+    if (auto *analysis = qobject_cast<AnalysisWindow *>(window))
+        connect(analysis, &AnalysisWindow::axisScaleRequested, this,
                 [](ChartControl *chart) { EditChartScale(*chart); });
     updateReturnsEntry();
 }
@@ -436,7 +430,7 @@ void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
 void MDIGarantia::updateReturnsEntry()
 {
     if (m_returnsEntry)
-        m_returnsEntry->setEnabled(CanAnalyseReturns());
+        m_returnsEntry->setEnabled(m_analyses->canAnalyseReturns());
 }
 
 QWidget *MDIGarantia::activeChildWindow()
@@ -639,12 +633,12 @@ void MDIGarantia::showDataTab(int tab)
 
 void MDIGarantia::showWarrantyComparison()
 {
-    RunWarrantyComparison();
+    m_analyses->runWarrantyComparison();
 }
 
 void MDIGarantia::showFieldReturns()
 {
-    RunFieldReturnsAnalysis();
+    m_analyses->runFieldReturns();
 }
 
 void MDIGarantia::runSingleLot(int view)
@@ -655,14 +649,14 @@ void MDIGarantia::runSingleLot(int view)
                      {m_multiEntries[0], m_multiEntries[1], m_multiEntries[2]}}),
              false);
     m_singleEntries[view]->setChecked(true);
-    RunSingleLotAnalysis(view);
+    m_analyses->runSingleLot(view);
 }
 
 void MDIGarantia::runMultiLot(int view)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_multiEntries[view]->setChecked(true);
-    RunMultiLotAnalysis(view);
+    m_analyses->runMultiLot(view);
 }
 
 void MDIGarantia::removeProducts()

@@ -18,6 +18,7 @@
 #include <array>
 #include <vector>
 
+class AnalysisResults;
 class ChildWindow;
 class FrmInput;
 class QLabel;
@@ -136,6 +137,7 @@ private:
     void runSingleLot(int view);
     void runMultiLot(int view);
 
+    AnalysisResults *m_analyses = nullptr; // the owner of the analysis results
     QMdiArea *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;

@@ -1,6 +1,6 @@
 #include "ReportExport.h"
 
-#include "AnalysisCommands.h"
+#include "AnalysisResults.h"
 #include "Report.h"
 #include "engine/EngineError.h"
 #include "model/AppState.h"
@@ -8,7 +8,9 @@
 #include "shell/BackgroundRun.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/FrmCusto.h"
 #include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,6 +31,22 @@ QString AskFile(QWidget *parent)
     if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         name += QLatin1String(".pdf");
     return name;
+}
+
+// The options the user set in the analysis windows that are open; the comparison only when one
+// was calculated in its window.
+void SetOptionsOfOpenWindows(ReportContext &context)
+{
+    const auto open = [](const char *name) { return FindChildWindow(QLatin1String(name)); };
+    if (auto *multi = qobject_cast<FrmCusto *>(open(FrmCusto::Name)))
+        context.claimsPerPost = multi->claimsPerPost();
+    context.returnsOptions.ClaimsPerPost = context.claimsPerPost;
+    if (auto *returns = qobject_cast<FrmRetornos *>(open(FrmRetornos::Name)))
+        context.returnsOptions = returns->options();
+    if (auto *comparison = qobject_cast<FrmPrazos *>(open(FrmPrazos::Name))) {
+        context.comparisonLengths = comparison->lengths();
+        context.comparisonOptions = comparison->options();
+    }
 }
 
 std::int16_t ComputeReportAnalysesInBackground(ReportContext &context)
@@ -66,13 +84,7 @@ void ExportReport(QWidget *parent)
     context.product = CurrentProduct;
     context.unit = FailureUnit;
     context.created = QDateTime::currentDateTime();
-    // The warranty comparison shown, unless the data changed since it was calculated.
-    if (auto *comparison =
-            qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
-        comparison && comparison->hasCurrentFigures()) {
-        context.comparisonLengths = comparison->lengths();
-        context.comparisonOptions = comparison->options();
-    }
+    SetOptionsOfOpenWindows(context);
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
     if (ComputeReportAnalysesInBackground(context) != EngineOk) {
         ShowStatus(QString());

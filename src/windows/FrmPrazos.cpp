@@ -1,14 +1,12 @@
 #include "FrmPrazos.h"
 
+#include "AnalysisHost.h"
 #include "GridCells.h"
 #include "WindowSupport.h"
-#include "engine/EngineError.h"
-#include "engine/LotSimulation.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
-#include "shell/BackgroundRun.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -16,7 +14,6 @@
 #include <QBrush>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 using Texts::WarningTitle;
@@ -48,7 +44,7 @@ const QStringList Headings = {QStringLiteral("Garantia (dias)"),
 } // namespace
 
 FrmPrazos::FrmPrazos(QWidget *parent)
-    : TabbedChildWindow(Name, QStringLiteral("Análise: Prazos de Garantia"), parent)
+    : AnalysisWindow(Name, QStringLiteral("Análise: Prazos de Garantia"), parent)
 {
     QWidget *page = addTabs({{"Prazos de Garantia", "Prazos"}}).front();
 
@@ -58,9 +54,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     m_txtGanho = NumberBox(page, QStringLiteral("TxtGanho"));
     m_txtPerda = NumberBox(page, QStringLiteral("TxtPerda"));
     m_txtPedidos = NumberBox(page, QStringLiteral("TxtPedidos"));
-    m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), page);
-    m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
-    m_cmdCalcular->setAutoDefault(false);
+    m_cmdCalcular = addCalculateButton(page);
 
     auto *boxes = LabelledBoxes(page,
                                 {{"Garantia de (dias)", m_txtDe},
@@ -77,17 +71,14 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     m_table = new QTableWidget(page);
     m_table->setObjectName(QStringLiteral("TabelaPrazos"));
     SetUpGrid(m_table);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->installEventFilter(this);
+    watchTable(m_table);
 
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addLayout(boxes);
     pageLayout->addWidget(m_chart, 3);
     pageLayout->addWidget(m_table, 2);
 
-    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setAutoDefault(false);
+    m_cmdClose = addCloseButton();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabStrip());
     auto *bottom = new QHBoxLayout;
@@ -95,13 +86,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     bottom->addWidget(m_cmdClose);
     layout->addLayout(bottom);
 
-    connect(m_cmdCalcular, &QPushButton::clicked, this, [this] { Calculate(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { closeWindow(); });
-    connect(m_chart, &ChartControl::clicked, this, [this] { toggleChartMark(m_chart); });
-    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
-        if (button == Qt::RightButton)
-            emit axisScaleRequested(m_chart);
-    });
+    watchChart(m_chart);
     resize(760, 560);
 }
 
@@ -126,14 +111,9 @@ void FrmPrazos::load()
     ClearFigures();
 }
 
-bool FrmPrazos::hasCurrentFigures() const
+void FrmPrazos::recordChanged()
 {
-    return m_hasFigures && SampleReady && SampleGeneration == m_generation;
-}
-
-void FrmPrazos::activated()
-{
-    if (m_hasFigures && !hasCurrentFigures())
+    if (hasFigures() && !hasCurrentFigures())
         ClearFigures();
 }
 
@@ -196,35 +176,15 @@ bool FrmPrazos::Calculate()
     const auto inputs = readInputs();
     if (!inputs)
         return false;
-    // The figures are tied to a simulation of the data, so that a change of the data, which
-    // makes the simulation stale, shows here too.
-    if (!SampleReady) {
-        SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
-        if (!SampleReady) {
-            ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
-            return false;
-        }
-        ++SampleGeneration;
-    }
-    std::atomic<int> done = 0;
-    const int total = int(inputs->lengths.size());
-    std::vector<WarrantyComparisonRow> rows;
-    RunInBackground(
-        [&] {
-            rows = CompareWarrantyLengths(CurrentProduct, inputs->lengths, inputs->options,
-                                          [&done](int finished, int) {
-                                              done = finished;
-                                              return true;
-                                          });
-        },
-        [&] {
-            return QStringLiteral("Comparando prazos de garantia: %1 de %2").arg(done).arg(total);
-        });
-    m_rows = std::move(rows);
+    AnalysisHost *host = AnalysisHost::instance();
+    auto rows =
+        host ? host->compareWarrantyLengths(inputs->lengths, inputs->options) : std::nullopt;
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
     m_options = inputs->options;
     m_lengths = inputs->lengths;
-    m_generation = SampleGeneration;
-    m_hasFigures = true;
+    keepFigures();
 
     m_bestRow = -1;
     for (int r = 0; r < int(m_rows.size()); ++r) {
@@ -242,7 +202,7 @@ void FrmPrazos::ClearFigures()
 {
     m_rows.clear();
     m_bestRow = -1;
-    m_hasFigures = false;
+    dropFigures();
     fillTable();
     m_chart->setBatched(true);
     m_chart->clearData(1);
@@ -334,39 +294,4 @@ void FrmPrazos::plot()
 QString FrmPrazos::tableText() const
 {
     return TableText(m_table);
-}
-
-void FrmPrazos::CopyTable()
-{
-    CopyTableToClipboard(m_table);
-}
-
-void FrmPrazos::copySelection()
-{
-    if (m_chart->borderType() == ChartControl::BorderMarked)
-        TabbedChildWindow::copySelection();
-    else
-        CopyTable();
-}
-
-bool FrmPrazos::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
-            // Before the main window's Copiar sees the keys.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                CopyTable();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && watched != m_table) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Calculate();
-            return true;
-        }
-    }
-    return TabbedChildWindow::eventFilter(watched, event);
 }
