@@ -51,8 +51,6 @@
 
 namespace {
 
-MDIGarantia *g_main = nullptr;
-
 using Texts::WarningTitle;
 
 template <typename T> std::vector<T> Joined(std::initializer_list<std::vector<T>> parts)
@@ -108,9 +106,12 @@ QIcon CopyIcon()
 
 MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
-    g_main = this;
     SetMainWindowHost(this);
     m_analyses = new AnalysisResults(this);
+    connect(&ProductCommandNotices(), &ProductCommandSignals::productClosed, this, [this] {
+        setSaveEnabled(false);
+        setProductPanel(QStringLiteral("Produto:  ")); // as at start: no product
+    });
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 
@@ -135,15 +136,9 @@ MDIGarantia::~MDIGarantia()
 {
     // The child windows go with the QWidget part of this window, after this class is gone.
     disconnect(m_mdi, nullptr, this, nullptr);
-    if (g_main == this) {
-        g_main = nullptr;
+    disconnect(&ProductCommandNotices(), nullptr, this, nullptr);
+    if (MainWindow() == this)
         SetMainWindowHost(nullptr);
-    }
-}
-
-MDIGarantia *MDIGarantia::instance()
-{
-    return g_main;
 }
 
 QAction *MDIGarantia::action(const QString &objectName) const
@@ -672,6 +667,7 @@ void MDIGarantia::removeProducts()
 void MDIGarantia::chooseDatabase()
 {
     ChooseDatabase(this);
+    setDatabasePanel(DatabaseInUseText());
 }
 
 void MDIGarantia::chartFormat()

@@ -35,8 +35,6 @@ public:
     explicit MDIGarantia(QWidget *parent = nullptr);
     ~MDIGarantia() override;
 
-    static MDIGarantia *instance(); // null while there is none
-
     // MainWindowHost
     QMainWindow *mainWindow() override { return this; }
     QMdiArea *mdiArea() override { return m_mdi; }

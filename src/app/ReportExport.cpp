@@ -13,24 +13,17 @@
 #include "windows/FrmRetornos.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
 
-std::function<QString()> g_question;
 bool g_busy = false;
 
 QString AskFile(QWidget *parent)
 {
-    if (g_question)
-        return g_question();
     const QString suggested = QString::fromStdString(CurrentProduct.Name) + QStringLiteral(".pdf");
-    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar Relatório (PDF)"),
-                                                QDir::home().filePath(suggested),
-                                                QStringLiteral("Documentos PDF (*.pdf)"));
-    if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        name += QLatin1String(".pdf");
-    return name;
+    return AskFileName(parent, FileQuestion::Save, QStringLiteral("Exportar Relatório (PDF)"),
+                       QDir::home().filePath(suggested), QStringLiteral("Documentos PDF (*.pdf)"),
+                       QStringLiteral(".pdf"));
 }
 
 // The options the user set in the analysis windows that are open; the comparison only when one
@@ -57,11 +50,6 @@ std::int16_t ComputeReportAnalysesInBackground(ReportContext &context)
 }
 
 } // namespace
-
-void SetReportFileQuestion(std::function<QString()> question)
-{
-    g_question = std::move(question);
-}
 
 void ExportReport(QWidget *parent)
 {

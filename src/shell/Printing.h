@@ -53,9 +53,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
-void SetPdfFileQuestion(std::function<QString()> question);
-
 // Prints the chart alone on one page, in the box (page units, see ChartControl::drawTo) with the
 // scale mode; the chart is framed while drawn and left unmarked. False when the page could not
 // be made; true also when the user declined the PDF file.

@@ -273,7 +273,7 @@ private slots:
         // Nothing to report yet.
         int asked = 0;
         const QString pdf = m_dir->filePath(QStringLiteral("menu.pdf"));
-        SetReportFileQuestion([&] {
+        SetFileQuestion([&] {
             ++asked;
             return pdf;
         });
@@ -300,20 +300,20 @@ private slots:
 
         // Declining the file writes nothing.
         QFile::remove(pdf);
-        SetReportFileQuestion([] { return QString(); });
+        SetFileQuestion([] { return QString(); });
         entry->trigger();
         QVERIFY(!QFile::exists(pdf));
 
         // A product the engine refuses: the program's warning, and no file.
         CurrentProduct.LotSize = 1700;
-        SetReportFileQuestion([&] { return pdf; });
+        SetFileQuestion([&] { return pdf; });
         entry->trigger();
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(int(messages.messages().size()), 1);
         QCOMPARE(messages.messages().front().text,
                  QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de "
                                 "entrada."));
-        SetReportFileQuestion({});
+        SetFileQuestion({});
         ShutDown();
     }
 
