@@ -23,8 +23,6 @@
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
-#include "windows/FrmPrazos.h"
-#include "windows/FrmRetornos.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -162,6 +160,18 @@ QAction *MDIGarantia::addEntry(QMenu *menu, const QString &name, const QString &
     return item;
 }
 
+QAction *MDIGarantia::addAnalysisEntry(QMenu *menu, const QString &name, const QString &caption,
+                                       std::function<void()> run)
+{
+    QAction *item = menu->addAction(caption);
+    item->setParent(this);
+    item->setObjectName(name);
+    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, std::move(run));
+    m_analysisEntries.push_back(item);
+    return item;
+}
+
 void MDIGarantia::buildMenus()
 {
     QMenuBar *bar = menuBar();
@@ -230,9 +240,10 @@ void MDIGarantia::buildMenus()
                  true, &M::showServicePosts),
         addEntry(multi, Indexed("MenuVarios", 3), "&Tabela", {}, false, true, &M::showLotTable),
     };
-    m_compareEntries = {addEntry(analysis, QStringLiteral("MenuPrazos"),
-                                 QStringLiteral("Comparar &Prazos de Garantia"), {}, false, false,
-                                 &M::showWarrantyComparison)};
+    // An analysis of its own window: one line here, its run in AnalysisResults.
+    addAnalysisEntry(analysis, QStringLiteral("MenuPrazos"),
+                     QStringLiteral("Comparar &Prazos de Garantia"),
+                     [this] { m_analyses->runWarrantyComparison(); });
     m_returnsEntry =
         addEntry(analysis, QStringLiteral("MenuRetornos"), QStringLiteral("&Retornos de Campo"), {},
                  false, false, &M::showFieldReturns);
@@ -340,11 +351,11 @@ void MDIGarantia::buildStatusBar()
 void MDIGarantia::buildMenuTable()
 {
     const std::vector<QAction *> all =
-        Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_compareEntries});
+        Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_analysisEntries});
     m_menuTable = {
-        {FrmInput::Name, m_dataEntries, false, all}, {FrmLoteUn::Name, m_singleEntries, true, {}},
-        {FrmCusto::Name, m_multiEntries, true, {}},  {FrmPrazos::Name, {}, true, {}},
-        {FrmRetornos::Name, {}, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all},
+        {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},
     };
 }
 
@@ -624,11 +635,6 @@ void MDIGarantia::showDataTab(int tab)
         input->selectTab(tab);
     }
     CloseChildWindow(QLatin1String(FrmCusto::Name));
-}
-
-void MDIGarantia::showWarrantyComparison()
-{
-    m_analyses->runWarrantyComparison();
 }
 
 void MDIGarantia::showFieldReturns()

@@ -16,6 +16,7 @@
 #include <QPrinter>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class AnalysisResults;
@@ -83,8 +84,6 @@ public:
     void showGainVersusLoss() { runMultiLot(1); }
     void showServicePosts() { runMultiLot(2); }
     void showLotTable() { runMultiLot(3); }
-    // "Análise" > "Comparar &Prazos de Garantia"
-    void showWarrantyComparison();
     // "Análise" > "&Retornos de Campo"
     void showFieldReturns();
     // "Ferramentas"
@@ -120,6 +119,9 @@ private:
     QAction *addEntry(QMenu *menu, const QString &name, const QString &caption,
                       const QKeySequence &shortcut, bool enabled, bool checkable,
                       void (MDIGarantia::*slot)());
+    // An "Análise" entry that runs an analysis, enabled while the data entry window is open.
+    QAction *addAnalysisEntry(QMenu *menu, const QString &name, const QString &caption,
+                              std::function<void()> run);
     void buildMenuTable();
     const WindowMenus *menusOf(const QWidget *window) const;
     void onTabShown(const ChildWindow *window, int tab);
@@ -144,11 +146,11 @@ private:
     QTimer *m_clock = nullptr;
     QPrinter m_printer;
 
-    std::vector<QAction *> m_dataEntries;    // "&Dados" items 0, 1, 2, 4, 5
-    std::vector<QAction *> m_singleEntries;  // "Lote &único" items 0, 1
-    std::vector<QAction *> m_multiEntries;   // "&Vários Lotes" items 0 to 3
-    std::vector<QAction *> m_compareEntries; // "Comparar &Prazos de Garantia"
-    QAction *m_returnsEntry = nullptr;       // "&Retornos de Campo"
+    std::vector<QAction *> m_dataEntries;     // "&Dados" items 0, 1, 2, 4, 5
+    std::vector<QAction *> m_singleEntries;   // "Lote &único" items 0, 1
+    std::vector<QAction *> m_multiEntries;    // "&Vários Lotes" items 0 to 3
+    std::vector<QAction *> m_analysisEntries; // "Comparar &Prazos de Garantia", ...
+    QAction *m_returnsEntry = nullptr;        // "&Retornos de Campo"
     std::vector<WindowMenus> m_menuTable;
     // The active child window (the last one activated in the MDI area): Copiar and Imprimir go to
     // it, and its deactivation may clear marks.

@@ -8,9 +8,6 @@
 #include "shell/BackgroundRun.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "windows/FrmCusto.h"
-#include "windows/FrmPrazos.h"
-#include "windows/FrmRetornos.h"
 
 #include <QDir>
 
@@ -26,26 +23,12 @@ QString AskFile(QWidget *parent)
                        QStringLiteral(".pdf"));
 }
 
-// The options the user set in the analysis windows that are open; the comparison only when one
-// was calculated in its window.
-void SetOptionsOfOpenWindows(ReportContext &context)
-{
-    const auto open = [](const char *name) { return FindChildWindow(QLatin1String(name)); };
-    if (auto *multi = qobject_cast<FrmCusto *>(open(FrmCusto::Name)))
-        context.claimsPerPost = multi->claimsPerPost();
-    context.returnsOptions.ClaimsPerPost = context.claimsPerPost;
-    if (auto *returns = qobject_cast<FrmRetornos *>(open(FrmRetornos::Name)))
-        context.returnsOptions = returns->options();
-    if (auto *comparison = qobject_cast<FrmPrazos *>(open(FrmPrazos::Name))) {
-        context.comparisonLengths = comparison->lengths();
-        context.comparisonOptions = comparison->options();
-    }
-}
-
-std::int16_t ComputeReportAnalysesInBackground(ReportContext &context)
+std::int16_t
+ComputeReportAnalysesInBackground(ReportContext &context,
+                                  const std::vector<std::unique_ptr<ReportSection>> &sections)
 {
     std::int16_t code = EngineOk;
-    RunInBackground([&context, &code] { code = ComputeReportAnalyses(context); });
+    RunInBackground([&] { code = ComputeReportAnalyses(context, sections); });
     return code;
 }
 
@@ -72,23 +55,24 @@ void ExportReport(QWidget *parent)
     context.product = CurrentProduct;
     context.unit = FailureUnit;
     context.created = QDateTime::currentDateTime();
-    SetOptionsOfOpenWindows(context);
+    const auto sections = StandardReportSections();
+    for (const auto &section : sections)
+        section->takeOptions(context);
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
-    if (ComputeReportAnalysesInBackground(context) != EngineOk) {
+    if (ComputeReportAnalysesInBackground(context, sections) != EngineOk) {
         ShowStatus(QString());
         g_busy = false;
         ShowCalculationFailed();
         return;
     }
     QString error;
-    const bool written =
-        WriteReport(path, context, StandardReportSections(), error,
-                    [](const QString &section, int done, int total) {
-                        if (!section.isEmpty())
-                            ShowStatus(QStringLiteral("Relatório: %1 (%2 %)")
-                                           .arg(section)
-                                           .arg(total > 0 ? 100 * done / total : 100));
-                    });
+    const bool written = WriteReport(
+        path, context, sections, error, [](const QString &section, int done, int total) {
+            if (!section.isEmpty())
+                ShowStatus(QStringLiteral("Relatório: %1 (%2 %)")
+                               .arg(section)
+                               .arg(total > 0 ? 100 * done / total : 100));
+        });
     ShowStatus(written
                    ? QStringLiteral("Relatório gravado em %1").arg(QDir::toNativeSeparators(path))
                    : QString());

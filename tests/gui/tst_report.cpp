@@ -14,14 +14,19 @@
 #include "model/NumericText.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -314,6 +319,59 @@ private slots:
                  QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de "
                                 "entrada."));
         SetFileQuestion({});
+        ShutDown();
+    }
+
+    // The report of the program takes the options set in the open analysis windows: its figures
+    // are those the windows show.
+    void exportTakesTheOptionsOfTheOpenWindows()
+    {
+        MessageRecorder messages;
+        StartProgram(m_dir->path());
+        OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+        const auto calculate = [](const char *window, const QStringList &boxes) {
+            QWidget *w = FindChildWindow(QLatin1String(window));
+            QVERIFY(w);
+            for (int i = 0; i + 1 < boxes.size(); i += 2) {
+                auto *box = w->findChild<QLineEdit *>(boxes[i]);
+                box->clear();
+                QTest::keyClicks(box, boxes[i + 1]);
+            }
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdCalcular")),
+                              Qt::LeftButton);
+        };
+        emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise"))->aboutToShow();
+        MenuAction(QStringLiteral("MenuRetornos"))->trigger();
+        calculate(FrmRetornos::Name, {"TxtAtencao", "50", "TxtCritico", "20,5", "TxtPedidos", "5"});
+        MenuAction(QStringLiteral("MenuPrazos"))->trigger();
+        calculate(FrmPrazos::Name, {"TxtDe", "180", "TxtAte", "720", "TxtPasso", "180", "TxtGanho",
+                                    "45", "TxtPerda", "120"});
+        QVERIFY(messages.messages().empty());
+        const auto *returns =
+            qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
+        const auto *comparison =
+            qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
+        QVERIFY(returns && returns->hasCurrentFigures());
+        QVERIFY(comparison && comparison->bestRow() >= 0);
+
+        const QString pdf = m_dir->filePath(QStringLiteral("janelas.pdf"));
+        SetFileQuestion([&pdf] { return pdf; });
+        MenuAction(QStringLiteral("MenuExportReport"))->trigger();
+        SetFileQuestion({});
+        QVERIFY(messages.messages().empty());
+        const QString text = PdfText(pdf);
+        const ReturnsAnalysis &a = returns->analysis();
+        const ReturnsForecast &forecast = a.Calibration.Fitted ? a.Calibrated : a.Given;
+        const WarrantyComparisonRow &best = comparison->rows()[comparison->bestRow()];
+        for (const QString &phrase :
+             {QStringLiteral("atenção abaixo de p = 50 %, crítico abaixo de p = 20,5 %"),
+              QStringLiteral("Postos (pico): central / faixa superior %1 / %2")
+                  .arg(forecast.Total.PostsCentral)
+                  .arg(forecast.Total.PostsHigh),
+              QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
+                  .arg(RegionalLocale().toString(best.netResult, 'f', 2))
+                  .arg(best.warrantyDays)})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
         ShutDown();
     }
 
