@@ -19,14 +19,51 @@
 #include <atomic>
 #include <utility>
 
+namespace {
+
+class AnalysisResults final : public AnalysisHost
+{
+public:
+    void runSingleLot(int view) override;
+    bool runMultiLot(int view) override;
+    void runWarrantyComparison() override;
+    bool canAnalyseReturns() const override;
+    bool runFieldReturns() override;
+
+    void inputsChanged() override;
+    const MultiLotResult *projectLots(const MultiLotOptions &options) override;
+    const MultiLotResult &multiLot() const override { return m_multiLot; }
+    std::uint32_t multiLotGeneration() const override { return m_multiLotGeneration; }
+    std::optional<std::vector<WarrantyComparisonRow>>
+    compareWarrantyLengths(const std::vector<std::int16_t> &lengths,
+                           const WarrantyComparisonOptions &options) override;
+    std::optional<ReturnsAnalysis> analyseReturns(const ReturnsOptions &options) override;
+    void applyCalibration(double k) override;
+
+private:
+    // The single-lot run of CurrentProduct, kept in the record (and FailureSample) when it
+    // succeeded; SampleReady says whether it did (the last good results stay, but no longer
+    // stand for the product).
+    bool simulate();
+    // simulate() when the sample does not stand for the product; the warning when it fails.
+    bool ensureSample();
+
+    MultiLotResult m_multiLot;
+    std::uint32_t m_multiLotGeneration = 0;
+};
+
+} // namespace
+
+AnalysisHost *CreateAnalysisResults(QObject *parent)
+{
+    auto *owner = new AnalysisResults;
+    owner->setParent(parent);
+    return owner;
+}
+
 void ShowCalculationFailed()
 {
     ShowMessage(Texts::CalculationFailed, Texts::WarningTitle, MessageIcon::Warning);
-}
-
-AnalysisResults::AnalysisResults(QObject *parent)
-{
-    setParent(parent);
 }
 
 bool AnalysisResults::simulate()

@@ -105,7 +105,7 @@ QIcon CopyIcon()
 MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
     SetMainWindowHost(this);
-    m_analyses = new AnalysisResults(this);
+    m_analyses = CreateAnalysisResults(this);
     connect(&ProductCommandNotices(), &ProductCommandSignals::productClosed, this, [this] {
         setSaveEnabled(false);
         setProductPanel(QStringLiteral("Produto:  ")); // as at start: no product
@@ -240,7 +240,7 @@ void MDIGarantia::buildMenus()
                  true, &M::showServicePosts),
         addEntry(multi, Indexed("MenuVarios", 3), "&Tabela", {}, false, true, &M::showLotTable),
     };
-    // An analysis of its own window: one line here, its run in AnalysisResults.
+    // An analysis of its own window: one line here, its run in AnalysisHost.
     addAnalysisEntry(analysis, QStringLiteral("MenuPrazos"),
                      QStringLiteral("Comparar &Prazos de Garantia"),
                      [this] { m_analyses->runWarrantyComparison(); });

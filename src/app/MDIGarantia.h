@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-class AnalysisResults;
+class AnalysisHost;
 class ChildWindow;
 class FrmInput;
 class QLabel;
@@ -137,7 +137,7 @@ private:
     void runSingleLot(int view);
     void runMultiLot(int view);
 
-    AnalysisResults *m_analyses = nullptr; // the owner of the analysis results
+    AnalysisHost *m_analyses = nullptr; // the owner of the analysis results
     QMdiArea *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
