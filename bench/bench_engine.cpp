@@ -1,10 +1,11 @@
-// The single-lot run (sample, horizon, sort, curves), the multi-lot run (that and the projection,
-// posts, gain, loss and table), the whole field-returns analysis of ten years of sales and, as
-// baselines, a bare std::sort and the old exchange sort.
+// The single-lot steps (sample, horizon, sort, curves), the multi-lot analysis as the program runs
+// it (RunSingleLot, then RunMultiLot: the projection, posts, table, gain and loss), the whole
+// field-returns analysis of ten years of sales and, as baselines, a bare std::sort and the old
+// exchange sort.
 
+#include "engine/AnalysisRuns.h"
 #include "engine/FailureSample.h"
 #include "engine/FieldReturns.h"
-#include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 #include "model/ReturnRows.h"
 
@@ -70,20 +71,13 @@ void MultiLotRun(benchmark::State &state)
 {
     const ProductData input =
         BenchProduct(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    std::vector<double> sample;
-    std::vector<MultiLotRow> table;
+    SingleLotResult single;
+    MultiLotResult multi;
     for (auto _ : state) {
-        ProductData p = input;
-        std::int32_t scale = 1;
-        double loss = 0;
-        if (GenerateFailureSample(p, sample) != 0 || ComputePeriodCurves(p, sample) != 0 ||
-            ProjectSalesLots(p) != 0 || ComputeServicePosts(p, 30) != 0 ||
-            ComputeGainSeries(p, scale) != 0 || BuildMultiLotTable(p, table) != 0)
+        if (RunSingleLot(input, single) != 0 || RunMultiLot(single.Product, {}, multi) != 0)
             state.SkipWithError("engine refused the product");
-        for (int i = 1; i <= CountSalesPeriods(p); ++i)
-            MonthlyLoss(p, i, loss);
-        benchmark::DoNotOptimize(table.data());
-        benchmark::DoNotOptimize(loss);
+        benchmark::DoNotOptimize(multi.Table.data());
+        benchmark::DoNotOptimize(multi.MonthlyLoss.data());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "DatabaseCommands.h"
 
-#include "MDIGarantia.h"
 #include "ProductCommands.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
@@ -28,8 +27,6 @@ void UseDatabase(const DatabaseChoice &choice, const QString &openedLocation)
     // A server keeps no backup copies: its own tools do.
     BackupPath =
         choice.kind == DatabaseChoice::Kind::File ? SaveBackupPath(choice.file) : QString();
-    if (MDIGarantia *main = MDIGarantia::instance())
-        main->setDatabasePanel(DatabaseInUseText());
 }
 
 // Opens the chosen database in place of the one in use, after a trial connection (with the

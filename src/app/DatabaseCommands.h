@@ -17,7 +17,7 @@ bool OpenStartDatabase();
 
 // "Ferramentas > Banco de Dados…": the dialog; on OK the open product is closed (the save
 // question first) and the chosen database opened and remembered. A database that cannot be used
-// is reported and the one in use stays.
+// is reported and the one in use stays. The status bar's text is the caller's (DatabaseInUseText).
 void ChooseDatabase(QWidget *parent);
 
 // Before a command and after a failed one, on a server: a connection the server dropped is made

@@ -1,6 +1,6 @@
 #include "MDIGarantia.h"
 
-#include "AnalysisCommands.h"
+#include "AnalysisResults.h"
 #include "DatabaseCommands.h"
 #include "ProductCommands.h"
 #include "ReportExport.h"
@@ -19,11 +19,10 @@
 #include "shell/TextBoxMenu.h"
 #include "shell/TwipsLayout.h"
 #include "shell/WindowPlacement.h"
+#include "windows/AnalysisWindow.h"
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
-#include "windows/FrmPrazos.h"
-#include "windows/FrmRetornos.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -49,8 +48,6 @@
 #include <initializer_list>
 
 namespace {
-
-MDIGarantia *g_main = nullptr;
 
 using Texts::WarningTitle;
 
@@ -107,10 +104,12 @@ QIcon CopyIcon()
 
 MDIGarantia::MDIGarantia(QWidget *parent) : QMainWindow(parent)
 {
-    g_main = this;
     SetMainWindowHost(this);
-    FrmLoteUn::SetRerun([] { RunSingleLotAnalysis(SingleLotView); });
-    FrmCusto::SetRerun([](int view) { return RunMultiLotAnalysis(view); });
+    m_analyses = CreateAnalysisResults(this);
+    connect(&ProductCommandNotices(), &ProductCommandSignals::productClosed, this, [this] {
+        setSaveEnabled(false);
+        setProductPanel(QStringLiteral("Produto:  ")); // as at start: no product
+    });
     setObjectName(QStringLiteral("MDIGarantia"));
     setWindowTitle(QStringLiteral("Veltrio 98"));
 
@@ -135,15 +134,9 @@ MDIGarantia::~MDIGarantia()
 {
     // The child windows go with the QWidget part of this window, after this class is gone.
     disconnect(m_mdi, nullptr, this, nullptr);
-    if (g_main == this) {
-        g_main = nullptr;
+    disconnect(&ProductCommandNotices(), nullptr, this, nullptr);
+    if (MainWindow() == this)
         SetMainWindowHost(nullptr);
-    }
-}
-
-MDIGarantia *MDIGarantia::instance()
-{
-    return g_main;
 }
 
 QAction *MDIGarantia::action(const QString &objectName) const
@@ -164,6 +157,18 @@ QAction *MDIGarantia::addEntry(QMenu *menu, const QString &name, const QString &
     item->setCheckable(checkable);
     if (slot)
         connect(item, &QAction::triggered, this, slot);
+    return item;
+}
+
+QAction *MDIGarantia::addAnalysisEntry(QMenu *menu, const QString &name, const QString &caption,
+                                       std::function<void()> run)
+{
+    QAction *item = menu->addAction(caption);
+    item->setParent(this);
+    item->setObjectName(name);
+    item->setEnabled(false);
+    connect(item, &QAction::triggered, this, std::move(run));
+    m_analysisEntries.push_back(item);
     return item;
 }
 
@@ -235,9 +240,10 @@ void MDIGarantia::buildMenus()
                  true, &M::showServicePosts),
         addEntry(multi, Indexed("MenuVarios", 3), "&Tabela", {}, false, true, &M::showLotTable),
     };
-    m_compareEntries = {addEntry(analysis, QStringLiteral("MenuPrazos"),
-                                 QStringLiteral("Comparar &Prazos de Garantia"), {}, false, false,
-                                 &M::showWarrantyComparison)};
+    // An analysis of its own window: one line here, its run in AnalysisHost.
+    addAnalysisEntry(analysis, QStringLiteral("MenuPrazos"),
+                     QStringLiteral("Comparar &Prazos de Garantia"),
+                     [this] { m_analyses->runWarrantyComparison(); });
     m_returnsEntry =
         addEntry(analysis, QStringLiteral("MenuRetornos"), QStringLiteral("&Retornos de Campo"), {},
                  false, false, &M::showFieldReturns);
@@ -345,11 +351,11 @@ void MDIGarantia::buildStatusBar()
 void MDIGarantia::buildMenuTable()
 {
     const std::vector<QAction *> all =
-        Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_compareEntries});
+        Joined({m_dataEntries, m_singleEntries, m_multiEntries, m_analysisEntries});
     m_menuTable = {
-        {FrmInput::Name, m_dataEntries, false, all}, {FrmLoteUn::Name, m_singleEntries, true, {}},
-        {FrmCusto::Name, m_multiEntries, true, {}},  {FrmPrazos::Name, {}, true, {}},
-        {FrmRetornos::Name, {}, true, {}},
+        {FrmInput::Name, m_dataEntries, false, all},
+        {FrmLoteUn::Name, m_singleEntries, true, {}},
+        {FrmCusto::Name, m_multiEntries, true, {}},
     };
 }
 
@@ -387,14 +393,8 @@ void MDIGarantia::adoptChildWindow(QWidget *window)
                 event->ignore(); // a save that did not happen keeps the window and its data
         });
     }
-    if (auto *multi = qobject_cast<FrmCusto *>(window))
-        connect(multi, &FrmCusto::axisScaleRequested, this,
-                [](ChartControl *chart) { EditChartScale(*chart); });
-    if (auto *comparison = qobject_cast<FrmPrazos *>(window))
-        connect(comparison, &FrmPrazos::axisScaleRequested, this,
-                [](ChartControl *chart) { EditChartScale(*chart); });
-    if (auto *returns = qobject_cast<FrmRetornos *>(window))
-        connect(returns, &FrmRetornos::axisScaleRequested, this,
+    if (auto *analysis = qobject_cast<AnalysisWindow *>(window))
+        connect(analysis, &AnalysisWindow::axisScaleRequested, this,
                 [](ChartControl *chart) { EditChartScale(*chart); });
     updateReturnsEntry();
 }
@@ -436,7 +436,7 @@ void MDIGarantia::onSubWindowActivated(QMdiSubWindow *sub)
 void MDIGarantia::updateReturnsEntry()
 {
     if (m_returnsEntry)
-        m_returnsEntry->setEnabled(CanAnalyseReturns());
+        m_returnsEntry->setEnabled(m_analyses->canAnalyseReturns());
 }
 
 QWidget *MDIGarantia::activeChildWindow()
@@ -648,14 +648,9 @@ void MDIGarantia::showDataTab(int tab)
     CloseChildWindow(QLatin1String(FrmCusto::Name));
 }
 
-void MDIGarantia::showWarrantyComparison()
-{
-    RunWarrantyComparison();
-}
-
 void MDIGarantia::showFieldReturns()
 {
-    RunFieldReturnsAnalysis();
+    m_analyses->runFieldReturns();
 }
 
 void MDIGarantia::runSingleLot(int view)
@@ -666,14 +661,14 @@ void MDIGarantia::runSingleLot(int view)
                      {m_multiEntries[0], m_multiEntries[1], m_multiEntries[2]}}),
              false);
     m_singleEntries[view]->setChecked(true);
-    RunSingleLotAnalysis(view);
+    m_analyses->runSingleLot(view);
 }
 
 void MDIGarantia::runMultiLot(int view)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_multiEntries[view]->setChecked(true);
-    RunMultiLotAnalysis(view);
+    m_analyses->runMultiLot(view);
 }
 
 void MDIGarantia::removeProducts()
@@ -688,6 +683,7 @@ void MDIGarantia::removeProducts()
 void MDIGarantia::chooseDatabase()
 {
     ChooseDatabase(this);
+    setDatabasePanel(DatabaseInUseText());
 }
 
 void MDIGarantia::chartFormat()

@@ -16,8 +16,10 @@
 #include <QPrinter>
 
 #include <array>
+#include <functional>
 #include <vector>
 
+class AnalysisHost;
 class ChildWindow;
 class FrmInput;
 class QLabel;
@@ -33,8 +35,6 @@ class MDIGarantia : public QMainWindow, public MainWindowHost
 public:
     explicit MDIGarantia(QWidget *parent = nullptr);
     ~MDIGarantia() override;
-
-    static MDIGarantia *instance(); // null while there is none
 
     // MainWindowHost
     QMainWindow *mainWindow() override { return this; }
@@ -85,8 +85,6 @@ public:
     void showGainVersusLoss() { runMultiLot(1); }
     void showServicePosts() { runMultiLot(2); }
     void showLotTable() { runMultiLot(3); }
-    // "Análise" > "Comparar &Prazos de Garantia"
-    void showWarrantyComparison();
     // "Análise" > "&Retornos de Campo"
     void showFieldReturns();
     // "Ferramentas"
@@ -122,6 +120,9 @@ private:
     QAction *addEntry(QMenu *menu, const QString &name, const QString &caption,
                       const QKeySequence &shortcut, bool enabled, bool checkable,
                       void (MDIGarantia::*slot)());
+    // An "Análise" entry that runs an analysis, enabled while the data entry window is open.
+    QAction *addAnalysisEntry(QMenu *menu, const QString &name, const QString &caption,
+                              std::function<void()> run);
     void buildMenuTable();
     const WindowMenus *menusOf(const QWidget *window) const;
     void onTabShown(const ChildWindow *window, int tab);
@@ -137,6 +138,7 @@ private:
     void runSingleLot(int view);
     void runMultiLot(int view);
 
+    AnalysisHost *m_analyses = nullptr; // the owner of the analysis results
     QMdiArea *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
@@ -145,11 +147,11 @@ private:
     QTimer *m_clock = nullptr;
     QPrinter m_printer;
 
-    std::vector<QAction *> m_dataEntries;    // "&Dados" items 0, 1, 2, 4, 5
-    std::vector<QAction *> m_singleEntries;  // "Lote &único" items 0, 1
-    std::vector<QAction *> m_multiEntries;   // "&Vários Lotes" items 0 to 3
-    std::vector<QAction *> m_compareEntries; // "Comparar &Prazos de Garantia"
-    QAction *m_returnsEntry = nullptr;       // "&Retornos de Campo"
+    std::vector<QAction *> m_dataEntries;     // "&Dados" items 0, 1, 2, 4, 5
+    std::vector<QAction *> m_singleEntries;   // "Lote &único" items 0, 1
+    std::vector<QAction *> m_multiEntries;    // "&Vários Lotes" items 0 to 3
+    std::vector<QAction *> m_analysisEntries; // "Comparar &Prazos de Garantia", ...
+    QAction *m_returnsEntry = nullptr;        // "&Retornos de Campo"
     std::vector<WindowMenus> m_menuTable;
     // The active child window (the last one activated in the MDI area): Copiar and Imprimir go to
     // it, and its deactivation may clear marks.

@@ -3,7 +3,6 @@
 #include "ProductCommands.h"
 
 #include "DatabaseCommands.h"
-#include "MDIGarantia.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
@@ -14,6 +13,7 @@
 #include "windows/FrmInput.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
@@ -77,7 +77,7 @@ OthersSave AskAboutOthersSave(const QString &message)
 // ended (the save may have been asked by the closing data entry window itself).
 void ReopenLater(const QString &name)
 {
-    QTimer::singleShot(0, MDIGarantia::instance(), [name] {
+    QTimer::singleShot(0, MainWindow(), [name] {
         UnsavedChanges = false;
         if (!CloseProduct())
             return;
@@ -87,8 +87,7 @@ void ReopenLater(const QString &name)
             return;
         }
         NoteProductOpened();
-        if (MDIGarantia *main = MDIGarantia::instance())
-            main->showInputWindow();
+        ChildWindow::Open<FrmInput>();
     });
 }
 
@@ -117,6 +116,12 @@ bool AcceptGroupsWithoutModel()
 }
 
 } // namespace
+
+ProductCommandSignals &ProductCommandNotices()
+{
+    static ProductCommandSignals notices;
+    return notices;
+}
 
 bool SaveProduct()
 {
@@ -280,10 +285,7 @@ bool CloseProduct()
     CloseProductWindows();
     ResetRecordOnClose();
     g_storedAs.clear();
-    if (MDIGarantia *main = MDIGarantia::instance()) {
-        main->setSaveEnabled(false);
-        main->setProductPanel(QStringLiteral("Produto:  ")); // as at start: no product
-    }
+    emit ProductCommandNotices().productClosed();
     return true;
 }
 

@@ -3,8 +3,20 @@
 // The product commands of the "&Arquivo" menu on top of the database layer: they are the ones
 // that put a stored product into the application state and take it out again.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+// What the product commands tell the main window, which connects to these signals.
+class ProductCommandSignals : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // The product was closed: there is nothing to save and no product to name.
+    void productClosed();
+};
+ProductCommandSignals &ProductCommandNotices();
 
 // Stores CurrentProduct, asking before an overwrite; a failure is shown to the user. What the
 // data entry window shows but "Aceitar" has not yet taken is taken first, with the same checks

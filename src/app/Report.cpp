@@ -46,13 +46,10 @@ void SetUpWriter(QPdfWriter &writer, const QString &productName)
 
 } // namespace
 
-std::int16_t ComputeReportAnalyses(ReportContext &context)
+std::int16_t ComputeReportAnalyses(ReportContext &context,
+                                   const std::vector<std::unique_ptr<ReportSection>> &sections)
 {
-    const ProductData input = context.product;
     context.multiLot.reset();
-    context.returns.reset();
-    context.comparison.clear();
-
     ProductData product = context.product;
     FitSalesMonthsToSeries(product);
     SingleLotResult single;
@@ -66,17 +63,10 @@ std::int16_t ComputeReportAnalyses(ReportContext &context)
             return code;
         context.multiLot = std::move(multi);
     }
-    if (!single.Product.Returns.empty()) {
-        ReturnsAnalysis analysis;
-        if (AnalyseReturns(single.Product, single.Sample, context.returnsOptions, analysis) ==
-            EngineOk)
-            context.returns = std::move(analysis);
-    }
-    if (!context.comparisonLengths.empty())
-        context.comparison =
-            CompareWarrantyLengths(input, context.comparisonLengths, context.comparisonOptions);
     context.product = std::move(single.Product);
     context.sample = std::move(single.Sample);
+    for (const auto &section : sections)
+        section->run(context);
     return EngineOk;
 }
 

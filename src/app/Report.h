@@ -24,32 +24,32 @@ class ChartControl;
 class ChartPagePainter;
 class QPagedPaintDevice;
 
-// What a report shows: the product and the options of its analyses, then what their runs gave.
-// Every run works on a copy, once per report, before any section is written.
+// What a report shows: the product, the options given, then what the single- and multi-lot runs
+// gave. Every run works on a copy, once per report, before any section is written.
 struct ReportContext
 {
     ProductData product; // the inputs, then the single-lot results
     QString unit;        // the unit of use of the life and use models
     QDateTime created;
-    // The options of the analyses: those set in their windows, the defaults otherwise.
-    std::int16_t claimsPerPost = DefaultClaimsPerPost; // of the multi-lot analysis
-    ReturnsOptions returnsOptions;
+    // The options given (on the command line, the defaults otherwise); a section takes those the
+    // user set in its analysis' window instead while the window is open.
+    std::int16_t claimsPerPost = DefaultClaimsPerPost;
     std::vector<std::int16_t> comparisonLengths; // none: no comparison
     WarrantyComparisonOptions comparisonOptions;
 
-    // What the runs gave.
     std::vector<double> sample;
     std::optional<MultiLotResult> multiLot; // with sales
-    std::optional<ReturnsAnalysis> returns; // with field returns the engine could analyse
-    std::vector<WarrantyComparisonRow> comparison;
 };
+
+class ReportSection;
 
 // Runs the analyses of the report on copies (the caller's state is not touched): the single-lot
 // run and, with sales, the multi-lot run (service posts and, with both amounts, gain and loss),
-// the field returns when the product has some, the comparison when lengths are given. Returns 0
-// or the engine's code of the single- or multi-lot step that failed; returns the engine cannot
-// analyse are only left out.
-std::int16_t ComputeReportAnalyses(ReportContext &context);
+// then each section's own run. Returns 0 or the engine's code of the single- or multi-lot step
+// that failed.
+std::int16_t
+ComputeReportAnalyses(ReportContext &context,
+                      const std::vector<std::unique_ptr<ReportSection>> &sections = {});
 
 // The pages as a section writes them: a cursor runs down the page, a block that does not fit
 // starts a new one. A heading waits for what follows it and goes to the page that takes both; a
@@ -123,6 +123,12 @@ class ReportSection
 public:
     virtual ~ReportSection() = default;
     virtual QString title() const = 0;
+    // Before the runs, while the windows are there: the options the user set in the analysis'
+    // window when it is open, otherwise those the context gives.
+    virtual void takeOptions(ReportContext & /*context*/) {}
+    // Once per report, off the GUI thread, after the single- and multi-lot runs: the analysis the
+    // section shows, when it has one of its own.
+    virtual void run(const ReportContext & /*context*/) {}
     // False when the analysis has nothing to show for this product; the section is left out.
     virtual bool applies(const ReportContext &context) const = 0;
     virtual void write(ReportDocument &document, const ReportContext &context) const = 0;

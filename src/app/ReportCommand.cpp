@@ -131,16 +131,18 @@ int RunReportCommand(const QStringList &arguments)
         }
     }
     // --claims-per-post serves every analysis that counts service posts.
-    context.returnsOptions.ClaimsPerPost = context.claimsPerPost;
     context.comparisonOptions.claimsPerPost = context.claimsPerPost;
     context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;
     context.comparisonOptions.lossPerClaim = context.product.LossPerClaim;
 
-    if (const auto code = ComputeReportAnalyses(context))
+    const auto sections = StandardReportSections();
+    for (const auto &section : sections)
+        section->takeOptions(context);
+    if (const auto code = ComputeReportAnalyses(context, sections))
         return Fail(QStringLiteral("o produto não pôde ser calculado (código de erro %1): %2")
                         .arg(code)
                         .arg(Texts::CalculationFailed));
-    if (!WriteReport(options[QStringLiteral("-o")], context, StandardReportSections(), error))
+    if (!WriteReport(options[QStringLiteral("-o")], context, sections, error))
         return Fail(error);
     return 0;
 }

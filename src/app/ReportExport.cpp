@@ -1,6 +1,6 @@
 #include "ReportExport.h"
 
-#include "AnalysisCommands.h"
+#include "AnalysisResults.h"
 #include "Report.h"
 #include "engine/EngineError.h"
 #include "model/AppState.h"
@@ -8,42 +8,31 @@
 #include "shell/BackgroundRun.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
-#include "windows/FrmPrazos.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 namespace {
 
-std::function<QString()> g_question;
 bool g_busy = false;
 
 QString AskFile(QWidget *parent)
 {
-    if (g_question)
-        return g_question();
     const QString suggested = QString::fromStdString(CurrentProduct.Name) + QStringLiteral(".pdf");
-    QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar Relatório (PDF)"),
-                                                QDir::home().filePath(suggested),
-                                                QStringLiteral("Documentos PDF (*.pdf)"));
-    if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        name += QLatin1String(".pdf");
-    return name;
+    return AskFileName(parent, FileQuestion::Save, QStringLiteral("Exportar Relatório (PDF)"),
+                       QDir::home().filePath(suggested), QStringLiteral("Documentos PDF (*.pdf)"),
+                       QStringLiteral(".pdf"));
 }
 
-std::int16_t ComputeReportAnalysesInBackground(ReportContext &context)
+std::int16_t
+ComputeReportAnalysesInBackground(ReportContext &context,
+                                  const std::vector<std::unique_ptr<ReportSection>> &sections)
 {
     std::int16_t code = EngineOk;
-    RunInBackground([&context, &code] { code = ComputeReportAnalyses(context); });
+    RunInBackground([&] { code = ComputeReportAnalyses(context, sections); });
     return code;
 }
 
 } // namespace
-
-void SetReportFileQuestion(std::function<QString()> question)
-{
-    g_question = std::move(question);
-}
 
 void ExportReport(QWidget *parent)
 {
@@ -66,29 +55,24 @@ void ExportReport(QWidget *parent)
     context.product = CurrentProduct;
     context.unit = FailureUnit;
     context.created = QDateTime::currentDateTime();
-    // The warranty comparison shown, unless the data changed since it was calculated.
-    if (auto *comparison =
-            qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
-        comparison && comparison->hasCurrentFigures()) {
-        context.comparisonLengths = comparison->lengths();
-        context.comparisonOptions = comparison->options();
-    }
+    const auto sections = StandardReportSections();
+    for (const auto &section : sections)
+        section->takeOptions(context);
     ShowStatus(QStringLiteral("Relatório: calculando as análises..."));
-    if (ComputeReportAnalysesInBackground(context) != EngineOk) {
+    if (ComputeReportAnalysesInBackground(context, sections) != EngineOk) {
         ShowStatus(QString());
         g_busy = false;
         ShowCalculationFailed();
         return;
     }
     QString error;
-    const bool written =
-        WriteReport(path, context, StandardReportSections(), error,
-                    [](const QString &section, int done, int total) {
-                        if (!section.isEmpty())
-                            ShowStatus(QStringLiteral("Relatório: %1 (%2 %)")
-                                           .arg(section)
-                                           .arg(total > 0 ? 100 * done / total : 100));
-                    });
+    const bool written = WriteReport(
+        path, context, sections, error, [](const QString &section, int done, int total) {
+            if (!section.isEmpty())
+                ShowStatus(QStringLiteral("Relatório: %1 (%2 %)")
+                               .arg(section)
+                               .arg(total > 0 ? 100 * done / total : 100));
+        });
     ShowStatus(written
                    ? QStringLiteral("Relatório gravado em %1").arg(QDir::toNativeSeparators(path))
                    : QString());

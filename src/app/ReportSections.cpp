@@ -1,5 +1,6 @@
 // The sections of the report, one class an analysis. A new analysis adds its class here (or in
-// a file of its own) and one line in StandardReportSections.
+// a file of its own: the options of its window, its run, what it writes) and one line in
+// StandardReportSections.
 
 #include "Report.h"
 
@@ -10,8 +11,11 @@
 #include "model/ReturnRows.h"
 #include "model/Rounding.h"
 #include "shell/ChartControl.h"
+#include "shell/Shell.h"
 #include "weibull/Weibull.h"
 #include "windows/FrmCusto.h"
+#include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 #include "windows/ReturnsFigures.h"
 #include "windows/WarrantyComparisonText.h"
 
@@ -24,6 +28,12 @@
 namespace {
 
 using Axis = ChartControl::Axis;
+
+// The analysis window of kind T while it is open; null otherwise (and in the headless report).
+template <typename T> const T *OpenWindow()
+{
+    return qobject_cast<const T *>(FindChildWindow(QLatin1String(T::Name)));
+}
 
 // Figures with thousands separators, rounded as the windows round them.
 QString Number(double value, int decimals)
@@ -268,6 +278,11 @@ class MultiLotSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
+    void takeOptions(ReportContext &context) override
+    {
+        if (const auto *window = OpenWindow<FrmCusto>())
+            context.claimsPerPost = window->claimsPerPost();
+    }
     bool applies(const ReportContext &context) const override
     {
         return context.multiLot.has_value();
@@ -384,14 +399,26 @@ class WarrantyComparisonSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Comparação de Prazos de Garantia"); }
-    bool applies(const ReportContext &context) const override
+    // The lengths compared in the comparison window, when it calculated one.
+    void takeOptions(ReportContext &context) override
     {
-        return !context.comparison.empty();
+        m_lengths = context.comparisonLengths;
+        m_options = context.comparisonOptions;
+        if (const auto *window = OpenWindow<FrmPrazos>(); window && !window->lengths().empty()) {
+            m_lengths = window->lengths();
+            m_options = window->options();
+        }
     }
+    void run(const ReportContext &context) override
+    {
+        m_rows = m_lengths.empty() ? std::vector<WarrantyComparisonRow>{}
+                                   : CompareWarrantyLengths(context.product, m_lengths, m_options);
+    }
+    bool applies(const ReportContext &) const override { return !m_rows.empty(); }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const auto &rows = context.comparison;
-        const WarrantyComparisonOptions &o = context.comparisonOptions;
+        const auto &rows = m_rows;
+        const WarrantyComparisonOptions &o = m_options;
         doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
                                      "garantia, com o prazo de cada linha; o prazo do produto é de "
                                      "%1 dias.")
@@ -436,19 +463,38 @@ public:
         PlotWarrantyComparison(chart.chart, rows, context.product.WarrantyDays);
         doc.chart(chart.get(), 260);
     }
+
+private:
+    std::vector<std::int16_t> m_lengths;
+    WarrantyComparisonOptions m_options;
+    std::vector<WarrantyComparisonRow> m_rows;
 };
 
 class FieldReturnsSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Retornos de Campo"); }
-    bool applies(const ReportContext &context) const override
+    // The alert levels and the claims a post handles set in the returns window, when it is open.
+    void takeOptions(ReportContext &context) override
     {
-        return context.returns.has_value();
+        m_options = ReturnsOptions{};
+        m_options.ClaimsPerPost = context.claimsPerPost;
+        if (const auto *window = OpenWindow<FrmRetornos>())
+            m_options = window->options();
     }
-    void write(ReportDocument &doc, const ReportContext &context) const override
+    // Returns the engine refuses leave the section out.
+    void run(const ReportContext &context) override
     {
-        const ReturnsAnalysis &a = *context.returns;
+        m_analysis.reset();
+        ReturnsAnalysis analysis;
+        if (!context.product.Returns.empty() &&
+            AnalyseReturns(context.product, context.sample, m_options, analysis) == 0)
+            m_analysis = std::move(analysis);
+    }
+    bool applies(const ReportContext &) const override { return m_analysis.has_value(); }
+    void write(ReportDocument &doc, const ReportContext &) const override
+    {
+        const ReturnsAnalysis &a = *m_analysis;
         const ReturnsCalibration &c = a.Calibration;
         const ReturnsForecast &forecast = c.Fitted ? a.Calibrated : a.Given;
         std::vector<std::pair<QString, QString>> facts{
@@ -515,9 +561,13 @@ public:
                   rows,
                   QStringLiteral("Situação: atenção abaixo de p = %1 %, crítico abaixo de "
                                  "p = %2 %, pelo qui-quadrado do mês de venda.")
-                      .arg(DefaultNumberText(100 * context.returnsOptions.Caution),
-                           DefaultNumberText(100 * context.returnsOptions.Critical)));
+                      .arg(DefaultNumberText(100 * m_options.Caution),
+                           DefaultNumberText(100 * m_options.Critical)));
     }
+
+private:
+    ReturnsOptions m_options;
+    std::optional<ReturnsAnalysis> m_analysis;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "AnalysisRuns.h"
 
 #include "EngineError.h"
-#include "LotSimulation.h"
+#include "FailureSample.h"
 #include "PeriodCurves.h"
 
 #include <algorithm>
@@ -11,7 +11,9 @@ std::int16_t RunSingleLot(const ProductData &product, SingleLotResult &result)
 {
     SingleLotResult run;
     run.Product = product;
-    if (const auto code = SimulateLot(run.Product, run.Sample))
+    if (const auto code = GenerateFailureSample(run.Product, run.Sample))
+        return code;
+    if (const auto code = ComputePeriodCurves(run.Product, run.Sample))
         return code;
     const ProductData &p = run.Product;
     const int ages = AgeCount(p);

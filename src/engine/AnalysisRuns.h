@@ -22,7 +22,7 @@ struct SingleLotResult
     double WarrantyClaimShare = 0;
 };
 
-// The failure sample and the period curves (SimulateLot). Returns 0 or the failing step's code.
+// The failure sample and the period curves. Returns 0 or the failing step's code.
 std::int16_t RunSingleLot(const ProductData &product, SingleLotResult &result);
 
 struct MultiLotOptions

@@ -1,21 +1,16 @@
 #include "LotSimulation.h"
 
+#include "AnalysisRuns.h"
 #include "EngineError.h"
-#include "FailureSample.h"
-#include "PeriodCurves.h"
 
 #include <utility>
 
 std::int16_t SimulateLot(ProductData &product, std::vector<double> &sample)
 {
-    ProductData result = product;
-    std::vector<double> times;
-    std::int16_t code = GenerateFailureSample(result, times);
-    if (code == EngineOk)
-        code = ComputePeriodCurves(result, times);
-    if (code != EngineOk)
+    SingleLotResult run;
+    if (const auto code = RunSingleLot(product, run))
         return code;
-    product = std::move(result);
-    sample = std::move(times);
+    product = std::move(run.Product);
+    sample = std::move(run.Sample);
     return EngineOk;
 }

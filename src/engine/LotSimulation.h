@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// Runs GenerateFailureSample and ComputePeriodCurves on copies of the product and the sample. Only
-// when both succeed do the product (its horizon and curves) and the sample take the results, so
-// a failed run leaves the last good results as they were. Returns 0 or the failing step's code.
+// RunSingleLot (AnalysisRuns.h) with the results put back in place: only when it succeeds do the
+// product (its horizon and curves) and the sample take them, so a failed run leaves the last good
+// results as they were. Returns 0 or the failing step's code.
 std::int16_t SimulateLot(ProductData &product, std::vector<double> &sample);

@@ -20,7 +20,6 @@ bool GeneralDataAccepted = false;
 bool ProductLoaded = false;
 bool SampleReady = false;
 std::uint32_t SampleGeneration = 0;
-std::uint32_t ProjectionGeneration = 0;
 bool GridSelected = false;
 bool ListRemoveMode = false;
 bool ListConfirmed = false;
@@ -52,7 +51,6 @@ void ResetAppState()
     ProductLoaded = false;
     SampleReady = false;
     SampleGeneration = 0;
-    ProjectionGeneration = 0;
     GridSelected = false;
     ListRemoveMode = false;
     ListConfirmed = false;

@@ -33,12 +33,12 @@ extern bool UnsavedChanges;
 extern bool GroupsAccepted;
 extern bool GeneralDataAccepted;
 extern bool ProductLoaded;
+// The record's failure sample and curves stand for the product's data. Written by the owner of
+// the analysis results (src/app/AnalysisResults) alone, as is the count below.
 extern bool SampleReady;
 // Counts the successful runs that drew a failure sample: a window showing the figures of one run
 // knows by it whether they still are the record's.
 extern std::uint32_t SampleGeneration;
-// The SampleGeneration the record's multi-lot projection was made from.
-extern std::uint32_t ProjectionGeneration;
 extern bool GridSelected;
 extern bool ListRemoveMode;
 extern bool ListConfirmed;

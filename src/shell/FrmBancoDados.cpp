@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -163,10 +162,9 @@ void FrmBancoDados::showKind()
 void FrmBancoDados::cmdProcurar_Click()
 {
     // A file that does not exist yet may be named: it is created with the example products.
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Banco de Dados de Produtos"), m_file->text(),
-        QStringLiteral("Banco de dados (*.MDB *.mdb);;Todos os arquivos (*)"), nullptr,
-        QFileDialog::DontConfirmOverwrite);
+    const QString file = AskFileName(
+        this, FileQuestion::SaveOrCreate, QStringLiteral("Banco de Dados de Produtos"),
+        m_file->text(), QStringLiteral("Banco de dados (*.MDB *.mdb);;Todos os arquivos (*)"));
     if (!file.isEmpty())
         m_file->setText(QDir::toNativeSeparators(file));
 }

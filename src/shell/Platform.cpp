@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 namespace {
 
 MessageRecorder *g_recorder = nullptr;
+std::function<QString()> g_fileAnswer;
 
 QMessageBox::Icon BoxIcon(MessageIcon icon)
 {
@@ -144,6 +146,29 @@ void Beep()
         return;
     }
     QApplication::beep();
+}
+
+QString AskFileName(QWidget *parent, FileQuestion question, const QString &title,
+                    const QString &suggested, const QString &filter, const QString &suffix)
+{
+    QString name;
+    if (g_fileAnswer)
+        name = g_fileAnswer();
+    else if (question == FileQuestion::Open)
+        name = QFileDialog::getOpenFileName(parent, title, suggested, filter);
+    else
+        name = QFileDialog::getSaveFileName(parent, title, suggested, filter, nullptr,
+                                            question == FileQuestion::SaveOrCreate
+                                                ? QFileDialog::DontConfirmOverwrite
+                                                : QFileDialog::Options());
+    if (!name.isEmpty() && !suffix.isEmpty() && !name.endsWith(suffix, Qt::CaseInsensitive))
+        name += suffix;
+    return name;
+}
+
+void SetFileQuestion(std::function<QString()> answer)
+{
+    g_fileAnswer = std::move(answer);
 }
 
 void SetBusyPointer(bool busy)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMimeData;
+class QWidget;
 
 enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, YesNo, YesNoCancel };
@@ -32,6 +33,18 @@ Answer Ask(const QString &text, const QString &title, MessageIcon icon, Buttons 
 std::optional<QString> AskPassword(const QString &text, const QString &title);
 
 void Beep();
+
+// A file name asked in the platform's file dialog, in the dialog parent's folder of choice
+// (suggested): a file to open, one to save (asking before an existing one is replaced) or one
+// to save or create whose replacement the caller settles. A name without the suffix, when one is
+// given (".pdf"), gets it. Empty when the user declined.
+enum class FileQuestion { Open, Save, SaveOrCreate };
+QString AskFileName(QWidget *parent, FileQuestion question, const QString &title,
+                    const QString &suggested, const QString &filter, const QString &suffix = {});
+
+// Test hook: while set, it answers every file question instead of the dialog (an empty name
+// declines); an empty function removes it.
+void SetFileQuestion(std::function<QString()> answer);
 
 // The busy mouse pointer over the whole program, on or off (never stacked).
 void SetBusyPointer(bool busy);

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -21,19 +20,12 @@
 
 namespace {
 
-std::function<QString()> g_question;
-
 QString AskPdfFile()
 {
-    if (g_question)
-        return g_question();
-    QString name = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), QStringLiteral("Imprimir em arquivo PDF"),
-        QDir::home().filePath(QStringLiteral("Veltrio.pdf")),
-        QStringLiteral("Documentos PDF (*.pdf)"));
-    if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        name += QLatin1String(".pdf");
-    return name;
+    return AskFileName(QApplication::activeWindow(), FileQuestion::Save,
+                       QStringLiteral("Imprimir em arquivo PDF"),
+                       QDir::home().filePath(QStringLiteral("Veltrio.pdf")),
+                       QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral(".pdf"));
 }
 
 } // namespace
@@ -90,11 +82,6 @@ void PrinterSetupDialog::showEvent(QShowEvent *event)
     if (auto *buttons = findChild<QDialogButtonBox *>())
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
-}
-
-void SetPdfFileQuestion(std::function<QString()> question)
-{
-    g_question = std::move(question);
 }
 
 namespace {

@@ -52,14 +52,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-// Test hook: answers the PDF file question instead of the file dialog (an empty name declines).
-void SetPdfFileQuestion(std::function<QString()> question);
-
 // Printed charts: under a header line with the product's name and the date and the title (left
 // out when the chart's own header says the same), each chart as wide as the printable area allows,
 // laid out for its size on paper with its smallest text at 9 points. The charts are left unmarked.
 // Each returns false when a page could not be made; true also when the user declined the PDF file.
-
+//
 // The chart alone, filling one page, landscape when the chart is wider than tall.
 bool PrintChartAlone(PrintJob &job, ChartControl &chart, const QString &title);
 

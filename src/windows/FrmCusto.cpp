@@ -1,5 +1,6 @@
 #include "FrmCusto.h"
 
+#include "AnalysisHost.h"
 #include "GridCells.h"
 #include "WindowSupport.h"
 #include "model/AppState.h"
@@ -23,8 +24,6 @@
 #include <cmath>
 
 namespace {
-
-std::function<bool(int view)> g_rerun; // the multi-lot run of the menus
 
 // Design sizes, in twips.
 constexpr double CloseWidth = 1077;
@@ -100,7 +99,7 @@ QWidget *AddCover(QWidget *parent, const QString &name)
 } // namespace
 
 FrmCusto::FrmCusto(QWidget *parent)
-    : TabbedChildWindow(Name, QStringLiteral("Análise: Vários Lotes"), parent)
+    : AnalysisWindow(Name, QStringLiteral("Análise: Vários Lotes"), parent)
 {
     const QList<QWidget *> pages =
         addTabs({{"Falhas ao Longo do Tempo", "Longo"},
@@ -112,15 +111,13 @@ FrmCusto::FrmCusto(QWidget *parent)
         m_frameBounds[i] = new QWidget(pages[i]);
         m_frameBounds[i]->setObjectName(Indexed("FrameBounds", i));
     }
-    m_cmdClose = AddButton(this, QStringLiteral("cmdClose"), QStringLiteral("Fechar"), CloseWidth,
-                           CloseHeight);
+    m_cmdClose = addCloseButton();
+    SetTwipsGeometry(m_cmdClose, 0, 0, CloseWidth, CloseHeight);
 
     buildFailuresTab();
     buildGainTab();
     buildPostsTab();
     buildTableTab();
-
-    connect(m_cmdClose, &QPushButton::clicked, this, &FrmCusto::cmdClose_Click);
 }
 
 FrmCusto::~FrmCusto() = default;
@@ -186,16 +183,11 @@ void FrmCusto::buildPostsTab()
     m_chartPostos->hide();
 
     for (QLineEdit *box : {m_txtLucro, m_txtCusto, m_txtPedidos}) {
-        box->installEventFilter(this);
+        watchBox(box); // Enter moves on; leaving TxtPedidos checks it
         SelectAllOnFocus(box);
     }
-    for (ChartControl *chart : {m_chartFalhas, m_chartCusto, m_chartPostos}) {
-        connect(chart, &ChartControl::clicked, this, [this, chart] { Chart_Click(chart); });
-        connect(chart, &ChartControl::mouseReleased, this, [this, chart](Qt::MouseButton button) {
-            if (button == Qt::RightButton)
-                emit axisScaleRequested(chart);
-        });
-    }
+    for (ChartControl *chart : {m_chartFalhas, m_chartCusto, m_chartPostos})
+        watchChart(chart);
 }
 
 void FrmCusto::buildTableTab()
@@ -205,7 +197,7 @@ void FrmCusto::buildTableTab()
     SetUpGrid(m_tabelaGrd);
     SetTwipsGeometry(m_tabelaGrd, 120, 240, 6375, 3375);
     ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
-    m_tabelaGrd->installEventFilter(this);
+    watchTable(m_tabelaGrd);
 }
 
 void FrmCusto::load()
@@ -215,6 +207,7 @@ void FrmCusto::load()
     m_optEscala[0]->setChecked(true);
     OptEscala_Click(0);
     SetUpTableHeader();
+    keepFigures(); // those of the run that opened the window
     // The boxes show the amounts that "Plotar" uses: those typed at an earlier opening.
     for (QLineEdit *box : {m_txtLucro, m_txtCusto}) {
         const Money amount =
@@ -237,25 +230,26 @@ void FrmCusto::showOnTab(int tab)
     selectTab(tab);
 }
 
-void FrmCusto::SetRerun(std::function<bool(int view)> rerun)
+bool FrmCusto::hasCurrentFigures() const
 {
-    g_rerun = std::move(rerun);
+    const AnalysisHost *host = AnalysisHost::instance();
+    return SampleReady && host && host->multiLotGeneration() == SampleGeneration;
 }
 
-void FrmCusto::activated()
+void FrmCusto::figuresOutdated()
 {
-    if (!SampleReady || ProjectionGeneration != SampleGeneration) {
-        // The data changed since the projection shown was made: the run makes it again and shows
-        // it here, or the window closes when the run cannot be made.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!g_rerun || !g_rerun(MultiLotView))
-                    closeWindow();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            AnalysisHost *host = AnalysisHost::instance();
+            if (!host || !host->runMultiLot(MultiLotView))
+                closeWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+void FrmCusto::shown()
+{
     selectTabQuietly(MultiLotView + 1);
     m_optGraph[0]->setChecked(true);
     m_optEscala[0]->setChecked(true);
@@ -263,9 +257,9 @@ void FrmCusto::activated()
     ApplyScaleOption(m_chartFalhas, 0);
 }
 
-void FrmCusto::cmdClose_Click()
+void FrmCusto::enterPressed(QLineEdit *box)
 {
-    closeWindow();
+    FocusNextControl(box);
 }
 
 ChartControl *FrmCusto::chart(int tab) const
@@ -316,29 +310,6 @@ bool FrmCusto::eventFilter(QObject *watched, QEvent *event)
                 [watched](const QWidget *panel) { return panel->parentWidget() == watched; }))
             layoutControls();
         break;
-    case QEvent::ShortcutOverride:
-        if (watched == m_tabelaGrd) {
-            // Ctrl+C copies the table, before the main window's Copiar sees the keys.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
-                event->accept();
-                return true;
-            }
-        }
-        break;
-    case QEvent::KeyPress: {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == m_tabelaGrd) {
-            if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
-                CopyTable();
-                return true;
-            }
-        } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            FocusNextControl(static_cast<QWidget *>(watched));
-            return true;
-        }
-        break;
-    }
     case QEvent::FocusOut:
         if (watched == m_txtPedidos) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -350,12 +321,12 @@ bool FrmCusto::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return TabbedChildWindow::eventFilter(watched, event);
+    return AnalysisWindow::eventFilter(watched, event);
 }
 
 void FrmCusto::resizeEvent(QResizeEvent *event)
 {
-    TabbedChildWindow::resizeEvent(event);
+    AnalysisWindow::resizeEvent(event);
     layoutControls();
 }
 

@@ -5,8 +5,8 @@
 // the service posts needed, and the table of the monthly figures. At most one is open. The tab
 // contents are drawn in FrmCustoTabs.cpp.
 
-#include "engine/MultiLot.h"
-#include "shell/TabbedChildWindow.h"
+#include "AnalysisWindow.h"
+#include "engine/AnalysisRuns.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-class FrmCusto : public TabbedChildWindow
+class FrmCusto : public AnalysisWindow
 {
     Q_OBJECT
 
@@ -33,8 +33,6 @@ public:
 
     // Normal size, tab `tab` (1..4) in front (the tab rule applies).
     void showOnTab(int tab);
-    // The multi-lot run of the menus, which a window whose figures no longer stand asks for.
-    static void SetRerun(std::function<bool(int view)> rerun);
 
     // The tabs' operations
     void PlotFailuresChart(int view); // 0 failures, 1 claims; refills the table
@@ -45,10 +43,7 @@ public:
     void OptCustos_Click(int index);
     void cmdPlot_Click(int index); // 0 gain versus loss, 1 service posts
     void TxtPedidos_LostFocus();
-    void cmdClose_Click();
-    // Ctrl+C in the table: the whole table on the clipboard, and the message saying so.
-    void CopyTable();
-    // The table as it is copied: every cell followed by a tab, every row by CR LF.
+    // The table as Ctrl+C copies it: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
     // The table's headings on one line each ("Vendas por mês: Período"), the time's first.
     static QStringList TableHeadings();
@@ -60,17 +55,22 @@ public:
     ChartControl *chart(int tab) const;
     bool isChartCovered(int tab) const; // its cover panel is shown
     std::int32_t moneyScale() const { return m_moneyScale; }
-
-signals:
-    // Right button released over a chart: the axis-scale dialog edits it.
-    void axisScaleRequested(ChartControl *chart);
+    // The claims a service post handles that the window's figures use.
+    std::int16_t claimsPerPost() const { return m_claimsPerPost; }
 
 protected:
     // Opening, once the window is in the main window: the failures chart with the common scale,
     // the table, the layout.
     void load() override;
+    // The figures are the record's projection: they stand for the data while it was made from
+    // the record's sample and that sample stands for the data.
+    bool hasCurrentFigures() const override;
     // The tab of the entry chosen last, the failures chart redrawn on the common scale.
-    void activated() override;
+    void shown() override;
+    // The data changed since the projection shown was made: the run makes it again and shows it
+    // here, or the window closes when the run cannot be made.
+    void figuresOutdated() override;
+    void enterPressed(QLineEdit *box) override;
     // Copiar and Imprimir: the chart of the tab in front unless covered (the table copies itself
     // with Ctrl+C); the failures and gain charts print both their versions when unmarked.
     ChartControl *tabChart(int tab) const override;
@@ -90,7 +90,8 @@ private:
     bool PlotGainVsLoss();
     bool PlotServicePosts();
     void drawPeriodAxis(ChartControl *chart, bool endAtSales);
-    void Chart_Click(ChartControl *chart);
+    // The record's multi-lot figures (none without the program's owner of the results).
+    const MultiLotResult *figures() const;
     // The claims-per-post box made a whole number from 1 to 32767; false (with a beep and the
     // previous number back) when it is more.
     bool normaliseClaimsPerPost();

@@ -3,8 +3,8 @@
 
 #include "FrmCusto.h"
 
+#include "AnalysisHost.h"
 #include "GridCells.h"
-#include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
@@ -23,7 +23,6 @@ namespace {
 
 using Axis = ChartControl::Axis;
 
-using Texts::CalculationFailed;
 using Texts::WarningTitle;
 
 constexpr double Int16Max = std::numeric_limits<std::int16_t>::max();
@@ -78,18 +77,25 @@ int FrmCusto::TableDecimals(const std::vector<MultiLotRow> &rows, int figure)
     return 0;
 }
 
+const MultiLotResult *FrmCusto::figures() const
+{
+    const AnalysisHost *host = AnalysisHost::instance();
+    return host ? &host->multiLot() : nullptr;
+}
+
 void FrmCusto::drawPeriodAxis(ChartControl *chart, bool endAtSales)
 {
-    const ProductData &p = CurrentProduct;
-    const int monthsPerPeriod = MonthsPerPeriod(p);
-    const double end = monthsPerPeriod > 0 ? double(p.SalesMonths) / monthsPerPeriod : 0;
+    const MultiLotResult *run = figures();
+    const int monthsPerPeriod = run ? run->MonthsPerPeriod : 0;
+    const double end = monthsPerPeriod > 0 ? double(run->Product.SalesMonths) / monthsPerPeriod : 0;
+    const int stepDays = run ? run->Product.StepDays : 0;
     chart->setAxisTitle(Axis::X, QStringLiteral("Tempo [Dias]"));
     chart->setValueLabelsEnabled(Axis::X, true);
     chart->clearValueLabels(Axis::X);
     // The day count at the end of every second period, from 0.
     for (int i = 0; i <= end; i += 2)
-        chart->addValueLabel(Axis::X, i, DefaultNumberText(double(p.StepDays) * i));
-    chart->setAxisLabelUnit(Axis::X, p.StepDays);
+        chart->addValueLabel(Axis::X, i, DefaultNumberText(double(stepDays) * i));
+    chart->setAxisLabelUnit(Axis::X, stepDays);
     chart->setAxisMin(Axis::X, 0);
     if (endAtSales)
         chart->setAxisMax(Axis::X, end);
@@ -97,17 +103,17 @@ void FrmCusto::drawPeriodAxis(ChartControl *chart, bool endAtSales)
 
 void FrmCusto::PlotFailuresChart(int view)
 {
-    std::vector<MultiLotRow> rows;
-    const std::int16_t code = BuildMultiLotTable(CurrentProduct, rows);
-    const int periods = code == 0 ? static_cast<int>(rows.size()) - 1 : 0;
+    const MultiLotResult *run = figures();
+    const int periods = run ? run->Periods : 0;
 
     ResizeGrid(m_tabelaGrd, periods + 2, 7, 2, 1);
     QString patterns[7];
     for (int c = 1; c <= 6; ++c)
-        patterns[c] = TableDecimals(rows, c + 1) > 0 ? QStringLiteral("0.0") : QStringLiteral("0");
+        patterns[c] = run && TableDecimals(run->Table, c + 1) > 0 ? QStringLiteral("0.0")
+                                                                  : QStringLiteral("0");
     QVector<double> sales, second;
     for (int i = 1; i <= periods; ++i) {
-        const MultiLotRow &row = rows[i];
+        const MultiLotRow &row = run->Table[i];
         SetCellText(m_tabelaGrd, i + 1, 0, DefaultNumberText(row[1]));
         for (int c = 1; c <= 6; ++c)
             SetCellText(m_tabelaGrd, i + 1, c, FormatPattern(row[c + 1], patterns[c]));
@@ -124,10 +130,6 @@ void FrmCusto::PlotFailuresChart(int view)
     chart->setAxisTitle(Axis::Y2, seriesName);
     AutoValueAxes(chart);
     chart->setBatched(false);
-
-    // The projection ran for other sales than those now in the record.
-    if (code != 0)
-        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
 }
 
 void FrmCusto::ApplyScaleOption(ChartControl *chart, int option)
@@ -245,22 +247,18 @@ void FrmCusto::cmdPlot_Click(int index)
 
 bool FrmCusto::PlotGainVsLoss()
 {
-    ProductData &p = CurrentProduct;
-    std::int32_t scale = 1;
-    std::int16_t code = ComputeGainSeries(p, scale);
-    const int periods = CountSalesPeriods(p);
-    QVector<double> gain, loss;
-    for (int i = 1; code == 0 && i <= periods; ++i) {
-        double monthly = 0;
-        code = MonthlyLoss(p, i, monthly);
-        gain << p.GainCurve[i] / scale;
-        loss << monthly / scale;
-    }
-    if (code != 0) {
-        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+    AnalysisHost *host = AnalysisHost::instance();
+    MultiLotOptions options;
+    options.ServicePosts = false;
+    const MultiLotResult *run = host ? host->projectLots(options) : nullptr;
+    if (!run)
         return false;
+    m_moneyScale = run->MoneyScale;
+    QVector<double> gain, loss;
+    for (int i = 1; run->HasMoney && i <= run->Periods; ++i) {
+        gain << run->Product.GainCurve[i] / m_moneyScale;
+        loss << run->MonthlyLoss[i] / m_moneyScale;
     }
-    m_moneyScale = scale;
 
     ChartControl *chart = m_chartCusto;
     chart->setBatched(true);
@@ -276,8 +274,8 @@ bool FrmCusto::PlotGainVsLoss()
 
 bool FrmCusto::PlotServicePosts()
 {
-    ProductData &p = CurrentProduct;
-    const int monthsPerPeriod = MonthsPerPeriod(p);
+    const MultiLotResult *shown = figures();
+    const int monthsPerPeriod = shown ? shown->MonthsPerPeriod : 0;
     // The capacity of a period is a 16-bit count.
     if (double(monthsPerPeriod) * m_claimsPerPost > Int16Max) {
         ShowMessage(QStringLiteral("Favor, informe no máximo %1 reclamações que um posto pode "
@@ -287,15 +285,17 @@ bool FrmCusto::PlotServicePosts()
         m_txtPedidos->setFocus();
         return false;
     }
-    if (ComputeServicePosts(p, m_claimsPerPost) != 0) {
-        ShowMessage(CalculationFailed, WarningTitle, MessageIcon::Warning);
+    AnalysisHost *host = AnalysisHost::instance();
+    MultiLotOptions options;
+    options.ClaimsPerPost = m_claimsPerPost;
+    options.GainAndLoss = false;
+    const MultiLotResult *run = host ? host->projectLots(options) : nullptr;
+    if (!run)
         return false;
-    }
-    const int periods = CountSalesPeriods(p);
     QVector<double> claims, posts;
-    for (int i = 1; i <= periods; ++i) {
-        claims << double(p.ClaimsPerPeriod[i]) / monthsPerPeriod;
-        posts << p.PostsPerPeriod[i];
+    for (int i = 1; i <= run->Periods; ++i) {
+        claims << double(run->Product.ClaimsPerPeriod[i]) / run->MonthsPerPeriod;
+        posts << run->Product.PostsPerPeriod[i];
     }
 
     ChartControl *chart = m_chartPostos;
@@ -328,17 +328,7 @@ void FrmCusto::TxtPedidos_LostFocus()
     normaliseClaimsPerPost();
 }
 
-void FrmCusto::Chart_Click(ChartControl *chart)
-{
-    toggleChartMark(chart);
-}
-
 QString FrmCusto::tableText() const
 {
     return TableText(m_tabelaGrd);
-}
-
-void FrmCusto::CopyTable()
-{
-    CopyTableToClipboard(m_tabelaGrd);
 }

@@ -64,7 +64,7 @@ FrmInput::~FrmInput() = default;
 
 void FrmInput::load()
 {
-    SampleReady = false;
+    EngineInputsChanged();
     if (QMdiSubWindow *sub = SubWindowOf(this))
         sub->setMinimumSize(TwipsToPixels(5180 * ScaleX), TwipsToPixels(5194 * ScaleY));
     tabStrip()->setCurrentIndex(0);

@@ -1,19 +1,18 @@
 #include "FrmLoteUn.h"
 
+#include "AnalysisHost.h"
 #include "FrmCusto.h"
 #include "WindowSupport.h"
 #include "engine/PeriodCurves.h"
 #include "model/AppState.h"
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
-#include "shell/EscalaForm.h"
-#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "shell/TwipsLayout.h"
 
+#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -31,8 +30,6 @@
 namespace {
 
 using Axis = ChartControl::Axis;
-
-std::function<void()> g_rerun;
 
 // The calculate button's pictures: an arrow from the time to the percentages (pointing right) or
 // back from a percentage to the time (pointing left).
@@ -87,7 +84,7 @@ QString TimeText(const std::optional<double> &time)
 } // namespace
 
 FrmLoteUn::FrmLoteUn(QWidget *parent)
-    : TabbedChildWindow(Name, QStringLiteral("Análise: Lote Único"), parent)
+    : AnalysisWindow(Name, QStringLiteral("Análise: Lote Único"), parent)
 {
     for (int i = 0; i < 2; ++i) {
         m_frame[i] = new QGroupBox;
@@ -109,9 +106,6 @@ FrmLoteUn::FrmLoteUn(QWidget *parent)
         chart->setObjectName(Indexed("ChartLote", i));
         SetTwipsGeometry(chart, 120, 240, 6375, 2535);
         m_chartLote[i] = chart;
-        connect(chart, &ChartControl::clicked, this, [this, i] { ChartLote_Click(i); });
-        connect(chart, &ChartControl::mouseReleased, this,
-                [this, i](Qt::MouseButton button) { ChartLote_MouseUp(i, button); });
 
         auto &options = i == 0 ? m_optFalhas : m_optPercent;
         for (int k = 0; k < 2; ++k) {
@@ -132,6 +126,9 @@ FrmLoteUn::FrmLoteUn(QWidget *parent)
         frame->installEventFilter(this);
     }
     SetTwipsGeometry(tabStrip(), 120, 114, 6855, 3615);
+    // A chart's mark goes from the other.
+    watchChart(m_chartLote[0], {m_chartLote[1]});
+    watchChart(m_chartLote[1], {m_chartLote[0]});
 
     // The header of the percentage chart belongs to its design; the plots never change it.
     m_chartLote[1]->setHeader(QStringLiteral("Falhas e Reclamações vs. Tempo"));
@@ -141,10 +138,8 @@ FrmLoteUn::FrmLoteUn(QWidget *parent)
     SetTwipsGeometry(m_frameInfo, 120, 3747, 5535, 975);
     buildInferencePanel();
 
-    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose = addCloseButton();
     SetTwipsGeometry(m_cmdClose, 5880, 4320, 1095, 375);
-    connect(m_cmdClose, &QPushButton::clicked, this, &FrmLoteUn::closeWindow);
 }
 
 FrmLoteUn::~FrmLoteUn() = default;
@@ -172,7 +167,7 @@ void FrmLoteUn::buildInferencePanel()
         box->setObjectName(QString::fromLatin1(name));
         SetTwipsGeometry(box, left, top, width, 285);
         SelectAllOnFocus(box);
-        box->installEventFilter(this);
+        watchBox(box); // the focus turns the inference, Enter runs it
         return box;
     };
     m_txtPGar = addBox("TxtPGar", 840, 480, 855);
@@ -208,6 +203,7 @@ void FrmLoteUn::load()
     OptFalhas_Select(0);
     OptPercent_Select(0);
     showCalcPicture(m_pictExtLeft->pixmap());
+    keepFigures(); // those of the run that opened the window
 
     // The opening size is the design size scaled; the child window helper has placed the frame
     // at the top-left corner of the client area.
@@ -216,38 +212,46 @@ void FrmLoteUn::load()
         sub->setMinimumSize(TwipsToPixels(5550 * ScaleX), TwipsToPixels(0.75 * 5300 * ScaleY));
 }
 
-void FrmLoteUn::activated()
+bool FrmLoteUn::hasCurrentFigures() const
 {
-    // Figures of data changed since the run are never shown: the run the menu would make brings
-    // the window back with the present data, or warns that they cannot be computed.
-    if (!SampleReady) {
-        recomputeStale();
+    return SampleReady;
+}
+
+void FrmLoteUn::clearAnswersOfAnEarlierSample()
+{
+    if (figuresGeneration() == SampleGeneration)
         return;
-    }
-    if (m_generation != SampleGeneration) {
-        // Answers of an earlier sample would sit beside the new charts.
-        for (QLineEdit *box : {m_txtPGar, m_txtFalhas, m_txtReclam})
-            box->clear();
-        m_generation = SampleGeneration;
-    }
+    // Answers of an earlier sample would sit beside the new charts.
+    for (QLineEdit *box : {m_txtPGar, m_txtFalhas, m_txtReclam})
+        box->clear();
+    keepFigures();
+}
+
+void FrmLoteUn::shown()
+{
+    clearAnswersOfAnEarlierSample();
     selectTabQuietly(SingleLotView + 1);
     OptFalhas_Select(0);
     OptPercent_Select(0);
     CloseChildWindow(QLatin1String(FrmCusto::Name));
 }
 
-void FrmLoteUn::SetRerun(std::function<void()> rerun)
-{
-    g_rerun = std::move(rerun);
-}
-
-void FrmLoteUn::recomputeStale()
+void FrmLoteUn::figuresOutdated()
 {
     setUpdatesEnabled(false);
-    if (g_rerun)
-        g_rerun();
+    if (AnalysisHost *host = AnalysisHost::instance())
+        host->runSingleLot(SingleLotView);
     QMetaObject::invokeMethod(
         this, [this] { closeWindow(); }, Qt::QueuedConnection);
+}
+
+void FrmLoteUn::recordChanged()
+{
+    if (!SampleReady || figuresGeneration() == SampleGeneration)
+        return;
+    clearAnswersOfAnEarlierSample();
+    PlotCumulativeChart(m_optFalhas[1]->isChecked() ? 1 : 0);
+    PlotPercentageChart(m_optPercent[1]->isChecked() ? 1 : 0);
 }
 
 void FrmLoteUn::OptFalhas_Select(int index)
@@ -365,11 +369,6 @@ void FrmLoteUn::PlotPercentageChart(int mode)
     chart->setBatched(false);
 }
 
-void FrmLoteUn::ChartLote_Click(int index)
-{
-    toggleChartMark(m_chartLote[index], {m_chartLote[1 - index]});
-}
-
 std::function<void(int)> FrmLoteUn::chartVersions(int tab)
 {
     return [this, tab](int version) {
@@ -378,12 +377,6 @@ std::function<void(int)> FrmLoteUn::chartVersions(int tab)
         else
             OptPercent_Select(version);
     };
-}
-
-void FrmLoteUn::ChartLote_MouseUp(int index, Qt::MouseButton button)
-{
-    if (button == Qt::RightButton)
-        EditChartScale(*m_chartLote[index]);
 }
 
 void FrmLoteUn::showCalcPicture(const QPixmap &picture)
@@ -410,18 +403,17 @@ bool FrmLoteUn::eventFilter(QObject *watched, QEvent *event)
                     : watched == m_txtReclam ? 2
                                              : -1;
     if (box < 0)
-        return QWidget::eventFilter(watched, event);
+        return AnalysisWindow::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && !m_pageHiding) {
         m_inferenceDirection = static_cast<std::int16_t>(box);
         showCalcPicture(box == 0 ? m_pictExtLeft->pixmap() : m_pictExtRight->pixmap());
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            RunInference();
-            return true;
-        }
     }
-    return QWidget::eventFilter(watched, event);
+    return AnalysisWindow::eventFilter(watched, event);
+}
+
+void FrmLoteUn::enterPressed(QLineEdit * /*box*/)
+{
+    RunInference();
 }
 
 void FrmLoteUn::RunInference()

@@ -6,10 +6,10 @@
 // panel converts between a time and a percentage of failures or claims. At most one is open.
 //
 // The user's choice of tab is reported by tabShown; the main window keeps the "Lote &único" marks
-// and clears them when another child window is activated or this one closes. A run shows its
-// results here through Open<FrmLoteUn>(Activation::Always) (AnalysisCommands).
+// and clears them when another child window is activated or this one closes. The window shows the
+// record's results: a run shows them here through Open<FrmLoteUn>(Activation::Always).
 
-#include "shell/TabbedChildWindow.h"
+#include "AnalysisWindow.h"
 
 #include <QPixmap>
 
@@ -24,7 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class FrmLoteUn : public TabbedChildWindow
+class FrmLoteUn : public AnalysisWindow
 {
     Q_OBJECT
 
@@ -35,9 +35,6 @@ public:
     ~FrmLoteUn() override;
 
     static FrmLoteUn *Instance(); // null when none is open
-    // The single-lot run of the analysis menu, which a window whose figures no longer stand for
-    // the data asks for on its activation.
-    static void SetRerun(std::function<void()> rerun);
 
     // Mode 0: all failures; mode 1: only those within the warranty.
     void PlotCumulativeChart(int mode);
@@ -46,9 +43,6 @@ public:
     // Selects an option button; its click rule runs even when it was already selected.
     void OptFalhas_Select(int index);
     void OptPercent_Select(int index);
-
-    void ChartLote_Click(int index);
-    void ChartLote_MouseUp(int index, Qt::MouseButton button);
 
     // The inference panel: the direction is that of the box the user last went into; a change
     // of tab that moves the focus does not turn it.
@@ -60,9 +54,17 @@ public:
 protected:
     // The options on their first versions, the layout and the minimum size.
     void load() override;
+    // The figures are the record's: they stand for the data while its sample does.
+    bool hasCurrentFigures() const override;
     // The tab of the entry chosen last, both charts redrawn from the record's results, and the
     // multi-lot window closed.
-    void activated() override;
+    void shown() override;
+    // The data changed since the run: the run the menu would make brings the window back with the
+    // present data, or warns that they cannot be computed; this window closes.
+    void figuresOutdated() override;
+    // A new sample of the same data: the charts redrawn, earlier answers cleared.
+    void recordChanged() override;
+    void enterPressed(QLineEdit *box) override;
     // Copy and print: the chart of the tab; an unmarked one prints in both its versions on one
     // page, the second left shown.
     ChartControl *tabChart(int tab) const override { return m_chartLote.at(tab - 1); }
@@ -72,8 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void recomputeStale(); // closes the window and runs the analysis again
     void buildInferencePanel();
+    void clearAnswersOfAnEarlierSample();
     void layoutControls(); // the resize rule
     void layoutFrame(QWidget *frame);
     void showCalcPicture(const QPixmap &picture);
@@ -95,6 +97,5 @@ private:
     QLabel *m_pictExtRight = nullptr;
 
     std::int16_t m_inferenceDirection = 0;
-    bool m_pageHiding = false;      // a tab's page is being hidden; Qt moves its focus on
-    std::uint32_t m_generation = 0; // the run whose figures the window shows
+    bool m_pageHiding = false; // a tab's page is being hidden; Qt moves its focus on
 };

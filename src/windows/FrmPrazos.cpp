@@ -1,15 +1,13 @@
 #include "FrmPrazos.h"
 
+#include "AnalysisHost.h"
 #include "GridCells.h"
 #include "WarrantyComparisonText.h"
 #include "WindowSupport.h"
-#include "engine/EngineError.h"
-#include "engine/LotSimulation.h"
 #include "engine/MultiLot.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
-#include "shell/BackgroundRun.h"
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -18,7 +16,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <tuple>
 
@@ -39,7 +35,7 @@ constexpr int MaxLengths = 400; // more rows than any chart or table shows legib
 } // namespace
 
 FrmPrazos::FrmPrazos(QWidget *parent)
-    : TabbedChildWindow(Name, QStringLiteral("Análise: Prazos de Garantia"), parent)
+    : AnalysisWindow(Name, QStringLiteral("Análise: Prazos de Garantia"), parent)
 {
     QWidget *page = addTabs({{"Prazos de Garantia", "Prazos"}}).front();
 
@@ -59,9 +55,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     for (const auto policy :
          {WarrantyPolicy::FreeReplacement, WarrantyPolicy::ProRata, WarrantyPolicy::Combined})
         m_cboPolitica->addItem(WarrantyPolicyText(policy));
-    m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), page);
-    m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
-    m_cmdCalcular->setAutoDefault(false);
+    m_cmdCalcular = addCalculateButton(page);
 
     auto *boxes = LabelledBoxes(page,
                                 {{"Garantia de (dias)", m_txtDe},
@@ -105,8 +99,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     m_table = new QTableWidget(page);
     m_table->setObjectName(QStringLiteral("TabelaPrazos"));
     SetUpGrid(m_table);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->installEventFilter(this);
+    watchTable(m_table);
 
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addLayout(boxes);
@@ -114,9 +107,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     pageLayout->addWidget(m_chart, 3);
     pageLayout->addWidget(m_table, 2);
 
-    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setAutoDefault(false);
+    m_cmdClose = addCloseButton();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabStrip());
     auto *bottom = new QHBoxLayout;
@@ -124,13 +115,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     bottom->addWidget(m_cmdClose);
     layout->addLayout(bottom);
 
-    connect(m_cmdCalcular, &QPushButton::clicked, this, [this] { Calculate(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { closeWindow(); });
-    connect(m_chart, &ChartControl::clicked, this, [this] { toggleChartMark(m_chart); });
-    connect(m_chart, &ChartControl::mouseReleased, this, [this](Qt::MouseButton button) {
-        if (button == Qt::RightButton)
-            emit axisScaleRequested(m_chart);
-    });
+    watchChart(m_chart);
     resize(1000, 680);
 }
 
@@ -157,14 +142,9 @@ void FrmPrazos::load()
     ClearFigures();
 }
 
-bool FrmPrazos::hasCurrentFigures() const
+void FrmPrazos::recordChanged()
 {
-    return m_hasFigures && SampleReady && SampleGeneration == m_generation;
-}
-
-void FrmPrazos::activated()
-{
-    if (m_hasFigures && !hasCurrentFigures())
+    if (hasFigures() && !hasCurrentFigures())
         ClearFigures();
 }
 
@@ -260,35 +240,15 @@ bool FrmPrazos::Calculate()
     const auto inputs = readInputs();
     if (!inputs)
         return false;
-    // The figures are tied to a simulation of the data, so that a change of the data, which
-    // makes the simulation stale, shows here too.
-    if (!SampleReady) {
-        SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
-        if (!SampleReady) {
-            ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
-            return false;
-        }
-        ++SampleGeneration;
-    }
-    std::atomic<int> done = 0;
-    const int total = int(inputs->lengths.size());
-    std::vector<WarrantyComparisonRow> rows;
-    RunInBackground(
-        [&] {
-            rows = CompareWarrantyLengths(CurrentProduct, inputs->lengths, inputs->options,
-                                          [&done](int finished, int) {
-                                              done = finished;
-                                              return true;
-                                          });
-        },
-        [&] {
-            return QStringLiteral("Comparando prazos de garantia: %1 de %2").arg(done).arg(total);
-        });
-    m_rows = std::move(rows);
+    AnalysisHost *host = AnalysisHost::instance();
+    auto rows =
+        host ? host->compareWarrantyLengths(inputs->lengths, inputs->options) : std::nullopt;
+    if (!rows)
+        return false;
+    m_rows = std::move(*rows);
     m_options = inputs->options;
     m_lengths = inputs->lengths;
-    m_generation = SampleGeneration;
-    m_hasFigures = true;
+    keepFigures();
 
     const auto index = [](std::optional<std::size_t> row) { return row ? int(*row) : -1; };
     m_bestRow = index(BestWarrantyRow(m_rows, m_options));
@@ -306,8 +266,8 @@ void FrmPrazos::ClearFigures()
     m_rows.clear();
     m_bestRow = -1;
     m_reserveRow = -1;
-    m_hasFigures = false;
     m_lblDecisao->clear();
+    dropFigures();
     fillTable();
     m_chart->setBatched(true);
     m_chart->clearData(1);
@@ -356,39 +316,4 @@ void FrmPrazos::plot()
 QString FrmPrazos::tableText() const
 {
     return TableText(m_table);
-}
-
-void FrmPrazos::CopyTable()
-{
-    CopyTableToClipboard(m_table);
-}
-
-void FrmPrazos::copySelection()
-{
-    if (m_chart->borderType() == ChartControl::BorderMarked)
-        TabbedChildWindow::copySelection();
-    else
-        CopyTable();
-}
-
-bool FrmPrazos::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
-            // Before the main window's Copiar sees the keys.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                CopyTable();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && watched != m_table) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Calculate();
-            return true;
-        }
-    }
-    return TabbedChildWindow::eventFilter(watched, event);
 }

@@ -9,8 +9,8 @@
 // row with the best net result are marked. At most one is open. Its figures stand for the data of
 // their "Calcular"; a change of the product clears them at the next activation.
 
+#include "AnalysisWindow.h"
 #include "engine/WarrantyComparison.h"
-#include "shell/TabbedChildWindow.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class FrmPrazos : public TabbedChildWindow
+class FrmPrazos : public AnalysisWindow
 {
     Q_OBJECT
 
@@ -35,37 +35,31 @@ public:
 
     // "Calcular": reads the boxes (a bad one is named in a warning and nothing is computed), runs
     // the comparison and shows it. False when nothing was computed.
-    bool Calculate();
-    void ClearFigures();
+    bool Calculate() override;
+    void ClearFigures() override;
 
-    // Ctrl+C in the table (or Copiar with no chart marked): the table on the clipboard.
-    void CopyTable();
     // The table as it is copied: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
 
     const std::vector<WarrantyComparisonRow> &rows() const { return m_rows; }
     int bestRow() const { return m_bestRow; }       // index into rows(), -1 when none
     int reserveRow() const { return m_reserveRow; } // index into rows(), -1 when none
+    // The lengths and options of the last comparison calculated here, kept when its figures are
+    // cleared; no lengths before the first.
+    const std::vector<std::int16_t> &lengths() const { return m_lengths; }
     const WarrantyComparisonOptions &options() const { return m_options; }
-    const std::vector<std::int16_t> &lengths() const { return m_lengths; } // those of the rows
-    // Figures are shown and the data have not changed since they were computed.
-    bool hasCurrentFigures() const;
     ChartControl *chart() const { return m_chart; }
     QTableWidget *table() const { return m_table; }
-
-    void copySelection() override;
-
-signals:
-    // Right button released over the chart: the axis-scale dialog edits it.
-    void axisScaleRequested(ChartControl *chart);
 
 protected:
     // The boxes prefilled around the product's warranty and with the amounts known.
     void load() override;
-    // Figures computed from data that changed since are cleared.
-    void activated() override;
+    // Figures computed from data that changed since are cleared, at once when the record's
+    // sample changes and on activation.
+    void figuresOutdated() override { ClearFigures(); }
+    void recordChanged() override;
     ChartControl *tabChart(int /*tab*/) const override { return m_chart; }
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QTableWidget *shownTable() const override { return m_table; }
 
 private:
     struct Inputs
@@ -96,10 +90,8 @@ private:
     QTableWidget *m_table = nullptr;
 
     std::vector<WarrantyComparisonRow> m_rows;
-    WarrantyComparisonOptions m_options; // those of the rows shown
     std::vector<std::int16_t> m_lengths;
+    WarrantyComparisonOptions m_options;
     int m_bestRow = -1;
     int m_reserveRow = -1;
-    bool m_hasFigures = false;
-    std::uint32_t m_generation = 0; // the simulation the figures were computed after
 };

@@ -1,12 +1,11 @@
 #include "FrmRetornos.h"
 
+#include "AnalysisHost.h"
 #include "FrmCusto.h"
 #include "GridCells.h"
 #include "ReturnsFigures.h"
 #include "WeibullModelPanel.h"
 #include "WindowSupport.h"
-#include "engine/EngineError.h"
-#include "engine/LotSimulation.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
@@ -18,7 +17,6 @@
 #include <QBrush>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,7 +177,7 @@ void ClearChart(ChartControl *chart)
 } // namespace
 
 FrmRetornos::FrmRetornos(QWidget *parent)
-    : TabbedChildWindow(Name, QStringLiteral("Análise: Retornos de Campo"), parent)
+    : AnalysisWindow(Name, QStringLiteral("Análise: Retornos de Campo"), parent)
 {
     const QList<QWidget *> pages =
         addTabs({{"Observado vs. Previsto", "Observado",
@@ -196,9 +194,7 @@ FrmRetornos::FrmRetornos(QWidget *parent)
     m_txtDadosAte->setPlaceholderText(QStringLiteral("MM/AAAA"));
     m_txtDadosAte->setToolTip(QStringLiteral("Último mês com dados; em branco, o \"Dados até\" da "
                                              "aba Retornos ou o último mês com reclamações"));
-    m_cmdCalcular = new QPushButton(QStringLiteral("Calcular"), this);
-    m_cmdCalcular->setObjectName(QStringLiteral("cmdCalcular"));
-    m_cmdCalcular->setAutoDefault(false);
+    m_cmdCalcular = addCalculateButton(this);
 
     auto *boxes = LabelledBoxes(this,
                                 {{"Nível de atenção (%)", m_txtAtencao},
@@ -259,11 +255,9 @@ FrmRetornos::FrmRetornos(QWidget *parent)
     forecast->addWidget(m_tabelaPrevisao, 2);
 
     for (QTableWidget *table : {m_tabelaMeses, m_tabelaLotes, m_tabelaCalibracao, m_tabelaPrevisao})
-        table->installEventFilter(this);
+        watchTable(table);
 
-    m_cmdClose = new QPushButton(QStringLiteral("Fechar"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setAutoDefault(false);
+    m_cmdClose = addCloseButton();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addWidget(m_lblResumo);
@@ -273,16 +267,9 @@ FrmRetornos::FrmRetornos(QWidget *parent)
     bottom->addWidget(m_cmdClose);
     layout->addLayout(bottom);
 
-    connect(m_cmdCalcular, &QPushButton::clicked, this, [this] { Calculate(); });
     connect(m_cmdAplicar, &QPushButton::clicked, this, [this] { ApplyToProduct(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { closeWindow(); });
-    for (ChartControl *chart : {m_chartObservado, m_chartPrevisao}) {
-        connect(chart, &ChartControl::clicked, this, [chart] { toggleChartMark(chart); });
-        connect(chart, &ChartControl::mouseReleased, this, [this, chart](Qt::MouseButton button) {
-            if (button == Qt::RightButton)
-                emit axisScaleRequested(chart);
-        });
-    }
+    for (ChartControl *chart : {m_chartObservado, m_chartPrevisao})
+        watchChart(chart);
     ClearFigures();
     resize(860, 720);
 }
@@ -302,19 +289,17 @@ void FrmRetornos::load()
 FrmRetornos::Basis FrmRetornos::currentBasis()
 {
     const ProductData &p = CurrentProduct;
-    return {p.Returns,     p.ReturnsUntil, p.SalesYear,    p.SalesMonth,
-            p.SalesVolume, p.SalesMonths,  p.WarrantyDays, SampleGeneration};
+    return {p.Returns,     p.ReturnsUntil, p.SalesYear,   p.SalesMonth,
+            p.SalesVolume, p.SalesMonths,  p.WarrantyDays};
 }
 
 bool FrmRetornos::hasCurrentFigures() const
 {
-    return m_hasFigures && SampleReady && m_basis == currentBasis();
+    return AnalysisWindow::hasCurrentFigures() && m_basis == currentBasis();
 }
 
-void FrmRetornos::activated()
+void FrmRetornos::figuresOutdated()
 {
-    if (!m_hasFigures || hasCurrentFigures())
-        return;
     if (!GroupsAccepted || CurrentProduct.Returns.empty())
         ClearFigures(); // the summary line says why
     else
@@ -371,43 +356,16 @@ bool FrmRetornos::Calculate()
     const auto options = readOptions();
     if (!options)
         return false;
-    if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
+    AnalysisHost *host = AnalysisHost::instance();
+    auto analysis = host ? host->analyseReturns(*options) : std::nullopt;
+    if (!analysis) {
         ClearFigures();
-        ShowMessage(Texts::NoFieldReturns, WarningTitle, MessageIcon::Warning);
         return false;
     }
-    // The figures are tied to a simulation of the data, so that a change of the data, which
-    // makes the simulation stale, shows here too.
-    if (!SampleReady) {
-        SampleReady = SimulateLot(CurrentProduct, FailureSample) == EngineOk;
-        if (!SampleReady) {
-            ClearFigures();
-            ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
-            return false;
-        }
-        ++SampleGeneration;
-    }
-    ReturnsAnalysis analysis;
-    if (AnalyseReturns(CurrentProduct, FailureSample, *options, analysis) != EngineOk) {
-        ClearFigures();
-        QString text = Texts::CalculationFailed;
-        if (const auto fault = FindReturnFault(CurrentProduct)) {
-            const ReturnRecord &row = CurrentProduct.Returns[fault->row];
-            text = QStringLiteral("Os retornos vendidos em %1/%2 e reclamados em %3/%4 não "
-                                  "conferem com as vendas. Favor, corrija-os na aba "
-                                  "\"Retornos\".")
-                       .arg(QString::fromStdString(row.SaleMonth),
-                            QString::fromStdString(row.SaleYear),
-                            QString::fromStdString(row.ClaimMonth),
-                            QString::fromStdString(row.ClaimYear));
-        }
-        ShowMessage(text, WarningTitle, MessageIcon::Warning);
-        return false;
-    }
-    m_analysis = std::move(analysis);
+    m_analysis = std::move(*analysis);
     m_options = *options;
     m_basis = currentBasis();
-    m_hasFigures = true;
+    keepFigures();
 
     const ReturnsAnalysis &a = m_analysis;
     QString summary = QStringLiteral("Vendas desde %1, dados até %2; garantia de %3 meses.")
@@ -431,7 +389,7 @@ bool FrmRetornos::Calculate()
 void FrmRetornos::ClearFigures()
 {
     m_analysis = ReturnsAnalysis{};
-    m_hasFigures = false;
+    dropFigures();
     m_basis = Basis{};
     m_lblResumo->setText(QStringLiteral("Sem resultados: selecione \"Calcular\"."));
     m_lblK->clear();
@@ -476,7 +434,7 @@ void FrmRetornos::fillLots()
     std::vector<const ReturnLine *> lines;
     for (const ReturnLine &line : m_analysis.BySaleMonth)
         lines.push_back(&line);
-    if (m_hasFigures)
+    if (hasFigures())
         lines.push_back(&m_analysis.Total);
     double sold = 0;
     for (const ReturnLine &line : m_analysis.BySaleMonth)
@@ -499,7 +457,7 @@ void FrmRetornos::fillCalibration()
 {
     const ReturnsCalibration &c = m_analysis.Calibration;
     std::vector<QStringList> rows;
-    if (m_hasFigures) {
+    if (hasFigures()) {
         const auto bound = [](double k, bool atLimit) {
             return atLimit ? QStringLiteral("%1 (limite da busca)").arg(Number(k, "0.000"))
                            : Number(k, "0.000");
@@ -537,7 +495,7 @@ void FrmRetornos::fillCalibration()
     FillTable(m_tabelaCalibracao,
               {QString(), QStringLiteral("Modelo como dado"), QStringLiteral("Modelo calibrado")},
               rows);
-    m_cmdAplicar->setEnabled(m_hasFigures && c.Fitted);
+    m_cmdAplicar->setEnabled(hasFigures() && c.Fitted);
 }
 
 void FrmRetornos::fillForecast()
@@ -567,7 +525,7 @@ void FrmRetornos::fillForecast()
     std::vector<QStringList> rows;
     for (const auto &[month, pair] : months)
         rows.push_back(QStringList{MonthLabel(month)} << cells(pair.first) << cells(pair.second));
-    if (m_hasFigures)
+    if (hasFigures())
         rows.push_back(QStringList{QStringLiteral("Total")} << cells(&m_analysis.Given.Total)
                                                             << cells(&m_analysis.Calibrated.Total));
     FillTable(m_tabelaPrevisao, headings, rows);
@@ -628,12 +586,9 @@ void FrmRetornos::ApplyToProduct()
                 .arg(k),
             ApplicationTitle, MessageIcon::Question, Buttons::YesNo) != Answer::Yes)
         return;
-    if (ApplyCalibration(CurrentProduct, c.K) != EngineOk) {
-        ShowMessage(Texts::CalculationFailed, WarningTitle, MessageIcon::Warning);
+    AnalysisHost *host = AnalysisHost::instance();
+    if (!host || !host->applyCalibration(c.K))
         return;
-    }
-    SampleReady = false;
-    UnsavedChanges = true;
     // The data entry window shows the new life model (its boxes write it back as shown).
     if (QWidget *input = FindChildWindow(QStringLiteral("frmInput")))
         for (auto *panel : input->findChildren<WeibullModelPanel *>())
@@ -662,40 +617,4 @@ QTableWidget *FrmRetornos::shownTable() const
     default:
         return m_tabelaPrevisao;
     }
-}
-
-void FrmRetornos::CopyTable()
-{
-    CopyTableToClipboard(shownTable());
-}
-
-void FrmRetornos::copySelection()
-{
-    const ChartControl *chart = tabChart(selectedTab());
-    if (chart && chart->borderType() == ChartControl::BorderMarked)
-        TabbedChildWindow::copySelection();
-    else
-        CopyTable();
-}
-
-bool FrmRetornos::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool table = qobject_cast<QTableWidget *>(watched) != nullptr;
-    if (table && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier) {
-            // Before the main window's Copiar sees the keys.
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                CopyTable();
-            return true;
-        }
-    } else if (!table && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Calculate();
-            return true;
-        }
-    }
-    return TabbedChildWindow::eventFilter(watched, event);
 }

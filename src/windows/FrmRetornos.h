@@ -9,8 +9,8 @@
 // open. Its figures stand for the data of their run: data changed since are run again at the next
 // activation.
 
+#include "AnalysisWindow.h"
 #include "engine/FieldReturns.h"
-#include "shell/TabbedChildWindow.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class FrmRetornos : public TabbedChildWindow
+class FrmRetornos : public AnalysisWindow
 {
     Q_OBJECT
 
@@ -37,8 +37,8 @@ public:
     // box is named in a warning and the figures shown stay as they were (with the options they
     // were computed with); a run that cannot be made clears them. False when nothing was
     // computed.
-    bool Calculate();
-    void ClearFigures();
+    bool Calculate() override;
+    void ClearFigures() override;
 
     // "Aplicar ao produto": after a question showing k, every failure time of the product is
     // stretched by k through its life model, as an edit of the model would change it (the unsaved
@@ -46,16 +46,14 @@ public:
     // and the analysis runs again on the changed product.
     void ApplyToProduct();
 
-    // Ctrl+C in a table (or Copiar with no chart marked): the table of the tab shown.
-    void CopyTable();
     // A table as it is copied: every cell followed by a tab, every row by CR LF.
     static QString tableText(const QTableWidget *table);
 
     const ReturnsAnalysis &analysis() const { return m_analysis; }
+    // The options of the last analysis shown (the defaults before any).
     const ReturnsOptions &options() const { return m_options; }
-    // Figures are shown (hasFigures), and the data have not changed since they were computed.
-    bool hasFigures() const { return m_hasFigures; }
-    bool hasCurrentFigures() const;
+    // Figures are shown, and the data have not changed since they were computed.
+    bool hasCurrentFigures() const override;
     ChartControl *observedChart() const { return m_chartObservado; }
     ChartControl *forecastChart() const { return m_chartPrevisao; }
     QTableWidget *monthsTable() const { return m_tabelaMeses; }
@@ -63,20 +61,14 @@ public:
     QTableWidget *calibrationTable() const { return m_tabelaCalibracao; }
     QTableWidget *forecastTable() const { return m_tabelaPrevisao; }
 
-    void copySelection() override;
-
-signals:
-    // Right button released over a chart: the axis-scale dialog edits it.
-    void axisScaleRequested(ChartControl *chart);
-
 protected:
     // The boxes at their defaults, then the first run.
     void load() override;
     // Figures of data changed since are computed again (or cleared when the product no longer
     // has returns to analyse).
-    void activated() override;
+    void figuresOutdated() override;
     ChartControl *tabChart(int tab) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QTableWidget *shownTable() const override;
 
 private:
     // What the figures were computed from, besides the failure sample.
@@ -89,7 +81,6 @@ private:
         std::vector<double> salesVolume;
         std::int16_t salesMonths = 0;
         std::int16_t warrantyDays = 0;
-        std::uint32_t generation = 0;
         friend bool operator==(const Basis &, const Basis &) = default;
     };
     static Basis currentBasis();
@@ -101,7 +92,6 @@ private:
     void fillForecast();
     void plotObserved();
     void plotForecast();
-    QTableWidget *shownTable() const;
 
     QLineEdit *m_txtAtencao = nullptr;
     QLineEdit *m_txtCritico = nullptr;
@@ -120,7 +110,6 @@ private:
     QTableWidget *m_tabelaPrevisao = nullptr;
 
     ReturnsAnalysis m_analysis;
-    ReturnsOptions m_options; // those of the figures shown
-    bool m_hasFigures = false;
+    ReturnsOptions m_options;
     Basis m_basis;
 };

@@ -404,7 +404,7 @@ bool GeneralDataPage::accept()
     m_keptGroups = n;
 
     ProductData &p = CurrentProduct;
-    SampleReady = false;
+    EngineInputsChanged();
     p.WarrantyDays = *warranty;
     p.LotSize = *lot;
     p.GroupCount = static_cast<std::int16_t>(n);

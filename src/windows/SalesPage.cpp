@@ -284,7 +284,7 @@ bool SalesPage::accept()
     UnsavedChanges = true;
 
     ProductData &p = CurrentProduct;
-    SampleReady = false;
+    EngineInputsChanged();
     p.SalesMonths = static_cast<std::int16_t>(months);
     p.SalesVolume.assign(months + 1, 0.0);
     p.SalesMonth.assign(months + 1, std::string());

@@ -1,5 +1,6 @@
 #include "WindowSupport.h"
 
+#include "AnalysisHost.h"
 #include "model/MessageTexts.h"
 #include "model/NumericText.h"
 #include "shell/Platform.h"
@@ -87,4 +88,10 @@ void RefuseBox(const QString &label, QLineEdit *box)
                 Texts::WarningTitle, MessageIcon::Warning);
     box->setFocus();
     box->selectAll();
+}
+
+void EngineInputsChanged()
+{
+    if (AnalysisHost *host = AnalysisHost::instance())
+        host->inputsChanged();
 }

@@ -45,12 +45,15 @@ QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> b
 // The box selects its whole text whenever it gets the focus, so that typing replaces it.
 void SelectAllOnFocus(QLineEdit *box);
 
-// Stores a value that the engine reads. A new value clears SampleReady: the last run no longer
-// stands for the product, so no analysis reuses it.
+// An input the engine reads was stored: the owner of the analysis results learns that the last
+// run no longer stands for the product, so no analysis reuses it.
+void EngineInputsChanged();
+
+// Stores a value that the engine reads; a new value is such a change.
 template <typename T> void StoreEngineInput(T &field, T value)
 {
     if (field != value) {
         field = value;
-        SampleReady = false;
+        EngineInputsChanged();
     }
 }

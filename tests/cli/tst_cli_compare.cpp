@@ -240,11 +240,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = RunCli(args);
-        QCOMPARE(r.status, 2);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY(r.err.startsWith("veltrio-cli: "));
+        VerifyUsageError(args);
     }
 };
 

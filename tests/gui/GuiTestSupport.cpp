@@ -1,7 +1,10 @@
 #include "GuiTestSupport.h"
 
+#include "TestSupport.h"
+
 #include "app/StartUp.h"
 #include "shell/ChartControl.h"
+#include "shell/FrmMensagem.h"
 #include "shell/OpenForm.h"
 #include "shell/Shell.h"
 
@@ -82,6 +85,48 @@ void StartProgram(const QString &folder)
     splash->TimerOpening_Timer(); // the two ticks, without waiting
     splash->TimerOpening_Timer();
     QVERIFY(MainWindow() && MainWindow()->isVisible());
+}
+
+void ProgramFixture::beginCase(Launch how)
+{
+    PinTestEnvironment();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages = std::make_unique<MessageRecorder>();
+    launch(how);
+}
+
+void ProgramFixture::launch(Launch how)
+{
+    if (how == Launch::Later)
+        return;
+    StartProgram(m_dir->path());
+    if (QTest::currentTestFailed() || how == Launch::Shown)
+        return;
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+}
+
+void ProgramFixture::endCase()
+{
+    ShutDown();
+    SetFileQuestion({});
+    m_messages.reset();
+    m_dir.reset();
+}
+
+void RunProgressTick()
+{
+    const FrmMensagem *progress = FrmMensagem::Instance();
+    QVERIFY2(progress, "no progress window");
+    QVERIFY(progress->timer()->isSingleShot());
+    QCOMPARE(progress->timer()->interval(), 500);
+    QVERIFY(progress->timer()->isActive());
+    // What the command queued runs before the tick, as it does within the half second.
+    QCoreApplication::processEvents();
+    if (FrmMensagem *waiting = FrmMensagem::Instance())
+        waiting->Timer1_Timer();
+    QVERIFY(!FrmMensagem::Instance());
 }
 
 QAction *MenuAction(const QString &objectName)

@@ -3,15 +3,18 @@
 // Helpers for driving the program's windows in tests: starting the program, menus, modal dialogs,
 // opening a product, finding controls of the child windows, grid cells.
 
+#include "shell/Platform.h"
 #include "windows/GridCells.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <Qt>
 
 #include <functional>
+#include <memory>
 
 class ChartControl;
 class QAction;
@@ -43,6 +46,30 @@ void WhenModal(std::function<void(QWidget *)> action);
 // Starts the program in the folder (its database there) and runs the splash's two ticks at once,
 // so that the main window shows. Fails the test when it does not.
 void StartProgram(const QString &folder);
+
+// What a test of the whole program sets up for each case, in its init() and cleanup(): the pinned
+// environment, a temporary folder for the program's database, the message recorder and the
+// program started there; at the end the program shut down, the file question's answer removed
+// and the recorder and the folder gone. A test class derives from it after QObject.
+class ProgramFixture
+{
+protected:
+    // Active: the main window shown and active (the focus moves only inside the active window);
+    // Shown: shown only; Later: the case starts it.
+    enum class Launch { Active, Shown, Later };
+    void beginCase(Launch launch = Launch::Active);
+    void launch(Launch launch = Launch::Active);
+    void endCase();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+// The progress window's tick, waited for as a test would wait: the window is there with its
+// half-second single-shot timer running, whatever the command queued before the tick runs
+// first, then the tick runs the work at once. Fails the test when the window is missing or its
+// timer is not that tick.
+void RunProgressTick();
 
 // A menu entry or tool-bar button of the main window, by objectName ("MenuFile(2)", "Save").
 QAction *MenuAction(const QString &objectName);

@@ -66,7 +66,7 @@ using Flow = std::function<void(MessageRecorder &)>;
 
 Q_DECLARE_METATYPE(Flow)
 
-class TestDataEntryFlows : public QObject
+class TestDataEntryFlows : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -85,24 +85,16 @@ private slots:
     void tabLeavesEachGrid();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestDataEntryFlows::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
+    beginCase(Launch::Shown);
 }
 
 void TestDataEntryFlows::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 void TestDataEntryFlows::flows_data()

@@ -69,7 +69,7 @@ QStringList LabelTexts(const ChartControl *chart)
 
 } // namespace
 
-class TestFrmCusto : public QObject
+class TestFrmCusto : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -108,7 +108,6 @@ private slots:
     void staleFiguresAreProjectedAgain();
 
 private:
-    void startProgram();
     void openExample(const QString &name);
     // Sales of `months` equal months on a product whose lot fails only in its first period:
     // failures and claims are shares of the period's sales.
@@ -135,33 +134,16 @@ private:
         return checked;
     }
     void plotGain(const QString &gain, const QString &loss);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestFrmCusto::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    startProgram();
+    beginCase();
 }
 
 void TestFrmCusto::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
-}
-
-void TestFrmCusto::startProgram()
-{
-    StartProgram(m_dir->path());
-    QVERIFY(MainWindow());
-    MainWindow()->activateWindow(); // focus moves only inside the active window
-    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    endCase();
 }
 
 void TestFrmCusto::openExample(const QString &name)

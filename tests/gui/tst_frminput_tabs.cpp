@@ -70,7 +70,7 @@ QStringList Texts(const std::array<QLineEdit *, 4> &boxes)
 
 } // namespace
 
-class TestFrmInputTabs : public QObject
+class TestFrmInputTabs : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -122,29 +122,16 @@ private:
     void selectTab(int tab);
     void acceptGroups(const QStringList &names);
     void typeSales(const QStringList &months, const QStringList &years, const QStringList &volumes);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestFrmInputTabs::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
-    if (QTest::currentTestFailed())
-        return;
-    MainWindow()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    beginCase();
 }
 
 void TestFrmInputTabs::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 FrmInput *TestFrmInputTabs::newProduct()

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -104,7 +105,7 @@ QVector<double> Percent(const std::vector<SingleRow> &rows, int column, int coun
 
 } // namespace
 
-class TestFrmLoteUn : public QObject
+class TestFrmLoteUn : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -165,27 +166,16 @@ private:
     QAction *menu(const QString &name) const { return MenuAction(name); }
     QLineEdit *box(const QString &name) const { return child<QLineEdit>(name); }
     void type(const QString &name, const QString &text);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestFrmLoteUn::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
-    MainWindow()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    beginCase();
 }
 
 void TestFrmLoteUn::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 // The product as a load leaves it: in the record, shown by the data entry window.
@@ -200,10 +190,7 @@ FrmInput *TestFrmLoteUn::openProduct(const ProductData &product)
 FrmLoteUn *TestFrmLoteUn::runSingleLot(int entry)
 {
     menu(QStringLiteral("MenuUnico(%1)").arg(entry))->trigger();
-    if (!FrmMensagem::Instance())
-        qWarning("no progress window");
-    if (!QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000))
-        qWarning("the progress window stayed open");
+    RunProgressTick();
     if (!QTest::qWaitForWindowActive(MainWindow()))
         qWarning("the main window did not take the focus back");
     return window();
@@ -253,7 +240,7 @@ void TestFrmLoteUn::menuEntryRunsTheProgressWindow()
     QVERIFY(!window()); // nothing runs before the timer
     QVERIFY(!SampleReady);
 
-    QTRY_VERIFY(!FrmMensagem::Instance());
+    RunProgressTick();
     QVERIFY(window());
     QVERIFY(SampleReady);
     QVERIFY(m_messages->messages().empty());
@@ -300,7 +287,8 @@ void TestFrmLoteUn::secondClickReusesTheProgressWindow()
     for (QWidget *w : QApplication::topLevelWidgets())
         progressWindows += w->objectName() == QLatin1String("frmMensagem") && w->isVisible();
     QCOMPARE(progressWindows, 1);
-    QTRY_VERIFY(window());
+    RunProgressTick();
+    QVERIFY(window());
     QCOMPARE(window()->selectedTab(), 2); // the entry chosen last
     QCOMPARE(MdiArea()->subWindowList().size(), 2);
 }
@@ -791,13 +779,13 @@ void TestFrmLoteUn::printWithoutPrinterAsksForAFile()
     QVERIFY(runSingleLot(0));
     QTemporaryDir folder;
     int questions = 0;
-    SetPdfFileQuestion([&] {
+    SetFileQuestion([&] {
         ++questions;
         return folder.filePath("asked.pdf");
     });
     SharedPrinter().setOutputFormat(QPrinter::NativeFormat);
     menu("MenuFile(6)")->trigger();
-    SetPdfFileQuestion({});
+    SetFileQuestion({});
     QCOMPARE(questions, 1);
     QVERIFY(QFile::exists(folder.filePath("asked.pdf")));
     QVERIFY(m_messages->messages().empty());
@@ -989,8 +977,7 @@ void TestFrmLoteUn::staleWindowRecomputesOnActivation()
     CurrentProduct.Theta = 500;
     SampleReady = false;
     MdiArea()->setActiveSubWindow(SubWindowOf(window()));
-    QVERIFY(FrmMensagem::Instance());
-    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    RunProgressTick();
     QVERIFY(QTest::qWaitFor([this] { return window() && window()->isVisible(); }, 5000));
     QVERIFY(SampleReady);
     QCOMPARE(FailureSample[1], sample[1] / 2);
@@ -1006,7 +993,7 @@ void TestFrmLoteUn::staleWindowRecomputesOnActivation()
     CurrentProduct.LotSize = 50;
     SampleReady = false;
     MdiArea()->setActiveSubWindow(SubWindowOf(window()));
-    QVERIFY(QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 5000));
+    RunProgressTick();
     QVERIFY(QTest::qWaitFor([] { return !FindChildWindow(QStringLiteral("frmLoteUn")); }, 5000));
     QCOMPARE(m_messages->messages().size(), std::size_t(1));
 }
@@ -1017,11 +1004,13 @@ void TestFrmLoteUn::closedProductDuringTheProgressWindowShowsNothing()
     openProduct(HandProduct(360));
     UnsavedChanges = false;
     menu("MenuUnico(0)")->trigger();
-    QVERIFY(FrmMensagem::Instance());
+    const QPointer<FrmMensagem> progress = FrmMensagem::Instance();
+    QVERIFY(progress);
     menu("MenuFile(1)")->trigger();
     QVERIFY(!FindChildWindow(QStringLiteral("frmInput")));
     QVERIFY(!FrmMensagem::Instance() || !FrmMensagem::Instance()->isVisible());
-    QTest::qWait(800);
+    // The tick that was waiting goes with its window: nothing can run later.
+    QTRY_VERIFY(!progress);
     QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
     QVERIFY(FailureSample.size() <= 1); // no sample drawn for the closed product
     QVERIFY(m_messages->messages().empty());

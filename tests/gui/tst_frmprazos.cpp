@@ -42,7 +42,7 @@ QString Fixed(double value, int decimals)
 
 } // namespace
 
-class TestFrmPrazos : public QObject
+class TestFrmPrazos : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -73,28 +73,16 @@ private:
     {
         return qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestFrmPrazos::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
-    QVERIFY(MainWindow());
-    MainWindow()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    beginCase();
 }
 
 void TestFrmPrazos::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 FrmPrazos *TestFrmPrazos::openWindow(const QString &product)

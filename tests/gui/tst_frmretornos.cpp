@@ -15,6 +15,7 @@
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmRetornos.h"
+#include "windows/ReturnsFigures.h"
 
 #include <qcustomplot.h>
 
@@ -34,11 +35,6 @@ namespace {
 const QString Drill = QStringLiteral("Furadeira de Impacto 650 W");
 const QString NoReturnsProduct = QStringLiteral("Motor de Partida MP-12");
 
-QString MonthLabel(int month)
-{
-    return QString::fromStdString(MonthText(month) + "/" + YearText(month));
-}
-
 // The engine's analysis of the product as it is now, on its present sample.
 ReturnsAnalysis EnginesAnalysis(const ReturnsOptions &options = {})
 {
@@ -50,7 +46,7 @@ ReturnsAnalysis EnginesAnalysis(const ReturnsOptions &options = {})
 
 } // namespace
 
-class TestFrmRetornos : public QObject
+class TestFrmRetornos : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -83,28 +79,16 @@ private:
             emit menu->aboutToShow();
         return MenuAction(QStringLiteral("MenuRetornos"));
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestFrmRetornos::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
-    QVERIFY(MainWindow());
-    MainWindow()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    beginCase();
 }
 
 void TestFrmRetornos::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 FrmRetornos *TestFrmRetornos::openWindow(const QString &product)

@@ -16,15 +16,20 @@
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/FrmPrazos.h"
+#include "windows/FrmRetornos.h"
 #include "windows/WarrantyComparisonText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -276,13 +281,19 @@ private slots:
         o.marginPercent = 25;
         o.policy = WarrantyPolicy::ProRata;
         context.comparisonLengths = WarrantyLengthRange(90, 1080, 90);
-        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
-        QCOMPARE(context.comparison.size(), context.comparisonLengths.size());
-        const auto best = BestWarrantyRow(context.comparison, o);
+        const auto sections = StandardReportSections();
+        for (const auto &section : sections)
+            section->takeOptions(context);
+        QCOMPARE(ComputeReportAnalyses(context, sections), std::int16_t(0));
+        // The rows the section compared: the same lengths and options on the analysed product.
+        const std::vector<WarrantyComparisonRow> comparison =
+            CompareWarrantyLengths(context.product, context.comparisonLengths, o);
+        QCOMPARE(comparison.size(), context.comparisonLengths.size());
+        const auto best = BestWarrantyRow(comparison, o);
         QCOMPARE(best.has_value(), uplift > 0);
         QString error;
         const QString pdf = m_dir->filePath(QStringLiteral("prazos.pdf"));
-        QVERIFY2(WriteReport(pdf, context, StandardReportSections(), error), qPrintable(error));
+        QVERIFY2(WriteReport(pdf, context, sections, error), qPrintable(error));
         const QString text = PdfText(pdf);
         const QString flowing = QString(text).simplified();
 
@@ -294,13 +305,13 @@ private slots:
         const qsizetype section = text.indexOf(QStringLiteral("Comparação de Prazos de Garantia"));
         QVERIFY(section > 0);
         QVERIFY(!text.mid(section).contains(QStringLiteral("Período")));
-        for (const QString &line : WarrantyDecisionLines(context.comparison, o))
+        for (const QString &line : WarrantyDecisionLines(comparison, o))
             QVERIFY2(flowing.contains(line), qPrintable(line));
         QCOMPARE(flowing.contains(QStringLiteral("Melhor resultado líquido")), best.has_value());
         QCOMPARE(flowing.contains(QStringLiteral("o resultado líquido cai a cada dia de garantia")),
                  !best.has_value());
         const QString gain = QLocale(QLocale::Portuguese, QLocale::Brazil)
-                                 .toString(context.comparison.back().totalGain, 'f', 2);
+                                 .toString(comparison.back().totalGain, 'f', 2);
         QVERIFY2(gain.contains(u'.') && text.contains(gain), qPrintable(gain));
     }
 
@@ -322,7 +333,10 @@ private slots:
         context.comparisonLengths = {180, 360, 720};
         context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;
         context.comparisonOptions.lossPerClaim = context.product.LossPerClaim;
-        QCOMPARE(ComputeReportAnalyses(context), std::int16_t(0));
+        const auto sections = StandardReportSections();
+        for (const auto &section : sections)
+            section->takeOptions(context);
+        QCOMPARE(ComputeReportAnalyses(context, sections), std::int16_t(0));
 
         struct Drawn
         {
@@ -332,7 +346,7 @@ private slots:
         QList<Drawn> charts;
         const QString pdf = m_dir->filePath(QStringLiteral("furadeira.pdf"));
         QVERIFY(WriteReport(
-            pdf, context, StandardReportSections(), error, {},
+            pdf, context, sections, error, {},
             [&charts](ChartControl &chart, int page, const QString &heading, int headingPage) {
                 using Axis = ChartControl::Axis;
                 const QString name = heading + QStringLiteral(" (page %1)").arg(page);
@@ -417,7 +431,7 @@ private slots:
         // Nothing to report yet.
         int asked = 0;
         const QString pdf = m_dir->filePath(QStringLiteral("menu.pdf"));
-        SetReportFileQuestion([&] {
+        SetFileQuestion([&] {
             ++asked;
             return pdf;
         });
@@ -444,20 +458,73 @@ private slots:
 
         // Declining the file writes nothing.
         QFile::remove(pdf);
-        SetReportFileQuestion([] { return QString(); });
+        SetFileQuestion([] { return QString(); });
         entry->trigger();
         QVERIFY(!QFile::exists(pdf));
 
         // A product the engine refuses: the program's warning, and no file.
         CurrentProduct.LotSize = 1700;
-        SetReportFileQuestion([&] { return pdf; });
+        SetFileQuestion([&] { return pdf; });
         entry->trigger();
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(int(messages.messages().size()), 1);
         QCOMPARE(messages.messages().front().text,
                  QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de "
                                 "entrada."));
-        SetReportFileQuestion({});
+        SetFileQuestion({});
+        ShutDown();
+    }
+
+    // The report of the program takes the options set in the open analysis windows: its figures
+    // are those the windows show.
+    void exportTakesTheOptionsOfTheOpenWindows()
+    {
+        MessageRecorder messages;
+        StartProgram(m_dir->path());
+        OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+        const auto calculate = [](const char *window, const QStringList &boxes) {
+            QWidget *w = FindChildWindow(QLatin1String(window));
+            QVERIFY(w);
+            for (int i = 0; i + 1 < boxes.size(); i += 2) {
+                auto *box = w->findChild<QLineEdit *>(boxes[i]);
+                box->clear();
+                QTest::keyClicks(box, boxes[i + 1]);
+            }
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdCalcular")),
+                              Qt::LeftButton);
+        };
+        emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise"))->aboutToShow();
+        MenuAction(QStringLiteral("MenuRetornos"))->trigger();
+        calculate(FrmRetornos::Name, {"TxtAtencao", "50", "TxtCritico", "20,5", "TxtPedidos", "5"});
+        MenuAction(QStringLiteral("MenuPrazos"))->trigger();
+        calculate(FrmPrazos::Name, {"TxtDe", "180", "TxtAte", "720", "TxtPasso", "180", "TxtGanho",
+                                    "45", "TxtPerda", "120", "TxtVendasAdicionais", "3"});
+        QVERIFY(messages.messages().empty());
+        const auto *returns =
+            qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
+        const auto *comparison =
+            qobject_cast<FrmPrazos *>(FindChildWindow(QLatin1String(FrmPrazos::Name)));
+        QVERIFY(returns && returns->hasCurrentFigures());
+        QVERIFY(comparison && comparison->bestRow() >= 0);
+
+        const QString pdf = m_dir->filePath(QStringLiteral("janelas.pdf"));
+        SetFileQuestion([&pdf] { return pdf; });
+        MenuAction(QStringLiteral("MenuExportReport"))->trigger();
+        SetFileQuestion({});
+        QVERIFY(messages.messages().empty());
+        const QString text = PdfText(pdf);
+        const ReturnsAnalysis &a = returns->analysis();
+        const ReturnsForecast &forecast = a.Calibration.Fitted ? a.Calibrated : a.Given;
+        const WarrantyComparisonRow &best = comparison->rows()[comparison->bestRow()];
+        for (const QString &phrase :
+             {QStringLiteral("atenção abaixo de p = 50 %, crítico abaixo de p = 20,5 %"),
+              QStringLiteral("Postos (pico): central / faixa superior %1 / %2")
+                  .arg(forecast.Total.PostsCentral)
+                  .arg(forecast.Total.PostsHigh),
+              QStringLiteral("Melhor resultado líquido: %1 com garantia de %2 dias.")
+                  .arg(MoneyText(best.netResult))
+                  .arg(best.warrantyDays)})
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
         ShutDown();
     }
 

@@ -124,7 +124,7 @@ QString WriteFile(const QTemporaryDir &dir, const char *name, const QByteArray &
 
 } // namespace
 
-class TestReturnsTab : public QObject
+class TestReturnsTab : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -158,27 +158,18 @@ private slots:
 private:
     void openDrill();
     void import(const QString &path);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestReturnsTab::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
+    beginCase(Launch::Shown);
     SetClipboardText(QString());
 }
 
 void TestReturnsTab::cleanup()
 {
     ReturnsPage::setFileQuestion({});
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 void TestReturnsTab::openDrill()

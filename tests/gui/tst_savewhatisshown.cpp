@@ -157,7 +157,7 @@ using Check = std::function<void(const StoredRows &)>;
 Q_DECLARE_METATYPE(Flow)
 Q_DECLARE_METATYPE(Check)
 
-class TestSaveWhatIsShown : public QObject
+class TestSaveWhatIsShown : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -196,25 +196,17 @@ private slots:
     void textBoxMenuWithoutCtrlA();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestSaveWhatIsShown::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
-    StartProgram(m_dir->path());
+    beginCase(Launch::Shown);
     SetClipboardText(QString());
 }
 
 void TestSaveWhatIsShown::cleanup()
 {
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 void TestSaveWhatIsShown::saveTakesWhatTheTabsShow_data()

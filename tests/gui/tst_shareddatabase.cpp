@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -193,13 +194,11 @@ void Press(QWidget *dialog, const char *button)
 
 } // namespace
 
-class TestSharedDatabase : public QObject
+class TestSharedDatabase : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
     PgTestServer m_server;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
     int m_count = 0;
 
     QString path(const QString &file) const { return m_dir->filePath(file); }
@@ -258,19 +257,11 @@ private slots:
 
     void init()
     {
-        PinTestEnvironment();
+        beginCase(Launch::Later);
         QSettings().clear();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_messages = std::make_unique<MessageRecorder>();
     }
 
-    void cleanup()
-    {
-        ShutDown();
-        m_messages.reset();
-        m_dir.reset();
-    }
+    void cleanup() { endCase(); }
 
     void statusBarNamesTheDatabase_data()
     {
@@ -551,6 +542,26 @@ private slots:
         QVERIFY2(!message.text.contains(QStringLiteral("postgresql:")), qPrintable(message.text));
         QVERIFY(dialog.isVisible());
         QVERIFY(!IsProductDatabaseOpen());
+    }
+
+    // "Procurar…" names the file through the program's one file question; declining it keeps the
+    // name typed.
+    void browseNamesTheFile()
+    {
+        DatabaseChoice choice;
+        choice.file = path(QStringLiteral("Produtos.MDB"));
+        FrmBancoDados dialog(choice, {});
+        dialog.show();
+        auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("TxtArquivo"));
+        const QString other = path(QStringLiteral("Outro.MDB"));
+        SetFileQuestion([&other] { return other; });
+        Press(&dialog, "CmdProcurar");
+        QCOMPARE(file->text(), QDir::toNativeSeparators(other));
+        SetFileQuestion([] { return QString(); });
+        Press(&dialog, "CmdProcurar");
+        QCOMPARE(file->text(), QDir::toNativeSeparators(other));
+        SetFileQuestion({});
+        QVERIFY(m_messages->messages().empty());
     }
 
     // A server that wants a password: a prompt, again after a wrong one; the password is used

@@ -11,6 +11,7 @@
 #include "shell/BackgroundRun.h"
 #include "shell/ChildWindow.h"
 #include "shell/FrmMensagem.h"
+#include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "windows/FrmInput.h"
@@ -45,7 +46,7 @@
 #include <limits>
 #include <memory>
 
-class TestShell : public QObject
+class TestShell : public QObject, public ProgramFixture
 {
     Q_OBJECT
 
@@ -101,30 +102,22 @@ private:
     QAction *menu(const QString &name) const { return MenuAction(name); }
     void acceptGroups(const QStringList &names, const QStringList &shares);
     QStringList storedNames() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MessageRecorder> m_messages;
 };
 
 void TestShell::init()
 {
-    PinTestEnvironment();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_messages = std::make_unique<MessageRecorder>();
+    beginCase(Launch::Later);
 }
 
 void TestShell::cleanup()
 {
     // Leaving the program as Sai&r does: no questions, no closing steps.
-    ShutDown();
-    m_messages.reset();
-    m_dir.reset();
+    endCase();
 }
 
 void TestShell::startProgram()
 {
-    StartProgram(m_dir->path());
+    launch(Launch::Shown);
 }
 
 FrmInput *TestShell::input() const
@@ -175,11 +168,20 @@ void TestShell::startUpThroughTheSplash()
     QVERIFY(IsBusyPointer());
     QVERIFY(!MainWindow()->isVisible());
 
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindow()->isVisible(), 1000); // first tick, 500 ms
+    // The ticks as their timer gives them, without waiting for it: the first after 500 ms shows
+    // the main window, the next 1500 ms later closes the splash.
+    auto *opening = qobject_cast<OpenForm *>(splash);
+    QVERIFY(opening && opening->timer()->isActive());
+    QCOMPARE(opening->timer()->interval(), 500);
+    opening->TimerOpening_Timer();
+    QVERIFY(MainWindow()->isVisible());
     QPointer<QWidget> watched(splash);
     QVERIFY(watched && watched->isVisible());
     QVERIFY(watched->windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // over the main window
-    QTRY_VERIFY_WITH_TIMEOUT(!watched || !watched->isVisible(), 2500);  // then 1500 ms
+    QVERIFY(opening->timer()->isActive());
+    QCOMPARE(opening->timer()->interval(), 1500);
+    opening->TimerOpening_Timer();
+    QTRY_VERIFY(!watched || !watched->isVisible());
     QVERIFY(!IsBusyPointer());
 
     QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Veltrio 98"));
@@ -1086,7 +1088,7 @@ void TestShell::analysisMenus()
     QCOMPARE(SingleLotView, std::int16_t(1));
     QVERIFY(menu("MenuUnico(1)")->isChecked() && !menu("MenuVarios(1)")->isChecked());
     // A new product without groups cannot be simulated: the progress window warns.
-    QTRY_VERIFY(!FrmMensagem::Instance());
+    RunProgressTick();
     QCOMPARE(
         m_messages->messages().back().text,
         QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada."));
@@ -1183,7 +1185,7 @@ void TestShell::failedRunLeavesEarlierResultsWhole()
         CurrentProduct.LotSize = static_cast<std::int16_t>(before.LotSize + 100);
         CurrentProduct.Groups[1].ReductionFactor = std::numeric_limits<float>::infinity();
         menu(entry)->trigger();
-        QTRY_VERIFY(!FrmMensagem::Instance());
+        RunProgressTick();
         QVERIFY(!SampleReady);
     } else {
         // The periods are summed, then the expected failures of the later lots leave 32 bits.

@@ -171,3 +171,12 @@ QVariant OtherConnection::value(const QString &sql, const QVariantList &binds) c
         return {};
     return q.value(0);
 }
+
+void VerifyUsageError(const QStringList &args)
+{
+    const CliRun r = RunCli(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.err.startsWith("veltrio-cli: "));
+}

@@ -75,6 +75,10 @@ struct CliRun
 };
 CliRun RunCli(const QStringList &args);
 
+// veltrio-cli refuses the command line as a usage error: exit status 2, nothing on stdout and one
+// line on stderr, "veltrio-cli: ...". The test fails otherwise.
+void VerifyUsageError(const QStringList &args);
+
 // main() for a test class: pins the environment, then runs the class. Widget tests use
 // VELTRIO_GUI_TEST_MAIN (and include <QApplication>).
 #define VELTRIO_TEST_MAIN_APP(AppClass, TestClass)                                                 \
