@@ -15,7 +15,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,8 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::function<QString()> g_fileQuestion;
 
 // A larger file is no table of claims typed in a spreadsheet.
 constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
@@ -196,11 +193,6 @@ ReturnsPage::ReturnsPage(QWidget *parent) : QGroupBox(parent)
             setDataUntil(MonthOfDate(date));
     });
     startNew();
-}
-
-void ReturnsPage::setFileQuestion(std::function<QString()> question)
-{
-    g_fileQuestion = std::move(question);
 }
 
 void ReturnsPage::resizeEvent(QResizeEvent *event)
@@ -580,14 +572,9 @@ bool ReturnsPage::accept()
 
 void ReturnsPage::cmdImportar_Click()
 {
-    QString path;
-    if (g_fileQuestion) {
-        path = g_fileQuestion();
-    } else {
-        path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Importar Retornos"), QDir::homePath(),
-            QStringLiteral("Tabelas CSV (*.csv *.txt);;Todos os arquivos (*)"));
-    }
+    const QString path =
+        AskFileName(this, FileQuestion::Open, QStringLiteral("Importar Retornos"), QDir::homePath(),
+                    QStringLiteral("Tabelas CSV (*.csv *.txt);;Todos os arquivos (*)"));
     if (!path.isEmpty())
         importFile(path);
 }

@@ -64,8 +64,6 @@ public:
     // "Importar CSV…" with the file already chosen: the whole table or nothing; false with the
     // message naming the line and column of the first bad cell.
     bool importFile(const QString &path);
-    // Test seam: answers the file question instead of the dialog (an empty name cancels).
-    static void setFileQuestion(std::function<QString()> question);
 
     // The sale and claim months of a grid cell; whether it takes a count.
     int saleMonthOfRow(int row) const { return m_saleMonths.at(std::size_t(row - 1)); }

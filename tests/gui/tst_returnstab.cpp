@@ -168,7 +168,6 @@ void TestReturnsTab::init()
 
 void TestReturnsTab::cleanup()
 {
-    ReturnsPage::setFileQuestion({});
     endCase();
 }
 
@@ -183,7 +182,7 @@ void TestReturnsTab::openDrill()
 
 void TestReturnsTab::import(const QString &path)
 {
-    ReturnsPage::setFileQuestion([path] { return path; });
+    SetFileQuestion([path] { return path; });
     QTest::mouseClick(Control<QPushButton>(QStringLiteral("cmdImportarRetornos")), Qt::LeftButton);
 }
 
