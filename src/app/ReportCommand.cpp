@@ -24,18 +24,9 @@ int Fail(const QString &message)
     return 1;
 }
 
-std::optional<double> Decimal(const QString &text)
-{
-    bool ok = false;
-    const double value = CommaToPoint(text.trimmed()).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<Money> MoneyValue(const QString &text)
 {
-    const auto value = Decimal(text);
+    const auto value = ArgumentDecimal(text);
     return value ? Money::fromValue(*value) : std::nullopt;
 }
 

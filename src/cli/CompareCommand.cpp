@@ -63,8 +63,8 @@ const char *const CompareHelp =
     "\n"
     "JSON: {\"product\": ..., \"warranty_days\": ..., \"policy\": ..., \"rows\": [{...}, ...]},\n"
     "the product's name and own warranty, the policy (with \"free_days\"), with a benefit\n"
-    "\"best_warranty_days\" and with a reserve \"reserve_warranty_days\" (null when no length\n"
-    "qualifies), then one object a length. The CSV marks those rows in a column each. Exit\n"
+    "\"best_warranty_days\" and with a reserve \"reserve_warranty_days\" (left out when no\n"
+    "length qualifies), then one object a length. The CSV marks those rows in a column each. Exit\n"
     "status 1 when no length could be computed.\n";
 
 namespace {
@@ -168,13 +168,10 @@ void PrintJson(const ProductData &product, const std::vector<WarrantyComparisonR
         .add("policy", JsonString(std::string_view(PolicyName(options.policy))));
     if (options.policy == WarrantyPolicy::Combined)
         head.add("free_days", options.freeDays);
-    const auto markedDays = [&rows](std::optional<std::size_t> row) {
-        return row ? JsonNumber(rows[*row].warrantyDays) : std::string("null");
-    };
-    if (HasWarrantyBenefit(options))
-        head.add("best_warranty_days", markedDays(marks.best));
-    if (options.reservePercent)
-        head.add("reserve_warranty_days", markedDays(marks.reserve));
+    if (marks.best)
+        head.add("best_warranty_days", rows[*marks.best].warrantyDays);
+    if (marks.reserve)
+        head.add("reserve_warranty_days", rows[*marks.reserve].warrantyDays);
     std::string list = "[";
     const std::string message = JsonString(EngineErrorMessage());
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -308,7 +305,7 @@ std::optional<std::vector<std::int16_t>> Lengths(const Arguments &line, QString 
 // A percentage of at least 0 given on the command line; on a bad value sets error to one line.
 std::optional<double> PercentArgument(const QString &option, const QString &text, QString &error)
 {
-    const auto value = DecimalArgument(text);
+    const auto value = ArgumentDecimal(text);
     if (!value || *value < 0) {
         error =
             QStringLiteral("%1: expected a percentage of at least 0, got '%2'").arg(option, text);

@@ -29,18 +29,9 @@ bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions
     return true;
 }
 
-std::optional<double> DecimalArgument(const QString &text)
-{
-    bool ok = false;
-    const double value = CommaToPoint(text.trimmed()).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
 {
-    const auto value = DecimalArgument(text);
+    const auto value = ArgumentDecimal(text);
     if (!value) {
         error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "engine/AnalysisRuns.h"
 
+#include "model/NumericText.h" // ArgumentDecimal, which the commands read amounts with
 #include "model/ProductData.h"
 
 #include <QString>
@@ -21,9 +22,6 @@
 // set to one line.
 bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, Arguments &line,
                       QString &error);
-
-// A decimal number written with a point or a comma; no value when the text is not one.
-std::optional<double> DecimalArgument(const QString &text);
 
 // Money given on the command line (a point or a comma), rounded to four decimals; on a bad value
 // sets error to one line naming the option.

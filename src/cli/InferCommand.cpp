@@ -12,17 +12,8 @@ const char *const InferHelp =
     "percentage P of failures or Q of claims (a decimal point or comma).\n"
     "\n"
     "Prints {\"time\": ..., \"failures\": ..., \"claims\": ...}, the time in days and both shares\n"
-    "as fractions of the lot; a value that cannot be computed prints as null. On a product that\n"
+    "as fractions of the lot; a value that cannot be computed is left out. On a product that\n"
     "cannot be computed it prints only error_code and message, with exit status 1.\n";
-
-namespace {
-
-std::string Value(const std::optional<double> &value)
-{
-    return value ? JsonNumber(*value) : std::string("null");
-}
-
-} // namespace
 
 int RunInfer(const QStringList &args)
 {
@@ -35,7 +26,7 @@ int RunInfer(const QStringList &args)
         return UsageError(
             QStringLiteral("infer takes exactly one of --time, --failures, --claims"));
     const auto &[name, text] = line.options.front();
-    const auto given = DecimalArgument(text);
+    const auto given = ArgumentDecimal(text);
     if (!given)
         return UsageError(
             QStringLiteral("%1: expected a decimal number, got '%2'").arg(name, text));
@@ -49,10 +40,11 @@ int RunInfer(const QStringList &args)
     values[direction] = *given;
     InferFromSample(direction, run.Sample, run.Product.MeanReductionFactor, values[0], values[1],
                     values[2]);
-    PrintLine(JsonObject()
-                  .add("time", Value(values[0]))
-                  .add("failures", Value(values[1]))
-                  .add("claims", Value(values[2]))
-                  .text());
+    JsonObject out;
+    for (const auto &[key, value] : {std::pair{"time", values[0]}, std::pair{"failures", values[1]},
+                                     std::pair{"claims", values[2]}})
+        if (value)
+            out.add(key, *value);
+    PrintLine(out.text());
     return 0;
 }

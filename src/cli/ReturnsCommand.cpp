@@ -70,7 +70,7 @@ std::optional<double> Level(const Arguments &line, const QString &option, double
     const auto text = line.value(option);
     if (!text)
         return fallback;
-    const auto value = DecimalArgument(*text);
+    const auto value = ArgumentDecimal(*text);
     if (!value || !(*value > 0 && *value < 1)) {
         error = QStringLiteral("%1: expected a probability between 0 and 1, got '%2'")
                     .arg(option, *text);
@@ -445,7 +445,7 @@ int RunDrawReturns(const QStringList &args)
         return UsageError(error + QStringLiteral(" (see draw-returns --help)"));
     if (line.positional.size() != 1)
         return UsageError(QStringLiteral("expected one product file"));
-    const auto k = DecimalArgument(line.value(QStringLiteral("--k")).value_or(QString()));
+    const auto k = ArgumentDecimal(line.value(QStringLiteral("--k")).value_or(QString()));
     if (!k || !(*k >= CalibrationLeast && *k <= CalibrationMost))
         return UsageError(QStringLiteral("--k: expected a number from 0.05 to 20"));
     bool seedOk = false;
@@ -453,7 +453,7 @@ int RunDrawReturns(const QStringList &args)
     if (!seedOk)
         return UsageError(QStringLiteral("--seed: expected a whole number"));
     const auto factor =
-        DecimalArgument(line.value(QStringLiteral("--boost-factor")).value_or(QStringLiteral("3")));
+        ArgumentDecimal(line.value(QStringLiteral("--boost-factor")).value_or(QStringLiteral("3")));
     if (!factor || !(*factor >= 0))
         return UsageError(QStringLiteral("--boost-factor: expected a number not below 0"));
     const auto monthOption = [&line](const char *option, std::optional<int> &month) {

@@ -99,6 +99,15 @@ QString CommaToPoint(const QString &text)
     return result;
 }
 
+std::optional<double> ArgumentDecimal(const QString &text)
+{
+    bool ok = false;
+    const double value = CommaToPoint(text.trimmed()).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 double NumericValue(const QString &text)
 {
     std::string compact;

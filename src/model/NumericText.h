@@ -25,6 +25,10 @@ double NumericValue(const QString &text);
 // The value of a typed number: commas read as points, then NumericValue.
 double TypedValue(const QString &text);
 
+// The whole text (outer blanks apart) read as a finite decimal number with a point or a comma, as
+// the command lines take their amounts; no value otherwise.
+std::optional<double> ArgumentDecimal(const QString &text);
+
 // The whole text (outer blanks apart) read as a regional number, thousands separators allowed;
 // no value when it is not such a number.
 std::optional<double> LocaleReading(const QString &text);

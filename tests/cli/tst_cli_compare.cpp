@@ -134,8 +134,8 @@ private slots:
     }
 
     // The policy, the best length (with a benefit) and the reserve's (with a reserve) head the
-    // JSON; null when no length qualifies. The hand product at a gain of 40 costs 12.6 %, 18.8 %,
-    // 31.3 %, 37.6 % ... of it at 90, 180, 270, 360 ... days.
+    // JSON; left out when no length qualifies. The hand product at a gain of 40 costs 12.6 %, 18.8
+    // %, 31.3 %, 37.6 % ... of it at 90, 180, 270, 360 ... days.
     void marksAndPolicy_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -146,7 +146,7 @@ private slots:
             << R"("policy": "free", "best_warranty_days": 540, "reserve_warranty_days": 360)";
         QTest::newRow("premium, no length within the reserve")
             << QStringList{"--premium", "1,5", "--reserve", "10"}
-            << R"("policy": "free", "best_warranty_days": 720, "reserve_warranty_days": null)";
+            << R"("policy": "free", "best_warranty_days": 720)";
         QTest::newRow("pro-rata") << QStringList{"--policy", "prorata"} << R"("policy": "prorata")";
         QTest::newRow("combined") << QStringList{"--policy=combined", "--free-days", "90"}
                                   << R"("policy": "combined", "free_days": 90)";

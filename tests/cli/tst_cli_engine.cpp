@@ -192,11 +192,14 @@ private slots:
         const CliRun r = RunCli(QStringList{"infer", fixture("engine-hand.json")} + given);
         QCOMPARE(r.status, 0);
         const QJsonObject o = r.json();
-        QCOMPARE(o.keys().size(), 3);
-        QVERIFY(r.out.startsWith(R"({"time": )"));
+        // A value that cannot be computed is left out, never null; the rest keep their order.
+        QCOMPARE(o.keys().size(),
+                 qsizetype(time.isValid() + failures.isValid() + claims.isValid()));
+        QVERIFY(r.out.startsWith(time.isValid() ? R"({"time": )" : R"({"failures": )"));
+        QVERIFY(!r.out.contains("null"));
         const auto check = [&](const char *key, const QVariant &expected) {
             if (!expected.isValid())
-                return o[key].isNull();
+                return !o.contains(key);
             return ApproxEqual(o[key].toDouble(), expected.toDouble(),
                                1e-14 * std::fabs(expected.toDouble()), key);
         };
