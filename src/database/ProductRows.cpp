@@ -45,6 +45,13 @@ struct StoredValues
         if (!number(value, out))
             note(column);
     }
+    // Location, Gamma and Theta, the three columns of a life model from the first one on.
+    void life(const QSqlQuery &row, int first, double &location, double &gamma, double &theta)
+    {
+        real(row.value(first), QStringLiteral("Location"), location);
+        real(row.value(first + 1), QStringLiteral("Gamma"), gamma);
+        real(row.value(first + 2), QStringLiteral("Theta"), theta);
+    }
     void single(const QVariant &value, const QString &column, float &out)
     {
         double d = 0;
@@ -125,9 +132,7 @@ bool ReadProductRow(const DatabaseBackend &db, const QString &name, StoredProduc
     ProductData &p = stored.product;
     StoredValues read;
     read.bytes(row.value(0), QStringLiteral("Produto"), p.Name);
-    read.real(row.value(1), QStringLiteral("Location"), p.Location);
-    read.real(row.value(2), QStringLiteral("Gamma"), p.Gamma);
-    read.real(row.value(3), QStringLiteral("Theta"), p.Theta);
+    read.life(row, 1, p.Location, p.Gamma, p.Theta);
     read.whole16(row.value(4), QStringLiteral("N_Grupos"), p.GroupCount);
     read.whole16(row.value(5), QStringLiteral("Prazo de Garantia"), p.WarrantyDays);
     read.whole16(row.value(6), QStringLiteral("Tamanho do Lote"), p.LotSize);
@@ -167,9 +172,7 @@ bool ReadGroupRows(const DatabaseBackend &db, const QString &name, ProductData &
         StoredValues read;
         read.bytes(rows.value(0), QStringLiteral("Nome_Grupo"), g.Name);
         read.real(rows.value(1), QStringLiteral("Percentual"), g.Percent);
-        read.real(rows.value(2), QStringLiteral("Location"), g.Location);
-        read.real(rows.value(3), QStringLiteral("Gamma"), g.Gamma);
-        read.real(rows.value(4), QStringLiteral("Theta"), g.Theta);
+        read.life(rows, 2, g.Location, g.Gamma, g.Theta);
         read.single(rows.value(5), QStringLiteral("Fator_Acel"), g.AccelFactor);
         read.single(rows.value(6), QStringLiteral("Fator_Red"), g.ReductionFactor);
         g.LocationGiven = g.GammaGiven = g.ThetaGiven = true;
