@@ -182,9 +182,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = RunCli(args);
-        QCOMPARE(r.status, 2);
-        QCOMPARE(r.err.count('\n'), 1);
+        VerifyUsageError(args);
     }
 
     // A name is one product: what would be lost on the way into the database, or would split a
