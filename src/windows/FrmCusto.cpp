@@ -120,6 +120,14 @@ FrmCusto::FrmCusto(QWidget *parent)
     buildTableTab();
 }
 
+QString FrmCusto::ClaimsPerPostShown()
+{
+    if (const auto *open = qobject_cast<FrmCusto *>(FindChildWindow(QLatin1String(Name))))
+        if (const QString text = open->m_txtPedidos->text().trimmed(); !text.isEmpty())
+            return text;
+    return QString::number(DefaultClaimsPerPost);
+}
+
 FrmCusto::~FrmCusto() = default;
 
 void FrmCusto::buildFailuresTab()

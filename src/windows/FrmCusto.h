@@ -45,6 +45,9 @@ public:
     void TxtPedidos_LostFocus();
     // The table as Ctrl+C copies it: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
+    // The claims a post handles as the open multi-lot window's box has them (the other analyses
+    // start from it), the default when none is open or the box is blank.
+    static QString ClaimsPerPostShown();
     // The table's headings on one line each ("Vendas por mês: Período"), the time's first.
     static QStringList TableHeadings();
     // The decimals of the table's column of figures 2..7 of MultiLotRow: none when every figure

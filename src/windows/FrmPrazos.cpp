@@ -1,6 +1,7 @@
 #include "FrmPrazos.h"
 
 #include "AnalysisHost.h"
+#include "FrmCusto.h"
 #include "GridCells.h"
 #include "WarrantyComparisonText.h"
 #include "WindowSupport.h"
@@ -130,13 +131,7 @@ void FrmPrazos::load()
     for (const auto &[box, amount] : {std::pair{m_txtGanho, CurrentProduct.GainPerUnit},
                                       std::pair{m_txtPerda, CurrentProduct.LossPerClaim}})
         box->setText(amount.units == 0 ? QString() : DefaultNumberText(amount.toDouble()));
-    // The claims a post handles as the multi-lot window has them, when it is open.
-    QString perPost = QString::number(DefaultClaimsPerPost);
-    if (QWidget *multi = FindChildWindow(QStringLiteral("frmCusto")))
-        if (auto *box = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
-            box && !box->text().trimmed().isEmpty())
-            perPost = box->text().trimmed();
-    m_txtPedidos->setText(perPost);
+    m_txtPedidos->setText(FrmCusto::ClaimsPerPostShown());
     // Free replacement over the product's own warranty, pro-rata beyond, unless changed.
     m_txtReposicao->setText(QString::number(std::max<int>(CurrentProduct.WarrantyDays, 0)));
     ClearFigures();

@@ -278,11 +278,7 @@ FrmRetornos::~FrmRetornos() = default;
 
 void FrmRetornos::load()
 {
-    // The claims a post handles as the multi-lot window has them, when it is open.
-    if (QWidget *multi = FindChildWindow(QLatin1String(FrmCusto::Name)))
-        if (auto *box = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
-            box && !box->text().trimmed().isEmpty())
-            m_txtPedidos->setText(box->text().trimmed());
+    m_txtPedidos->setText(FrmCusto::ClaimsPerPostShown());
     Calculate();
 }
 

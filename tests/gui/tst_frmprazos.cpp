@@ -57,6 +57,7 @@ private slots:
     void badBoxIsNamed_data();
     void badBoxIsNamed();
     void changedDataClearsTheFigures();
+    void claimsPerPostStartAsTheMultiLotWindowsBox();
 
 private:
     FrmPrazos *openWindow(const QString &product = QStringLiteral("Motor de Partida MP-12"));
@@ -427,4 +428,28 @@ void TestFrmPrazos::changedDataClearsTheFigures()
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmPrazos)
+
+// The claims a post handles start as the open multi-lot window's box has them, typed or not yet
+// computed, and as the default without it.
+void TestFrmPrazos::claimsPerPostStartAsTheMultiLotWindowsBox()
+{
+    OpenProduct(QStringLiteral("Motor de Partida MP-12"));
+    MenuAction(QStringLiteral("MenuVarios(0)"))->trigger();
+    QWidget *multi = FindChildWindow(QStringLiteral("frmCusto"));
+    QVERIFY(multi);
+    auto *perPost = multi->findChild<QLineEdit *>(QStringLiteral("TxtPedidos"));
+    QVERIFY(perPost);
+    perPost->setText(QStringLiteral(" 12 "));
+    MenuAction(QStringLiteral("MenuPrazos"))->trigger();
+    QVERIFY(window());
+    QCOMPARE(child<QLineEdit>(QStringLiteral("TxtPedidos"))->text(), QStringLiteral("12"));
+
+    window()->close();
+    multi->close();
+    QVERIFY(!FindChildWindow(QStringLiteral("frmCusto")));
+    MenuAction(QStringLiteral("MenuPrazos"))->trigger();
+    QVERIFY(window());
+    QCOMPARE(child<QLineEdit>(QStringLiteral("TxtPedidos"))->text(), QStringLiteral("30"));
+}
+
 #include "tst_frmprazos.moc"
