@@ -132,8 +132,21 @@ void FrmPrazos::load()
                                       std::pair{m_txtPerda, CurrentProduct.LossPerClaim}})
         box->setText(amount.units == 0 ? QString() : DefaultNumberText(amount.toDouble()));
     m_txtPedidos->setText(FrmCusto::ClaimsPerPostShown());
-    // Free replacement over the product's own warranty, pro-rata beyond, unless changed.
-    m_txtReposicao->setText(QString::number(std::max<int>(CurrentProduct.WarrantyDays, 0)));
+    followProductWarranty();
+    ClearFigures();
+}
+
+// Free replacement over the product's own warranty, pro-rata beyond, unless the user typed a
+// length of their own.
+void FrmPrazos::followProductWarranty()
+{
+    if (!m_txtReposicao->isModified())
+        m_txtReposicao->setText(QString::number(std::max<int>(CurrentProduct.WarrantyDays, 0)));
+}
+
+void FrmPrazos::figuresOutdated()
+{
+    followProductWarranty();
     ClearFigures();
 }
 

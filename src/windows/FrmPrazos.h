@@ -56,7 +56,8 @@ protected:
     void load() override;
     // Figures computed from data that changed since are cleared, at once when the record's
     // sample changes and on activation.
-    void figuresOutdated() override { ClearFigures(); }
+    void figuresOutdated() override;
+    void shown() override { followProductWarranty(); }
     void recordChanged() override;
     ChartControl *tabChart(int /*tab*/) const override { return m_chart; }
     QTableWidget *shownTable() const override { return m_table; }
@@ -68,6 +69,8 @@ private:
         WarrantyComparisonOptions options;
     };
     std::optional<Inputs> readInputs();
+    // "Reposição integral até" shows the product's warranty until the user types in it.
+    void followProductWarranty();
     void fillTable();
     void plot();
 

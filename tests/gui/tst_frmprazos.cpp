@@ -425,9 +425,21 @@ void TestFrmPrazos::changedDataClearsTheFigures()
     QCOMPARE(frm->table()->rowCount(), 1);
     QVERIFY(frm->chart()->seriesX(1, 1).isEmpty());
     QVERIFY(!frm->chart()->xMarker());
-}
 
-VELTRIO_GUI_TEST_MAIN(TestFrmPrazos)
+    // "Reposição integral até" follows the product's warranty until the user types a length.
+    auto *freeDays = child<QLineEdit>(QStringLiteral("TxtReposicaoIntegral"));
+    QCOMPARE(freeDays->text(), QString::number(CurrentProduct.WarrantyDays));
+    CurrentProduct.WarrantyDays = 500;
+    SampleReady = false;
+    ChildWindow::Open<FrmPrazos>(ChildWindow::Activation::Always);
+    QCOMPARE(freeDays->text(), QStringLiteral("500"));
+    child<QComboBox>(QStringLiteral("CboPolitica"))->setCurrentIndex(int(WarrantyPolicy::Combined));
+    type(QStringLiteral("TxtReposicaoIntegral"), QStringLiteral("90"));
+    CurrentProduct.WarrantyDays = 600;
+    SampleReady = false;
+    ChildWindow::Open<FrmPrazos>(ChildWindow::Activation::Always);
+    QCOMPARE(freeDays->text(), QStringLiteral("90"));
+}
 
 // The claims a post handles start as the open multi-lot window's box has them, typed or not yet
 // computed, and as the default without it.
@@ -452,4 +464,5 @@ void TestFrmPrazos::claimsPerPostStartAsTheMultiLotWindowsBox()
     QCOMPARE(child<QLineEdit>(QStringLiteral("TxtPedidos"))->text(), QStringLiteral("30"));
 }
 
+VELTRIO_GUI_TEST_MAIN(TestFrmPrazos)
 #include "tst_frmprazos.moc"
