@@ -78,6 +78,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
           std::tuple{4, "Reposição integral até (dias)", static_cast<QWidget *>(m_txtReposicao)}}) {
         auto *text = new QLabel(QString::fromUtf8(label), page);
         text->setBuddy(field);
+        field->setAccessibleName(text->text());
         boxes->addWidget(text, last, column);
         boxes->addWidget(field, last, column + 1);
         field->installEventFilter(this);
@@ -158,25 +159,16 @@ void FrmPrazos::recordChanged()
 
 std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
 {
-    const auto refuse = [](const QString &what, QLineEdit *box) {
-        RefuseBox(what, box);
-        return std::nullopt;
-    };
-    const auto wholeDays = [](QLineEdit *box) -> std::optional<int> {
-        const auto value = BoxNumber(box);
-        if (!value || *value != std::floor(*value) || *value < 1 || *value > 32767)
-            return std::nullopt;
-        return static_cast<int>(*value);
-    };
+    const auto wholeDays = [](QLineEdit *box) { return BoxWholeNumber(box, 1, 32767); };
     const auto from = wholeDays(m_txtDe);
     if (!from)
-        return refuse(QStringLiteral("Garantia de (dias)"), m_txtDe);
+        return RefuseBox(m_txtDe);
     const auto to = wholeDays(m_txtAte);
     if (!to || *to < *from)
-        return refuse(QStringLiteral("até (dias)"), m_txtAte);
+        return RefuseBox(m_txtAte);
     const auto step = wholeDays(m_txtPasso);
     if (!step)
-        return refuse(QStringLiteral("passo (dias)"), m_txtPasso);
+        return RefuseBox(m_txtPasso);
     if ((*to - *from) / *step + 1 > MaxLengths) {
         ShowMessage(QStringLiteral("Uma comparação tem no máximo %1 prazos. Aumente o passo ou "
                                    "reduza o intervalo.")
@@ -197,13 +189,13 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     };
     const auto gain = money(m_txtGanho);
     if (!gain)
-        return refuse(QStringLiteral("Ganho/un. vendida ($)"), m_txtGanho);
+        return RefuseBox(m_txtGanho);
     const auto loss = money(m_txtPerda);
     if (!loss)
-        return refuse(QStringLiteral("Perda média por reclamação ($)"), m_txtPerda);
+        return RefuseBox(m_txtPerda);
     const auto perPost = wholeDays(m_txtPedidos);
     if (!perPost)
-        return refuse(QStringLiteral("Reclamações por posto/mês"), m_txtPedidos);
+        return RefuseBox(m_txtPedidos);
     inputs.options.gainPerUnit = *gain;
     inputs.options.lossPerClaim = *loss;
     inputs.options.claimsPerPost = static_cast<std::int16_t>(*perPost);
@@ -219,25 +211,25 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     };
     const auto uplift = share(m_txtVendas);
     if (!uplift)
-        return refuse(QStringLiteral("Vendas adicionais por mês de garantia (%)"), m_txtVendas);
+        return RefuseBox(m_txtVendas);
     const auto premium = money(m_txtAcrescimo);
     if (!premium || premium->units < 0)
-        return refuse(QStringLiteral("Acréscimo de ganho por mês de garantia ($)"), m_txtAcrescimo);
+        return RefuseBox(m_txtAcrescimo);
     const auto reserve = share(m_txtReserva);
     if (!reserve)
-        return refuse(QStringLiteral("Reserva máxima (% do ganho)"), m_txtReserva);
+        return RefuseBox(m_txtReserva);
     const auto margin = share(m_txtMargem);
     if (!margin)
-        return refuse(QStringLiteral("Margem da garantia estendida (%)"), m_txtMargem);
+        return RefuseBox(m_txtMargem);
     inputs.options.salesUpliftPercent = uplift->value_or(0);
     inputs.options.premiumPerMonth = *premium;
     inputs.options.reservePercent = *reserve;
     inputs.options.marginPercent = *margin;
     inputs.options.policy = static_cast<WarrantyPolicy>(m_cboPolitica->currentIndex());
     if (inputs.options.policy == WarrantyPolicy::Combined) {
-        const auto freeDays = BoxNumber(m_txtReposicao);
-        if (!freeDays || *freeDays != std::floor(*freeDays) || *freeDays < 0 || *freeDays > 32767)
-            return refuse(QStringLiteral("Reposição integral até (dias)"), m_txtReposicao);
+        const auto freeDays = BoxWholeNumber(m_txtReposicao, 0, 32767);
+        if (!freeDays)
+            return RefuseBox(m_txtReposicao);
         inputs.options.freeDays = static_cast<std::int16_t>(*freeDays);
     }
     return inputs;

@@ -309,10 +309,6 @@ ChartControl *FrmRetornos::tabChart(int tab) const
 
 std::optional<ReturnsOptions> FrmRetornos::readOptions()
 {
-    const auto refuse = [](const QString &what, QLineEdit *box) {
-        RefuseBox(what, box);
-        return std::nullopt;
-    };
     const auto percent = [](QLineEdit *box) -> std::optional<double> {
         const auto value = BoxNumber(box);
         if (!value || !(*value > 0 && *value < 100))
@@ -322,14 +318,13 @@ std::optional<ReturnsOptions> FrmRetornos::readOptions()
     ReturnsOptions options;
     const auto caution = percent(m_txtAtencao);
     if (!caution)
-        return refuse(QStringLiteral("Nível de atenção (%)"), m_txtAtencao);
+        return RefuseBox(m_txtAtencao);
     const auto critical = percent(m_txtCritico);
     if (!critical || *critical > *caution)
-        return refuse(QStringLiteral("Nível crítico (%)"), m_txtCritico);
-    const auto perPost = BoxNumber(m_txtPedidos);
-    if (!perPost || *perPost != std::floor(*perPost) || *perPost < 1 ||
-        *perPost > std::numeric_limits<std::int16_t>::max())
-        return refuse(QStringLiteral("Reclamações por posto/mês"), m_txtPedidos);
+        return RefuseBox(m_txtCritico);
+    const auto perPost = BoxWholeNumber(m_txtPedidos, 1, std::numeric_limits<std::int16_t>::max());
+    if (!perPost)
+        return RefuseBox(m_txtPedidos);
     const QString until = m_txtDadosAte->text().trimmed();
     if (!until.isEmpty()) {
         const QStringList parts = until.split(QLatin1Char('/'));
@@ -337,7 +332,7 @@ std::optional<ReturnsOptions> FrmRetornos::readOptions()
                                ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
                                : std::nullopt;
         if (!month)
-            return refuse(QStringLiteral("Dados até"), m_txtDadosAte);
+            return RefuseBox(m_txtDadosAte);
         options.DataUntil = *month;
     }
     options.Caution = *caution;

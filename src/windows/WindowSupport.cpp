@@ -64,6 +64,7 @@ QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> b
     for (const LabelledBox &field : boxes) {
         auto *label = new QLabel(QString::fromUtf8(field.label), parent);
         label->setBuddy(field.box);
+        field.box->setAccessibleName(label->text());
         grid->addWidget(label, i / perRow, 2 * (i % perRow));
         grid->addWidget(field.box, i / perRow, 2 * (i % perRow) + 1);
         field.box->installEventFilter(filter);
@@ -82,12 +83,22 @@ std::optional<double> BoxNumber(const QLineEdit *box)
     return value;
 }
 
-void RefuseBox(const QString &label, QLineEdit *box)
+std::optional<int> BoxWholeNumber(const QLineEdit *box, int low, int high)
 {
-    ShowMessage(QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(label),
-                Texts::WarningTitle, MessageIcon::Warning);
+    const auto value = BoxNumber(box);
+    if (!value || *value != std::floor(*value) || *value < low || *value > high)
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::nullopt_t RefuseBox(QLineEdit *box)
+{
+    ShowMessage(
+        QStringLiteral("Valor inválido em \"%1\". Favor, corrija.").arg(box->accessibleName()),
+        Texts::WarningTitle, MessageIcon::Warning);
     box->setFocus();
     box->selectAll();
+    return std::nullopt;
 }
 
 void EngineInputsChanged()

@@ -24,8 +24,13 @@ void FocusNextControl(QWidget *widget);
 // the text is not a number.
 std::optional<double> BoxNumber(const QLineEdit *box);
 
-// "Valor inválido em "label". Favor, corrija.", then the box is focused with its text selected.
-void RefuseBox(const QString &label, QLineEdit *box);
+// The box's whole number from low to high; none when it holds anything else.
+std::optional<int> BoxWholeNumber(const QLineEdit *box, int low, int high);
+
+// "Valor inválido em "label". Favor, corrija." naming the box's label (its accessible name, which
+// LabelledBoxes sets), then the box is focused with its text selected. Returns no value, for the
+// reader that gives up.
+std::nullopt_t RefuseBox(QLineEdit *box);
 
 // A box for a number, its text aligned right.
 QLineEdit *NumberBox(QWidget *parent, const QString &name, const QString &text = {});
@@ -38,7 +43,7 @@ struct LabelledBox
 };
 
 // The boxes with their labels, perRow pairs a row, in a new grid layout; every box's events go to
-// filter (the window's handling of Enter).
+// filter (the window's handling of Enter). Each label is its box's buddy and accessible name.
 QGridLayout *LabelledBoxes(QWidget *parent, std::initializer_list<LabelledBox> boxes, int perRow,
                            QObject *filter);
 
