@@ -2,6 +2,7 @@
 
 #include "DatabaseBackend.h"
 #include "DatabaseSchema.h"
+#include "PostgresBackend.h"
 #include "ProductChecks.h"
 #include "ProductRows.h"
 
@@ -218,7 +219,7 @@ DbResult SaveProduct(const StoredProduct &given, const QString &backupPath, bool
 
 bool IsServerLocation(const QString &location)
 {
-    return !location.isEmpty() && Describe(location)->file().isEmpty();
+    return PostgresBackend::Handles(location);
 }
 
 QString LocationForDisplay(const QString &location)

@@ -60,14 +60,13 @@ struct StoredValues
     }
     void whole16(const QVariant &value, const QString &column, std::int16_t &out)
     {
-        double d = 0;
-        if (!number(value, d) || d != std::floor(d) ||
-            d < std::numeric_limits<std::int16_t>::min() ||
-            d > std::numeric_limits<std::int16_t>::max()) {
+        const auto whole = StoredWholeNumber(value);
+        if (!whole || *whole < std::numeric_limits<std::int16_t>::min() ||
+            *whole > std::numeric_limits<std::int16_t>::max()) {
             note(column);
             return;
         }
-        out = static_cast<std::int16_t>(d);
+        out = static_cast<std::int16_t>(*whole);
     }
     void text(const QVariant &value, const QString &column, QString &out)
     {
