@@ -398,9 +398,8 @@ int RunReturns(const QStringList &args)
         if (const std::int16_t code = ApplyCalibration(file.product, analysis.Calibration.K))
             return PrintEngineError(code);
         // The stretched product must still be one the engine can run.
-        ProductData stretched = file.product;
-        std::vector<double> stretchedSample;
-        if (const std::int16_t code = SimulateLot(stretched, stretchedSample))
+        SingleLotResult check;
+        if (const std::int16_t code = RunSingleLot(file.product, check))
             return PrintEngineError(code);
         const QByteArray json = ProductToJson(file.product, file.unit);
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);

@@ -47,10 +47,8 @@ std::int16_t RunMultiLot(const ProductData &product, const MultiLotOptions &opti
     for (int i = 1; i <= run.Periods; ++i) {
         run.Failures += p.FailuresPerPeriod[i];
         run.Claims += p.ClaimsPerPeriod[i];
-        if (run.HasPosts) {
+        if (run.HasPosts)
             run.PeakPosts = std::max<int>(run.PeakPosts, p.PostsPerPeriod[i]);
-            run.TotalPosts += p.PostsPerPeriod[i];
-        }
     }
 
     if (options.GainAndLoss && p.GainPerUnit.units != 0 && p.LossPerClaim.units != 0) {

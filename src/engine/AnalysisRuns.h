@@ -49,11 +49,10 @@ struct MultiLotResult
     std::int32_t MoneyScale = 1;     // the power of ten the money series are shown in
     std::vector<double> MonthlyLoss; // 1..Periods; the gain a month is Product.GainCurve
     // Over the complete periods: failures and claims under warranty, the most posts any period
-    // needs and their sum, and the gain and loss of every month of them.
+    // needs, and the gain and loss of every month of them.
     double Failures = 0;
     double Claims = 0;
     int PeakPosts = 0;
-    int TotalPosts = 0;
     double TotalGain = 0;
     double TotalLoss = 0;
 };

@@ -131,16 +131,14 @@ std::int16_t ServicePosts(Comparison &c, double days, int counted, double claims
         double failures = 0;
         for (int a = std::max(1, m - c.salesMonths + 1); a <= std::min(months, m); ++a)
             failures += volumes[m - a + 1] * counts[a];
-        const double claims = failures * claimsScale;
-        if (!(claims < 2e9))
-            return EngineOverflow;
+        // A count past the posts' 16 bits is the overflow code there; the sum of at most
+        // 32 767 + 1 093 months of them stays within 32 bits.
         int posts = 0;
-        if (const auto code = ServicePostsForMonth(claims, c.options.claimsPerPost, posts))
+        if (const auto code =
+                ServicePostsForMonth(failures * claimsScale, c.options.claimsPerPost, posts))
             return code;
         row.peakPosts = std::max(row.peakPosts, posts);
         row.totalPosts += posts;
-        if (row.totalPosts < 0)
-            return EngineOverflow;
     }
     return EngineOk;
 }
