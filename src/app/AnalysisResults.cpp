@@ -21,6 +21,11 @@
 
 namespace {
 
+bool HasReturnsToAnalyse()
+{
+    return GroupsAccepted && !CurrentProduct.Returns.empty();
+}
+
 class AnalysisResults final : public AnalysisHost
 {
 public:
@@ -47,6 +52,8 @@ private:
     bool simulate();
     // simulate() when the sample does not stand for the product; the warning when it fails.
     bool ensureSample();
+    // The product has returns to analyse and a sample standing for it; the warning otherwise.
+    bool returnsReady();
 
     MultiLotResult m_multiLot;
     std::uint32_t m_multiLotGeneration = 0;
@@ -106,7 +113,7 @@ void AnalysisResults::runSingleLot(int view)
 
 bool AnalysisResults::runMultiLot(int view)
 {
-    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QLatin1String(FrmInput::Name)));
+    auto *input = ChildWindow::Find<FrmInput>();
     if (CurrentProduct.SalesMonths == 0) {
         ShowMessage(QStringLiteral("Para fazer análise de vários lotes, os dados de vendas devem "
                                    "ser fornecidos. Favor, preencha a tabela correspondente e, "
@@ -185,22 +192,25 @@ AnalysisResults::compareWarrantyLengths(const std::vector<std::int16_t> &lengths
 
 bool AnalysisResults::canAnalyseReturns() const
 {
-    return GroupsAccepted && !CurrentProduct.Returns.empty() &&
-           FindChildWindow(QLatin1String(FrmInput::Name)) != nullptr;
+    return HasReturnsToAnalyse() && ChildWindow::Find<FrmInput>() != nullptr;
+}
+
+bool AnalysisResults::returnsReady()
+{
+    if (!HasReturnsToAnalyse()) {
+        ShowMessage(Texts::NoFieldReturns, Texts::WarningTitle, MessageIcon::Warning);
+        return false;
+    }
+    return ensureSample();
 }
 
 bool AnalysisResults::runFieldReturns()
 {
-    if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
-        ShowMessage(Texts::NoFieldReturns, Texts::WarningTitle, MessageIcon::Warning);
-        return false;
-    }
-    if (!ensureSample())
+    if (!returnsReady())
         return false;
     // An open window whose last run was refused runs again on the command; one showing figures
     // runs again on its activation when they are of data changed since.
-    if (auto *open = qobject_cast<FrmRetornos *>(FindChildWindow(QLatin1String(FrmRetornos::Name)));
-        open && !open->hasFigures())
+    if (auto *open = ChildWindow::Find<FrmRetornos>(); open && !open->hasFigures())
         return ChildWindow::Open<FrmRetornos>()->Calculate();
     ChildWindow::Open<FrmRetornos>(ChildWindow::Activation::Always);
     return true;
@@ -208,11 +218,7 @@ bool AnalysisResults::runFieldReturns()
 
 std::optional<ReturnsAnalysis> AnalysisResults::analyseReturns(const ReturnsOptions &options)
 {
-    if (!GroupsAccepted || CurrentProduct.Returns.empty()) {
-        ShowMessage(Texts::NoFieldReturns, Texts::WarningTitle, MessageIcon::Warning);
-        return std::nullopt;
-    }
-    if (!ensureSample())
+    if (!returnsReady())
         return std::nullopt;
     ReturnsAnalysis analysis;
     if (AnalyseReturns(CurrentProduct, FailureSample, options, analysis) == EngineOk)

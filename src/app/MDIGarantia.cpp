@@ -638,7 +638,7 @@ void MDIGarantia::showDataTab(int tab)
 {
     setMarks(Joined({m_dataEntries, m_singleEntries, m_multiEntries}), false);
     m_dataEntries[tab - 1]->setChecked(true);
-    if (auto *input = qobject_cast<FrmInput *>(FindChildWindow(QLatin1String(FrmInput::Name)))) {
+    if (auto *input = ChildWindow::Find<FrmInput>()) {
         if (QMdiSubWindow *sub = SubWindowOf(input)) {
             sub->showNormal();
             m_mdi->setActiveSubWindow(sub);

@@ -29,12 +29,6 @@ namespace {
 
 using Axis = ChartControl::Axis;
 
-// The analysis window of kind T while it is open; null otherwise (and in the headless report).
-template <typename T> const T *OpenWindow()
-{
-    return qobject_cast<const T *>(FindChildWindow(QLatin1String(T::Name)));
-}
-
 // Figures with thousands separators, rounded as the windows round them.
 QString Number(double value, int decimals)
 {
@@ -280,7 +274,7 @@ public:
     QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
     void takeOptions(ReportContext &context) override
     {
-        if (const auto *window = OpenWindow<FrmCusto>())
+        if (const auto *window = ChildWindow::Find<FrmCusto>())
             context.claimsPerPost = window->claimsPerPost();
     }
     bool applies(const ReportContext &context) const override
@@ -342,11 +336,14 @@ public:
         doc.chart(service.get(), 240);
 
         doc.subheading(QStringLiteral("Tabela"));
+        int decimals[8] = {};
+        for (int c = 2; c <= 7; ++c)
+            decimals[c] = FrmCusto::TableDecimals(table, c);
         std::vector<QStringList> rows;
         for (int i = 1; i <= periods; ++i) {
             QStringList row{Whole(table[i][1])};
             for (int c = 2; c <= 7; ++c)
-                row << Number(table[i][c], FrmCusto::TableDecimals(table, c));
+                row << Number(table[i][c], decimals[c]);
             rows.push_back(row);
         }
         doc.table(FrmCusto::TableHeadings(), rows,
@@ -404,7 +401,8 @@ public:
     {
         m_lengths = context.comparisonLengths;
         m_options = context.comparisonOptions;
-        if (const auto *window = OpenWindow<FrmPrazos>(); window && !window->lengths().empty()) {
+        if (const auto *window = ChildWindow::Find<FrmPrazos>();
+            window && !window->lengths().empty()) {
             m_lengths = window->lengths();
             m_options = window->options();
         }
@@ -479,7 +477,7 @@ public:
     {
         m_options = ReturnsOptions{};
         m_options.ClaimsPerPost = context.claimsPerPost;
-        if (const auto *window = OpenWindow<FrmRetornos>())
+        if (const auto *window = ChildWindow::Find<FrmRetornos>())
             m_options = window->options();
     }
     // Returns the engine refuses leave the section out.

@@ -34,12 +34,18 @@ public:
     // once in any case (new results to show in a window that may be active already).
     enum class Activation { OnChange, Always };
 
+    // The open window of kind T; null when none is.
+    template <typename T> static T *Find()
+    {
+        return qobject_cast<T *>(FindChildWindow(QLatin1String(T::Name)));
+    }
+
     // The open window of kind T, or a new one put into the main window and loaded (load() runs
     // once, then activated() when it is the active child); either way brought forward, which runs
     // activated() when it was not the active child.
     template <typename T> static T *Open(Activation activation = Activation::OnChange)
     {
-        auto *window = qobject_cast<T *>(FindChildWindow(QLatin1String(T::Name)));
+        T *window = Find<T>();
         ChildWindow *base = window;
         const int before = window ? base->m_activations : 0;
         if (!window) {

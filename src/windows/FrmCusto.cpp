@@ -122,7 +122,7 @@ FrmCusto::FrmCusto(QWidget *parent)
 
 QString FrmCusto::ClaimsPerPostShown()
 {
-    if (const auto *open = qobject_cast<FrmCusto *>(FindChildWindow(QLatin1String(Name))))
+    if (const auto *open = Find<FrmCusto>())
         if (const QString text = open->m_txtPedidos->text().trimmed(); !text.isEmpty())
             return text;
     return QString::number(DefaultClaimsPerPost);

@@ -195,7 +195,7 @@ void FrmLoteUn::buildInferencePanel()
 
 FrmLoteUn *FrmLoteUn::Instance()
 {
-    return qobject_cast<FrmLoteUn *>(FindChildWindow(QLatin1String(Name)));
+    return Find<FrmLoteUn>();
 }
 
 void FrmLoteUn::load()

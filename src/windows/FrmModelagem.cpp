@@ -151,7 +151,7 @@ FrmModelagem::~FrmModelagem() = default;
 
 FrmModelagem *FrmModelagem::Instance()
 {
-    return qobject_cast<FrmModelagem *>(FindChildWindow(QLatin1String(Name)));
+    return Find<FrmModelagem>();
 }
 
 FrmModelagem *FrmModelagem::Open()
