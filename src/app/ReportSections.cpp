@@ -427,17 +427,17 @@ public:
         QString policy = WarrantyPolicyText(o.policy);
         if (o.policy == WarrantyPolicy::Combined)
             policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
-        doc.facts({{QStringLiteral("Ganho/un. vendida ($)"), MoneyText(o.gainPerUnit.toDouble())},
-                   {QStringLiteral("Perda média por reclamação ($)"),
-                    MoneyText(o.lossPerClaim.toDouble())},
-                   {QStringLiteral("Reclamações por posto/mês"), Whole(o.claimsPerPost)},
-                   {QStringLiteral("Vendas adicionais por mês de garantia (%)"),
-                    DefaultNumberText(o.salesUpliftPercent)},
-                   {QStringLiteral("Acréscimo de ganho por mês de garantia ($)"),
-                    MoneyText(o.premiumPerMonth.toDouble())},
-                   {QStringLiteral("Reserva máxima (% do ganho)"), optional(o.reservePercent)},
-                   {QStringLiteral("Margem da garantia estendida (%)"), optional(o.marginPercent)},
-                   {QStringLiteral("Política"), policy}});
+        namespace Name = ComparisonOption;
+        const auto fact = [](const char *name, const QString &value) {
+            return std::pair{QString::fromUtf8(name), value};
+        };
+        doc.facts({fact(Name::Gain, MoneyText(o.gainPerUnit.toDouble())),
+                   fact(Name::Loss, MoneyText(o.lossPerClaim.toDouble())),
+                   fact(Name::ClaimsPerPost, Whole(o.claimsPerPost)),
+                   fact(Name::Uplift, DefaultNumberText(o.salesUpliftPercent)),
+                   fact(Name::Premium, MoneyText(o.premiumPerMonth.toDouble())),
+                   fact(Name::Reserve, optional(o.reservePercent)),
+                   fact(Name::Margin, optional(o.marginPercent)), fact(Name::Policy, policy)});
         for (const QString &line : WarrantyDecisionLines(rows, o))
             doc.paragraph(line);
 

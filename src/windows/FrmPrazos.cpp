@@ -62,19 +62,19 @@ FrmPrazos::FrmPrazos(QWidget *parent)
                                 {{"Garantia de (dias)", m_txtDe},
                                  {"até (dias)", m_txtAte},
                                  {"passo (dias)", m_txtPasso},
-                                 {"Ganho/un. vendida ($)", m_txtGanho},
-                                 {"Perda média por reclamação ($)", m_txtPerda},
-                                 {"Reclamações por posto/mês", m_txtPedidos},
-                                 {"Vendas adicionais por mês de garantia (%)", m_txtVendas},
-                                 {"Acréscimo de ganho por mês de garantia ($)", m_txtAcrescimo},
-                                 {"Reserva máxima (% do ganho)", m_txtReserva},
-                                 {"Margem da garantia estendida (%)", m_txtMargem}},
+                                 {ComparisonOption::Gain, m_txtGanho},
+                                 {ComparisonOption::Loss, m_txtPerda},
+                                 {ComparisonOption::ClaimsPerPost, m_txtPedidos},
+                                 {ComparisonOption::Uplift, m_txtVendas},
+                                 {ComparisonOption::Premium, m_txtAcrescimo},
+                                 {ComparisonOption::Reserve, m_txtReserva},
+                                 {ComparisonOption::Margin, m_txtMargem}},
                                 3, this);
     // Beside the margin, the policy and the days of free replacement only its combined form
     // reads.
     const int last = boxes->rowCount() - 1;
     for (const auto &[column, label, field] :
-         {std::tuple{2, "Política", static_cast<QWidget *>(m_cboPolitica)},
+         {std::tuple{2, ComparisonOption::Policy, static_cast<QWidget *>(m_cboPolitica)},
           std::tuple{4, "Reposição integral até (dias)", static_cast<QWidget *>(m_txtReposicao)}}) {
         auto *text = new QLabel(QString::fromUtf8(label), page);
         text->setBuddy(field);

@@ -14,6 +14,19 @@
 
 class ChartControl;
 
+// The names of the comparison's options (UTF-8), as the window's boxes and the report's facts
+// show them.
+namespace ComparisonOption {
+inline constexpr const char *Gain = "Ganho/un. vendida ($)";
+inline constexpr const char *Loss = "Perda média por reclamação ($)";
+inline constexpr const char *ClaimsPerPost = "Reclamações por posto/mês";
+inline constexpr const char *Uplift = "Vendas adicionais por mês de garantia (%)";
+inline constexpr const char *Premium = "Acréscimo de ganho por mês de garantia ($)";
+inline constexpr const char *Reserve = "Reserva máxima (% do ganho)";
+inline constexpr const char *Margin = "Margem da garantia estendida (%)";
+inline constexpr const char *Policy = "Política";
+} // namespace ComparisonOption
+
 // The policies as the window lists them, in the order of WarrantyPolicy.
 QString WarrantyPolicyText(WarrantyPolicy policy);
 
