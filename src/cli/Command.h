@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One command of veltrio-cli. run() receives the arguments after the command's name and returns
@@ -24,6 +25,8 @@ int UsageError(const QString &message);
 int Failure(const QString &message);
 // Writes one line on stdout.
 void PrintLine(const std::string &line);
+// Writes text as it stands on stdout.
+void WriteOut(std::string_view text);
 
 // Command entry points
 int RunFit(const QStringList &args);

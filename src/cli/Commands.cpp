@@ -37,6 +37,11 @@ int Failure(const QString &message)
 
 void PrintLine(const std::string &line)
 {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    WriteOut(line);
     std::fputc('\n', stdout);
+}
+
+void WriteOut(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
