@@ -12,7 +12,7 @@ struct Command
 {
     const char *name;
     const char *summary; // one line for the overview
-    const char *help;    // the whole text of COMMAND --help
+    std::string help;    // the whole text of COMMAND --help
     int (*run)(const QStringList &args);
     bool hidden = false; // a maintainer's tool, left out of the overview
 };
@@ -33,8 +33,6 @@ int RunFit(const QStringList &args);
 extern const char *const FitHelp;
 int RunAnalyse(const QStringList &args);
 extern const char *const AnalyseHelp;
-int RunCompare(const QStringList &args);
-extern const char *const CompareHelp;
 int RunInfer(const QStringList &args);
 extern const char *const InferHelp;
 int RunList(const QStringList &args);

@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "AnalysisCommand.h"
+
 #include <cstdio>
 
 const std::vector<Command> &Commands()
@@ -12,8 +14,9 @@ const std::vector<Command> &Commands()
         {"remove", "remove stored products", RemoveHelp, RunRemove},
         {"analyse", "simulate a lot and tabulate the single- and multi-lot figures", AnalyseHelp,
          RunAnalyse},
-        {"compare", "compare warranty lengths: claims, service posts, gain and loss", CompareHelp,
-         RunCompare},
+        {"compare", "compare warranty lengths: claims, service posts, gain and loss",
+         AnalysisHelp(*FindAnalysis("compare")),
+         [](const QStringList &args) { return RunAnalysisCommand(*FindAnalysis("compare"), args); }},
         {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
         {"returns", "set field returns against the model, calibrate it and forecast claims",
          ReturnsHelp, RunReturns},

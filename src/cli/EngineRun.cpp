@@ -1,5 +1,6 @@
 #include "EngineRun.h"
 
+#include "AnalysisCommand.h"
 #include "Command.h"
 
 #include "database/JsonWriter.h"
@@ -44,15 +45,11 @@ std::optional<Money> MoneyArgument(const QString &option, const QString &text, Q
 
 std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error)
 {
-    bool ok = false;
-    const int c = text.trimmed().toInt(&ok);
-    if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max()) {
-        error = QStringLiteral("--claims-per-post: expected a whole number from 1 to 32767, got "
-                               "'%1'")
-                    .arg(text);
+    const ParameterDecl &parameter = ClaimsPerPostParameter();
+    ParameterValues values;
+    if (!ReadParameter(parameter, text, values, error))
         return std::nullopt;
-    }
-    return static_cast<std::int16_t>(c);
+    return static_cast<std::int16_t>(*values.number(parameter.key));
 }
 
 std::optional<int> RunProductFile(const QString &path, SingleLotResult &run)

@@ -371,14 +371,10 @@ int RunReturns(const QStringList &args)
         options.DataUntil = *month;
     }
     if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
-        bool ok = false;
-        const int c = text->trimmed().toInt(&ok);
-        if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
-            return UsageError(
-                QStringLiteral(
-                    "--claims-per-post: expected a whole number from 1 to 32767, got '%1'")
-                    .arg(*text));
-        options.ClaimsPerPost = static_cast<std::int16_t>(c);
+        const auto c = ClaimsPerPostArgument(*text, error);
+        if (!c)
+            return UsageError(error);
+        options.ClaimsPerPost = *c;
     }
 
     StoredProduct file;

@@ -85,7 +85,7 @@ int Run(const QStringList &given)
         if (name != QLatin1String(c.name))
             continue;
         if (args.size() == 1 && IsHelp(args.first())) {
-            std::fputs(c.help, stdout);
+            std::fputs(c.help.c_str(), stdout);
             return 0;
         }
         return c.run(args);

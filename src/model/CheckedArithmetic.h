@@ -10,6 +10,10 @@
 
 namespace checked {
 
+// What the user reads when the engine refuses a product (UTF-8).
+inline constexpr const char *RefusalText =
+    "Impossível proceder os cálculos. Favor verifique os dados de entrada.";
+
 inline constexpr std::int16_t Ok = 0;
 inline constexpr std::int16_t Overflow = 6; // also any non-finite value
 inline constexpr std::int16_t IndexOutOfRange = 9;

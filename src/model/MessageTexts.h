@@ -3,6 +3,8 @@
 // The program's message texts and titles that more than one place shows, in one header so that
 // every window, command and the batch interface say them alike.
 
+#include "model/CheckedArithmetic.h"
+
 #include <QString>
 
 namespace Texts {
@@ -13,8 +15,7 @@ inline const QString ApplicationTitle = QStringLiteral("Veltrio 2000");
 inline const QString SaveQuestionTitle = QStringLiteral("Ombrisk");
 
 // Texts
-inline const QString CalculationFailed =
-    QStringLiteral("Impossível proceder os cálculos. Favor verifique os dados de entrada.");
+inline const QString CalculationFailed = QString::fromUtf8(checked::RefusalText);
 inline const QString SaveChangesQuestion =
     QStringLiteral("Você deseja salvar as últimas alterações realizadas?");
 inline const QString DatabaseEmpty = QStringLiteral("Banco de Dados Vazio");
