@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 
 #include <atomic>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -39,9 +41,9 @@ public:
     const MultiLotResult *projectLots(const MultiLotOptions &options) override;
     const MultiLotResult &multiLot() const override { return m_multiLot; }
     std::uint32_t multiLotGeneration() const override { return m_multiLotGeneration; }
-    std::optional<std::vector<WarrantyComparisonRow>>
-    compareWarrantyLengths(const std::vector<std::int16_t> &lengths,
-                           const WarrantyComparisonOptions &options) override;
+    std::shared_ptr<const AnalysisResult> runAnalysis(const Analysis &analysis,
+                                                      const ParameterValues &values) override;
+    std::optional<ParameterValues> lastParameters(const Analysis &analysis) const override;
     std::optional<ReturnsAnalysis> analyseReturns(const ReturnsOptions &options) override;
     bool applyCalibration(double k) override;
 
@@ -57,6 +59,13 @@ private:
 
     MultiLotResult m_multiLot;
     std::uint32_t m_multiLotGeneration = 0;
+    // The parameters each declared analysis last ran with, and the product they were set for.
+    struct Kept
+    {
+        std::string product;
+        ParameterValues values;
+    };
+    std::map<std::string, Kept, std::less<>> m_parameters;
 };
 
 } // namespace
@@ -165,29 +174,43 @@ void AnalysisResults::runWarrantyComparison()
     ChildWindow::Open<FrmPrazos>();
 }
 
-std::optional<std::vector<WarrantyComparisonRow>>
-AnalysisResults::compareWarrantyLengths(const std::vector<std::int16_t> &lengths,
-                                        const WarrantyComparisonOptions &options)
+std::shared_ptr<const AnalysisResult> AnalysisResults::runAnalysis(const Analysis &analysis,
+                                                                   const ParameterValues &values)
 {
     // The figures are tied to a simulation of the data, so that a change of the data, which
     // makes the simulation stale, shows in the window too.
     if (!ensureSample())
-        return std::nullopt;
+        return nullptr;
+    m_parameters[std::string(analysis.command())] = {CurrentProduct.Name, values};
     std::atomic<int> done = 0;
-    const int total = int(lengths.size());
-    std::vector<WarrantyComparisonRow> rows;
+    std::atomic<int> total = 0;
+    std::int16_t code = EngineOk;
+    std::shared_ptr<const AnalysisResult> result;
+    AnalysisFeedback feedback;
+    feedback.progress = [&](int finished, int steps) {
+        done = finished;
+        total = steps;
+        return true;
+    };
     RunInBackground(
+        [&] { result = analysis.run(CurrentProduct, values, feedback, code); },
         [&] {
-            rows = CompareWarrantyLengths(CurrentProduct, lengths, options,
-                                          [&done](int finished, int) {
-                                              done = finished;
-                                              return true;
-                                          });
-        },
-        [&] {
-            return QStringLiteral("Comparando prazos de garantia: %1 de %2").arg(done).arg(total);
+            return QStringLiteral("%1: %2 de %3")
+                .arg(QString::fromUtf8(analysis.title().data(), qsizetype(analysis.title().size())))
+                .arg(done)
+                .arg(total);
         });
-    return rows;
+    if (!result)
+        ShowCalculationFailed();
+    return result;
+}
+
+std::optional<ParameterValues> AnalysisResults::lastParameters(const Analysis &analysis) const
+{
+    const auto kept = m_parameters.find(analysis.command());
+    if (kept == m_parameters.end() || kept->second.product != CurrentProduct.Name)
+        return std::nullopt;
+    return kept->second.values;
 }
 
 bool AnalysisResults::canAnalyseReturns() const

@@ -4,6 +4,7 @@
 
 #include "Report.h"
 
+#include "engine/ComparisonAnalysis.h"
 #include "engine/FieldReturns.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
@@ -13,8 +14,9 @@
 #include "shell/ChartControl.h"
 #include "shell/Shell.h"
 #include "weibull/Weibull.h"
+#include "windows/AnalysisHost.h"
+#include "windows/AnalysisTableText.h"
 #include "windows/FrmCusto.h"
-#include "windows/FrmPrazos.h"
 #include "windows/FrmRetornos.h"
 #include "windows/ReturnsFigures.h"
 #include "windows/WarrantyComparisonText.h"
@@ -396,64 +398,60 @@ class WarrantyComparisonSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Comparação de Prazos de Garantia"); }
-    // The lengths compared in the comparison window, when it calculated one.
+    // The parameters the user last compared this product with; those the context gives (the
+    // command line's) otherwise.
     void takeOptions(ReportContext &context) override
     {
-        m_lengths = context.comparisonLengths;
-        m_options = context.comparisonOptions;
-        if (const auto *window = ChildWindow::Find<FrmPrazos>();
-            window && !window->lengths().empty()) {
-            m_lengths = window->lengths();
-            m_options = window->options();
+        m_values.reset();
+        if (const AnalysisHost *host = AnalysisHost::instance())
+            m_values = host->lastParameters(m_analysis);
+        if (!m_values && !context.comparisonLengths.empty()) {
+            ParameterValues values;
+            values.set(ComparisonKey::Days, context.comparisonLengths);
+            ComparisonAnalysis::SetOptions(context.comparisonOptions, values);
+            m_values = std::move(values);
         }
     }
     void run(const ReportContext &context) override
     {
-        m_rows = m_lengths.empty() ? std::vector<WarrantyComparisonRow>{}
-                                   : CompareWarrantyLengths(context.product, m_lengths, m_options);
+        m_result.reset();
+        std::int16_t code = 0;
+        if (m_values)
+            m_result = std::dynamic_pointer_cast<const ComparisonResult>(
+                std::shared_ptr<const AnalysisResult>(
+                    m_analysis.run(context.product, *m_values, {}, code)));
     }
-    bool applies(const ReportContext &) const override { return !m_rows.empty(); }
+    bool applies(const ReportContext &) const override
+    {
+        return m_result && !m_result->rows.empty();
+    }
     void write(ReportDocument &doc, const ReportContext &context) const override
     {
-        const auto &rows = m_rows;
-        const WarrantyComparisonOptions &o = m_options;
+        const auto &rows = m_result->rows;
         doc.paragraph(QStringLiteral("Cada unidade vendida é acompanhada até o fim da sua "
                                      "garantia, com o prazo de cada linha; o prazo do produto é de "
                                      "%1 dias.")
                           .arg(context.product.WarrantyDays));
-        const auto optional = [](const std::optional<double> &percent) {
-            return percent ? DefaultNumberText(*percent) : QStringLiteral("–");
-        };
-        QString policy = WarrantyPolicyText(o.policy);
-        if (o.policy == WarrantyPolicy::Combined)
-            policy += QStringLiteral(" (reposição integral até %1 dias)").arg(o.freeDays);
-        namespace Name = ComparisonOption;
-        const auto fact = [](const char *name, const QString &value) {
-            return std::pair{QString::fromUtf8(name), value};
-        };
-        doc.facts({fact(Name::Gain, MoneyText(o.gainPerUnit.toDouble())),
-                   fact(Name::Loss, MoneyText(o.lossPerClaim.toDouble())),
-                   fact(Name::ClaimsPerPost, Whole(o.claimsPerPost)),
-                   fact(Name::Uplift, DefaultNumberText(o.salesUpliftPercent)),
-                   fact(Name::Premium, MoneyText(o.premiumPerMonth.toDouble())),
-                   fact(Name::Reserve, optional(o.reservePercent)),
-                   fact(Name::Margin, optional(o.marginPercent)), fact(Name::Policy, policy)});
-        for (const QString &line : WarrantyDecisionLines(rows, o))
+        namespace Key = ComparisonKey;
+        doc.facts(ShownParameters(m_analysis, *m_values, {Key::From, Key::To, Key::Step}));
+        for (const QString &line : WarrantyDecisionLines(rows, m_result->options))
             doc.paragraph(line);
 
         // The window's one table, in parts that fit the page's width.
-        const auto write = [&doc](const ComparisonTable &table) {
-            if (table.headings.size() > 1)
-                doc.table(table.headings, table.rows);
+        const TableOutput table = m_result->output().tables.front();
+        const auto write = [&doc](const ShownTable &shown) {
+            if (shown.headings.size() > 1)
+                doc.table(shown.headings, shown.rows);
         };
-        write(WarrantyComparisonTable(rows, o, LotColumns | SalesColumns));
-        write(WarrantyComparisonTable(rows, o, MoneyColumns));
-        std::vector<WarrantyComparisonRow> extended;
-        std::copy_if(rows.begin(), rows.end(), std::back_inserter(extended),
-                     [](const WarrantyComparisonRow &r) { return r.hasExtension; });
-        if (!extended.empty()) {
+        write(ShownAnalysisTable(table, {"lot_failure_share", "lot_claim_share", "units_sold",
+                                         "failures", "claims", "peak_posts", "total_posts"}));
+        write(ShownAnalysisTable(table, {"highlight", "gain_per_unit", "total_gain", "total_loss",
+                                         "net_result", "cost_per_unit", "cost_share_of_gain"}));
+        const ShownTable extension = ShownAnalysisTable(
+            table, {"extra_claims_per_unit", "break_even_price", "ask_price"}, true);
+        if (!extension.rows.empty()) {
             doc.subheading(QStringLiteral("Estender a garantia além da do produto"));
-            write(WarrantyComparisonTable(extended, o, ExtensionColumns));
+            write(extension);
         }
 
         doc.subheading(QStringLiteral("Reclamações e resultado por prazo de garantia"));
@@ -463,9 +461,9 @@ public:
     }
 
 private:
-    std::vector<std::int16_t> m_lengths;
-    WarrantyComparisonOptions m_options;
-    std::vector<WarrantyComparisonRow> m_rows;
+    const ComparisonAnalysis m_analysis;
+    std::optional<ParameterValues> m_values;
+    std::shared_ptr<const ComparisonResult> m_result;
 };
 
 class FieldReturnsSection : public ReportSection

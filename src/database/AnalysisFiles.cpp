@@ -40,7 +40,7 @@ std::vector<std::size_t> Columns(const TableOutput &table, ColumnOutput output)
     return key;
 }
 
-std::string JsonCell(const Cell &cell)
+std::string JsonCell(const TableCell &cell)
 {
     if (const double *number = std::get_if<double>(&cell))
         return JsonNumber(*number);
@@ -57,7 +57,7 @@ std::string CsvText(const std::string &text)
     return quoted + '"';
 }
 
-std::string CsvCell(const Cell &cell)
+std::string CsvCell(const TableCell &cell)
 {
     if (const double *number = std::get_if<double>(&cell))
         return CsvNumber(*number);
@@ -197,7 +197,7 @@ private:
     lxw_workbook *m_book;
 };
 
-void WriteCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const Cell &cell,
+void WriteCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t col, const TableCell &cell,
                lxw_format *format)
 {
     if (const double *number = std::get_if<double>(&cell)) {

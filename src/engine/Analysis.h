@@ -122,7 +122,7 @@ struct TableDecl
 };
 
 // A cell: absent where that part was not computed for the row.
-using Cell = std::variant<std::monostate, double, std::string>;
+using TableCell = std::variant<std::monostate, double, std::string>;
 
 struct TableOutput
 {
@@ -130,7 +130,7 @@ struct TableOutput
     // Whether each declared column belongs to this run's table (a part the run computed for some
     // row would have it); a column left out has no heading either.
     std::vector<bool> present;
-    std::vector<std::vector<Cell>> rows;
+    std::vector<std::vector<TableCell>> rows;
 
     // The index of the column of this key; the column must be declared.
     std::size_t column(std::string_view key) const;
@@ -141,7 +141,7 @@ struct TableOutput
 // What a run gives: the facts of its head (in order, as JSON members) and its tables.
 struct AnalysisOutput
 {
-    std::vector<std::pair<std::string, Cell>> facts;
+    std::vector<std::pair<std::string, TableCell>> facts;
     std::vector<TableOutput> tables;
     // The batch interface's exit status when every figure was written: 0, or 1 when the run
     // computed nothing it could write.

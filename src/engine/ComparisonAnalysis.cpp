@@ -406,7 +406,7 @@ AnalysisOutput ComparisonResult::output() const
         table.present.push_back(partIn(PartOf(c)));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const WarrantyComparisonRow &row = rows[r];
-        std::vector<Cell> cells(ColumnCount);
+        std::vector<TableCell> cells(ColumnCount);
         cells[ColWarrantyDays] = double(row.warrantyDays);
         cells[ColErrorCode] = double(row.errorCode);
         if (row.errorCode != EngineOk) {

@@ -8,16 +8,15 @@
 // window never runs the engine nor writes those flags: it asks here and shows what comes back. A
 // failed run has shown its warning before the call returns.
 //
-// A new analysis adds its run here, declared, and in AnalysisResults.cpp, where it checks what it
-// needs, runs the engine on copies and commits, then shows its window (ChildWindow::Open) or
-// gives its window the results.
+// A declared analysis (src/engine/Analysis.h) needs nothing here: its window asks runAnalysis.
 
+#include "engine/Analysis.h"
 #include "engine/AnalysisRuns.h"
 #include "engine/FieldReturns.h"
-#include "engine/WarrantyComparison.h"
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,11 +50,15 @@ public:
     // "Comparar &Prazos de Garantia": the comparison window (opened, or brought forward); its
     // "Calcular" runs the comparison.
     virtual void runWarrantyComparison() = 0;
-    // The warranty comparison of the product as it stands (in a worker thread, the progress in
-    // the status bar); none when the product cannot be simulated.
-    virtual std::optional<std::vector<WarrantyComparisonRow>>
-    compareWarrantyLengths(const std::vector<std::int16_t> &lengths,
-                           const WarrantyComparisonOptions &options) = 0;
+
+    // Any declared analysis of the product as it stands, with these parameters (in a worker
+    // thread, the progress in the status bar), after a simulation when the record's sample does
+    // not stand for the product. The parameters are kept as the ones the user last set for it
+    // (the report's); none when the product cannot be simulated or the engine refused it.
+    virtual std::shared_ptr<const AnalysisResult> runAnalysis(const Analysis &analysis,
+                                                              const ParameterValues &values) = 0;
+    // The parameters of the analysis' last run on the open product; none before one.
+    virtual std::optional<ParameterValues> lastParameters(const Analysis &analysis) const = 0;
 
     // "&Retornos de Campo" is offered: a product is open in the data entry window with its groups
     // accepted and field returns in its record.

@@ -9,20 +9,13 @@
 
 namespace {
 
-QString Fixed(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("–");
-    return RegionalLocale().toString(value, 'f', decimals);
-}
-
-bool Has(const Cell &cell)
+bool Has(const TableCell &cell)
 {
     return !std::holds_alternative<std::monostate>(cell);
 }
 
 // The row's engine code, 0 when it has none.
-int StatusCode(const TableOutput &table, const std::vector<Cell> &row)
+int StatusCode(const TableOutput &table, const std::vector<TableCell> &row)
 {
     const auto &columns = table.decl->columns;
     for (std::size_t c = 0; c < columns.size(); ++c)
@@ -33,7 +26,21 @@ int StatusCode(const TableOutput &table, const std::vector<Cell> &row)
 
 } // namespace
 
-QString ShownCell(const ColumnDecl &column, const Cell &cell)
+QString FixedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("–");
+    return RegionalLocale().toString(value, 'f', decimals);
+}
+
+QString MoneyText(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("–");
+    return GroupedNumberText(amount, 2);
+}
+
+QString ShownCell(const ColumnDecl &column, const TableCell &cell)
 {
     if (const std::string *text = std::get_if<std::string>(&cell))
         return QString::fromStdString(*text);
@@ -44,14 +51,51 @@ QString ShownCell(const ColumnDecl &column, const Cell &cell)
     case ColumnKind::Whole:
         return std::isfinite(*number) ? QString::number(qint64(*number)) : QStringLiteral("–");
     case ColumnKind::Share:
-        return Fixed(100 * *number, column.decimals);
+        return FixedText(100 * *number, column.decimals);
     case ColumnKind::Money:
-        return std::isfinite(*number) ? GroupedNumberText(*number, 2) : QStringLiteral("–");
+        return MoneyText(*number);
     case ColumnKind::Decimal:
     case ColumnKind::Text:
         break;
     }
-    return Fixed(*number, column.decimals);
+    return FixedText(*number, column.decimals);
+}
+
+std::vector<std::pair<QString, QString>> ShownParameters(const Analysis &analysis,
+                                                         const ParameterValues &values,
+                                                         const std::vector<std::string> &skip)
+{
+    std::vector<std::pair<QString, QString>> shown;
+    for (const ParameterDecl &p : analysis.parameters()) {
+        if (p.kind == ParameterKind::DayList ||
+            std::find(skip.begin(), skip.end(), p.key) != skip.end())
+            continue;
+        if (!p.onlyWith.empty() && values.choice(p.onlyWith) != p.onlyWithChoice)
+            continue;
+        QString text = QStringLiteral("–");
+        if (const auto number = values.number(p.key)) {
+            switch (p.kind) {
+            case ParameterKind::Money:
+                text = MoneyText(*number);
+                break;
+            case ParameterKind::Days:
+            case ParameterKind::Count:
+            case ParameterKind::Month:
+                text = GroupedNumberText(*number, 0);
+                break;
+            default:
+                text = DefaultNumberText(*number);
+                break;
+            }
+        } else if (const auto choice = values.choice(p.key)) {
+            text = QString::fromStdString(*choice);
+            for (const ParameterChoice &c : p.choices)
+                if (c.key == *choice)
+                    text = QString::fromStdString(c.label);
+        }
+        shown.emplace_back(QString::fromStdString(p.label), text);
+    }
+    return shown;
 }
 
 ShownTable ShownAnalysisTable(const TableOutput &table, const std::vector<std::string> &keys,
@@ -71,7 +115,7 @@ ShownTable ShownAnalysisTable(const TableOutput &table, const std::vector<std::s
         const bool present = c >= table.present.size() || table.present[c];
         if (!chosen || !present || !(column.outputs & ToScreen) ||
             std::none_of(table.rows.begin(), table.rows.end(),
-                         [c](const std::vector<Cell> &row) { return Has(row[c]); }))
+                         [c](const std::vector<TableCell> &row) { return Has(row[c]); }))
             continue;
         columns.push_back(c);
     }

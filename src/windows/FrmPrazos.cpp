@@ -1,6 +1,7 @@
 #include "FrmPrazos.h"
 
 #include "AnalysisHost.h"
+#include "AnalysisTableText.h"
 #include "FrmCusto.h"
 #include "GridCells.h"
 #include "WarrantyComparisonText.h"
@@ -53,29 +54,32 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     m_txtReposicao = NumberBox(page, QStringLiteral("TxtReposicaoIntegral"));
     m_cboPolitica = new QComboBox(page);
     m_cboPolitica->setObjectName(QStringLiteral("CboPolitica"));
-    for (const auto policy :
-         {WarrantyPolicy::FreeReplacement, WarrantyPolicy::ProRata, WarrantyPolicy::Combined})
-        m_cboPolitica->addItem(WarrantyPolicyText(policy));
+    const ComparisonAnalysis analysis;
+    const auto label = [&analysis](const std::string &key) {
+        return analysis.parameter(key)->label.c_str();
+    };
+    for (const ParameterChoice &policy : analysis.parameter(ComparisonKey::Policy)->choices)
+        m_cboPolitica->addItem(QString::fromStdString(policy.label));
     m_cmdCalcular = addCalculateButton(page);
 
     auto *boxes = LabelledBoxes(page,
-                                {{"Garantia de (dias)", m_txtDe},
-                                 {"até (dias)", m_txtAte},
-                                 {"passo (dias)", m_txtPasso},
-                                 {ComparisonOption::Gain, m_txtGanho},
-                                 {ComparisonOption::Loss, m_txtPerda},
-                                 {ComparisonOption::ClaimsPerPost, m_txtPedidos},
-                                 {ComparisonOption::Uplift, m_txtVendas},
-                                 {ComparisonOption::Premium, m_txtAcrescimo},
-                                 {ComparisonOption::Reserve, m_txtReserva},
-                                 {ComparisonOption::Margin, m_txtMargem}},
+                                {{label(ComparisonKey::From), m_txtDe},
+                                 {label(ComparisonKey::To), m_txtAte},
+                                 {label(ComparisonKey::Step), m_txtPasso},
+                                 {label(ComparisonKey::Gain), m_txtGanho},
+                                 {label(ComparisonKey::Loss), m_txtPerda},
+                                 {label(ComparisonKey::ClaimsPerPost), m_txtPedidos},
+                                 {label(ComparisonKey::Uplift), m_txtVendas},
+                                 {label(ComparisonKey::Premium), m_txtAcrescimo},
+                                 {label(ComparisonKey::Reserve), m_txtReserva},
+                                 {label(ComparisonKey::Margin), m_txtMargem}},
                                 3, this);
     // Beside the margin, the policy and the days of free replacement only its combined form
     // reads.
     const int last = boxes->rowCount() - 1;
     for (const auto &[column, label, field] :
-         {std::tuple{2, ComparisonOption::Policy, static_cast<QWidget *>(m_cboPolitica)},
-          std::tuple{4, "Reposição integral até (dias)", static_cast<QWidget *>(m_txtReposicao)}}) {
+         {std::tuple{2, label(ComparisonKey::Policy), static_cast<QWidget *>(m_cboPolitica)},
+          std::tuple{4, label(ComparisonKey::FreeDays), static_cast<QWidget *>(m_txtReposicao)}}) {
         auto *text = new QLabel(QString::fromUtf8(label), page);
         text->setBuddy(field);
         field->setAccessibleName(text->text());
@@ -157,7 +161,7 @@ void FrmPrazos::recordChanged()
         ClearFigures();
 }
 
-std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
+std::optional<ParameterValues> FrmPrazos::readInputs()
 {
     const auto wholeDays = [](QLineEdit *box) { return BoxWholeNumber(box, 1, 32767); };
     const auto from = wholeDays(m_txtDe);
@@ -179,8 +183,11 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
         return std::nullopt;
     }
 
-    Inputs inputs;
-    inputs.lengths = WarrantyLengthRange(*from, *to, *step);
+    ParameterValues values;
+    values.set(ComparisonKey::From, double(*from));
+    values.set(ComparisonKey::To, double(*to));
+    values.set(ComparisonKey::Step, double(*step));
+    WarrantyComparisonOptions options;
     const auto money = [](QLineEdit *box) -> std::optional<Money> {
         if (box->text().trimmed().isEmpty())
             return Money{};
@@ -196,9 +203,9 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     const auto perPost = wholeDays(m_txtPedidos);
     if (!perPost)
         return RefuseBox(m_txtPedidos);
-    inputs.options.gainPerUnit = *gain;
-    inputs.options.lossPerClaim = *loss;
-    inputs.options.claimsPerPost = static_cast<std::int16_t>(*perPost);
+    options.gainPerUnit = *gain;
+    options.lossPerClaim = *loss;
+    options.claimsPerPost = static_cast<std::int16_t>(*perPost);
 
     // The benefit, the reserve and the margin: an empty box is none, a typed one at least 0.
     const auto share = [](QLineEdit *box) -> std::optional<std::optional<double>> {
@@ -221,51 +228,61 @@ std::optional<FrmPrazos::Inputs> FrmPrazos::readInputs()
     const auto margin = share(m_txtMargem);
     if (!margin)
         return RefuseBox(m_txtMargem);
-    inputs.options.salesUpliftPercent = uplift->value_or(0);
-    inputs.options.premiumPerMonth = *premium;
-    inputs.options.reservePercent = *reserve;
-    inputs.options.marginPercent = *margin;
-    inputs.options.policy = static_cast<WarrantyPolicy>(m_cboPolitica->currentIndex());
-    if (inputs.options.policy == WarrantyPolicy::Combined) {
+    options.salesUpliftPercent = uplift->value_or(0);
+    options.premiumPerMonth = *premium;
+    options.reservePercent = *reserve;
+    options.marginPercent = *margin;
+    options.policy = static_cast<WarrantyPolicy>(m_cboPolitica->currentIndex());
+    if (options.policy == WarrantyPolicy::Combined) {
         const auto freeDays = BoxWholeNumber(m_txtReposicao, 0, 32767);
         if (!freeDays)
             return RefuseBox(m_txtReposicao);
-        inputs.options.freeDays = static_cast<std::int16_t>(*freeDays);
+        options.freeDays = static_cast<std::int16_t>(*freeDays);
     }
-    return inputs;
+    ComparisonAnalysis::SetOptions(options, values);
+    return values;
 }
 
 bool FrmPrazos::Calculate()
 {
-    const auto inputs = readInputs();
-    if (!inputs)
+    const auto values = readInputs();
+    if (!values)
         return false;
     AnalysisHost *host = AnalysisHost::instance();
-    auto rows =
-        host ? host->compareWarrantyLengths(inputs->lengths, inputs->options) : std::nullopt;
-    if (!rows)
+    auto result = std::dynamic_pointer_cast<const ComparisonResult>(
+        host ? host->runAnalysis(ComparisonAnalysis(), *values) : nullptr);
+    if (!result)
         return false;
-    m_rows = std::move(*rows);
-    m_options = inputs->options;
-    m_lengths = inputs->lengths;
+    m_result = std::move(result);
     keepFigures();
 
-    const auto index = [](std::optional<std::size_t> row) { return row ? int(*row) : -1; };
-    m_bestRow = index(BestWarrantyRow(m_rows, m_options));
-    m_reserveRow = index(ReserveWarrantyRow(m_rows, m_options));
-    m_lblDecisao->setText(WarrantyDecisionLines(m_rows, m_options).join(u'\n'));
+    m_lblDecisao->setText(WarrantyDecisionLines(m_result->rows, m_result->options).join(u'\n'));
     fillTable();
     plot();
-    if (m_reserveRow >= 0)
-        m_table->scrollToItem(m_table->item(m_reserveRow + 1, 0));
+    if (const int reserve = reserveRow(); reserve >= 0)
+        m_table->scrollToItem(m_table->item(reserve + 1, 0));
     return true;
+}
+
+const std::vector<WarrantyComparisonRow> &FrmPrazos::rows() const
+{
+    static const std::vector<WarrantyComparisonRow> none;
+    return m_result ? m_result->rows : none;
+}
+
+int FrmPrazos::bestRow() const
+{
+    return m_result && m_result->best ? int(*m_result->best) : -1;
+}
+
+int FrmPrazos::reserveRow() const
+{
+    return m_result && m_result->reserve ? int(*m_result->reserve) : -1;
 }
 
 void FrmPrazos::ClearFigures()
 {
-    m_rows.clear();
-    m_bestRow = -1;
-    m_reserveRow = -1;
+    m_result.reset();
     m_lblDecisao->clear();
     dropFigures();
     fillTable();
@@ -281,15 +298,22 @@ void FrmPrazos::ClearFigures()
 
 void FrmPrazos::fillTable()
 {
-    const ComparisonTable table = WarrantyComparisonTable(m_rows, m_options, AllColumns);
+    ShownTable table;
+    if (m_result)
+        table = ShownAnalysisTable(m_result->output().tables.front());
+    else
+        table.headings << QString::fromStdString(
+            ComparisonAnalysis().tables().front().columns.front().shownHeading());
     const int columns = int(table.headings.size());
     ResizeGrid(m_table, int(table.rows.size()) + 1, columns, 1, 0);
     for (int c = 0; c < columns; ++c)
         SetCellText(m_table, 0, c, table.headings[c]);
+    const int bestIndex = bestRow();
+    const int reserveIndex = reserveRow();
     for (int r = 0; r < int(table.rows.size()); ++r) {
         // The reserve's row green, the best one yellow and bold.
-        const bool best = r == m_bestRow;
-        const QBrush background = r == m_reserveRow ? QBrush(QColor(190, 235, 190))
+        const bool best = r == bestIndex;
+        const QBrush background = r == reserveIndex ? QBrush(QColor(190, 235, 190))
                                   : best            ? QBrush(QColor(255, 255, 160))
                                                     : QBrush();
         for (int c = 0; c < columns; ++c) {
@@ -309,7 +333,7 @@ void FrmPrazos::plot()
 {
     m_chart->setBatched(true);
     m_chart->setHeader(QStringLiteral("Prazos de Garantia"));
-    PlotWarrantyComparison(*m_chart, m_rows, CurrentProduct.WarrantyDays);
+    PlotWarrantyComparison(*m_chart, rows(), CurrentProduct.WarrantyDays);
     m_chart->setBatched(false);
 }
 

@@ -10,9 +10,10 @@
 // their "Calcular"; a change of the product clears them at the next activation.
 
 #include "AnalysisWindow.h"
-#include "engine/WarrantyComparison.h"
+#include "engine/ComparisonAnalysis.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,13 +42,10 @@ public:
     // The table as it is copied: every cell followed by a tab, every row by CR LF.
     QString tableText() const;
 
-    const std::vector<WarrantyComparisonRow> &rows() const { return m_rows; }
-    int bestRow() const { return m_bestRow; }       // index into rows(), -1 when none
-    int reserveRow() const { return m_reserveRow; } // index into rows(), -1 when none
-    // The lengths and options of the last comparison calculated here, kept when its figures are
-    // cleared; no lengths before the first.
-    const std::vector<std::int16_t> &lengths() const { return m_lengths; }
-    const WarrantyComparisonOptions &options() const { return m_options; }
+    // The rows shown (none while no figures are).
+    const std::vector<WarrantyComparisonRow> &rows() const;
+    int bestRow() const;    // index into rows(), -1 when none
+    int reserveRow() const; // index into rows(), -1 when none
     ChartControl *chart() const { return m_chart; }
     QTableWidget *table() const { return m_table; }
 
@@ -63,12 +61,8 @@ protected:
     QTableWidget *shownTable() const override { return m_table; }
 
 private:
-    struct Inputs
-    {
-        std::vector<std::int16_t> lengths;
-        WarrantyComparisonOptions options;
-    };
-    std::optional<Inputs> readInputs();
+    // The boxes as the comparison's parameters; none, after the warning, when one is refused.
+    std::optional<ParameterValues> readInputs();
     // "Reposição integral até" shows the product's warranty until the user types in it.
     void followProductWarranty();
     void fillTable();
@@ -92,9 +86,6 @@ private:
     ChartControl *m_chart = nullptr;
     QTableWidget *m_table = nullptr;
 
-    std::vector<WarrantyComparisonRow> m_rows;
-    std::vector<std::int16_t> m_lengths;
-    WarrantyComparisonOptions m_options;
-    int m_bestRow = -1;
-    int m_reserveRow = -1;
+    // The result shown, the owner's; none while no figures are shown.
+    std::shared_ptr<const ComparisonResult> m_result;
 };

@@ -3,8 +3,6 @@
 #include "model/NumericText.h"
 #include "shell/ChartControl.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -14,75 +12,9 @@ namespace {
 using Row = WarrantyComparisonRow;
 using Axis = ChartControl::Axis;
 
-QString Fixed(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("–");
-    return RegionalLocale().toString(value, 'f', decimals);
-}
-
 QString Percent(double share)
 {
-    return Fixed(100 * share, 2);
-}
-
-struct Column
-{
-    const char *heading;
-    int part;
-    bool (*has)(const Row &);
-    QString (*text)(const Row &);
-};
-
-bool Always(const Row &)
-{
-    return true;
-}
-bool Sold(const Row &r)
-{
-    return r.hasSales;
-}
-bool Priced(const Row &r)
-{
-    return r.hasMoney;
-}
-bool Extended(const Row &r)
-{
-    return r.hasExtension;
-}
-bool Asked(const Row &r)
-{
-    return r.hasAskPrice;
-}
-
-// clang-format off
-const Column Columns[] = {
-    {"Falhas no lote (%)", LotColumns, Always, [](const Row &r) { return Percent(r.lotFailureShare); }},
-    {"Reclamações no lote (%)", LotColumns, Always, [](const Row &r) { return Percent(r.lotClaimShare); }},
-    {"Unidades vendidas", SalesColumns, Sold, [](const Row &r) { return Fixed(r.unitsSold, 0); }},
-    {"Falhas", SalesColumns, Sold, [](const Row &r) { return Fixed(r.failures, 0); }},
-    {"Reclamações", SalesColumns, Sold, [](const Row &r) { return Fixed(r.claims, 0); }},
-    {"Pico de postos", SalesColumns, Sold, [](const Row &r) { return QString::number(r.peakPosts); }},
-    {"Total de postos", SalesColumns, Sold, [](const Row &r) { return QString::number(r.totalPosts); }},
-    {"Ganho/un. ($)", MoneyColumns, Priced, [](const Row &r) { return MoneyText(r.gainPerUnit); }},
-    {"Ganho total ($)", MoneyColumns, Priced, [](const Row &r) { return MoneyText(r.totalGain); }},
-    {"Perda total ($)", MoneyColumns, Priced, [](const Row &r) { return MoneyText(r.totalLoss); }},
-    {"Resultado líquido ($)", MoneyColumns, Priced, [](const Row &r) { return MoneyText(r.netResult); }},
-    {"Custo da garantia/un. ($)", MoneyColumns, Priced, [](const Row &r) { return MoneyText(r.costPerUnit); }},
-    {"Custo (% do ganho)", MoneyColumns, Priced, [](const Row &r) { return Percent(r.costShareOfGain); }},
-    {"Reclamações adicionais/un.", ExtensionColumns, Extended, [](const Row &r) { return Fixed(r.extraClaimsPerUnit, 4); }},
-    {"Preço de equilíbrio da extensão ($)", ExtensionColumns, Extended, [](const Row &r) { return MoneyText(r.breakEvenPrice); }},
-    {"Preço da extensão com margem ($)", ExtensionColumns, Asked, [](const Row &r) { return MoneyText(r.askPrice); }},
-};
-// clang-format on
-
-QString MarkText(bool reserve, bool best)
-{
-    if (reserve && best)
-        return QStringLiteral("Reserva e melhor");
-    if (reserve)
-        return QStringLiteral("Reserva");
-    return best ? QStringLiteral("Melhor") : QString();
+    return FixedText(100 * share, 2);
 }
 
 bool AnyMoney(const std::vector<Row> &rows)
@@ -92,65 +24,6 @@ bool AnyMoney(const std::vector<Row> &rows)
 }
 
 } // namespace
-
-QString WarrantyPolicyText(WarrantyPolicy policy)
-{
-    switch (policy) {
-    case WarrantyPolicy::ProRata:
-        return QStringLiteral("Pro-rata");
-    case WarrantyPolicy::Combined:
-        return QStringLiteral("Combinada");
-    case WarrantyPolicy::FreeReplacement:
-        break;
-    }
-    return QStringLiteral("Reposição integral");
-}
-
-QString MoneyText(double amount)
-{
-    if (!std::isfinite(amount))
-        return QStringLiteral("–");
-    return GroupedNumberText(amount, 2);
-}
-
-ComparisonTable WarrantyComparisonTable(const std::vector<WarrantyComparisonRow> &rows,
-                                        const WarrantyComparisonOptions &options, int parts)
-{
-    std::vector<const Column *> columns;
-    for (const Column &c : Columns) {
-        if ((parts & c.part) && std::any_of(rows.begin(), rows.end(), [&c](const Row &r) {
-                return r.errorCode == 0 && c.has(r);
-            }))
-            columns.push_back(&c);
-    }
-    const bool marks = (parts & MoneyColumns) && AnyMoney(rows) &&
-                       (options.reservePercent || HasWarrantyBenefit(options));
-    const auto reserve = ReserveWarrantyRow(rows, options);
-    const auto best = BestWarrantyRow(rows, options);
-
-    ComparisonTable table;
-    table.headings << QStringLiteral("Garantia (dias)");
-    if (marks)
-        table.headings << QStringLiteral("Destaque");
-    for (const Column *c : columns)
-        table.headings << QString::fromUtf8(c->heading);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row &row = rows[i];
-        QStringList cells{QString::number(row.warrantyDays)};
-        if (row.errorCode != 0) {
-            cells << QStringLiteral("erro %1").arg(row.errorCode);
-        } else {
-            if (marks)
-                cells << MarkText(reserve == i, best == i);
-            for (const Column *c : columns)
-                cells << (c->has(row) ? c->text(row) : QString());
-        }
-        while (cells.size() < table.headings.size())
-            cells << QString();
-        table.rows.push_back(cells);
-    }
-    return table;
-}
 
 QStringList WarrantyDecisionLines(const std::vector<WarrantyComparisonRow> &rows,
                                   const WarrantyComparisonOptions &options)
