@@ -88,6 +88,68 @@ private slots:
                             Refusal + "\n");
     }
 
+    // The best row and the reserve's apart: each column marks its own row alone, the lengths that
+    // head the JSON of the same comparison (the hand product at a gain of 40 and a loss of 100).
+    void csvMarksTheBestAndTheReserveApart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("best");
+        QTest::addColumn<int>("reserve"); // 0: no length within the reserve
+        QTest::newRow("the best beyond the reserve's")
+            << QStringList{"--uplift", "5", "--reserve", "40"} << 540 << 360;
+        QTest::newRow("the best within the reserve")
+            << QStringList{"--uplift", "3", "--reserve", "80"} << 180 << 720;
+        QTest::newRow("no length within the reserve")
+            << QStringList{"--premium", "1,5", "--reserve", "10"} << 720 << 0;
+    }
+    void csvMarksTheBestAndTheReserveApart()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, best);
+        QFETCH(int, reserve);
+        const QStringList comparison = QStringList{"compare", fixture("engine-hand.json"),
+                                                   "--from",  "90",
+                                                   "--to",    "720",
+                                                   "--step",  "90",
+                                                   "--gain",  "40",
+                                                   "--loss",  "100"} +
+                                       args;
+
+        const CliRun json = RunCli(comparison);
+        QCOMPARE(json.status, 0);
+        QCOMPARE(json.json()["best_warranty_days"].toInt(), best);
+        QCOMPARE(json.json().contains("reserve_warranty_days"), reserve != 0);
+        if (reserve)
+            QCOMPARE(json.json()["reserve_warranty_days"].toInt(), reserve);
+
+        const CliRun csv = RunCli(comparison + QStringList{"--format", "csv"});
+        QCOMPARE(csv.status, 0);
+        QList<QByteArray> lines = csv.out.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        const QList<QByteArray> headings = lines.takeFirst().split(';');
+        const auto column = [&headings](const char *heading) {
+            return int(headings.indexOf(QByteArray(heading)));
+        };
+        const int days = column("Garantia (dias)");
+        const int bestColumn = column("Melhor resultado líquido");
+        const int reserveColumn = column("Maior prazo dentro da reserva");
+        QVERIFY(days == 0 && bestColumn > 0 && reserveColumn > 0);
+        QCOMPARE(lines.size(), 8);
+        QList<int> bestMarked, reserveMarked;
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> cells = line.split(';');
+            QCOMPARE(cells.size(), headings.size());
+            for (const auto &[index, marked] :
+                 {std::pair{bestColumn, &bestMarked}, std::pair{reserveColumn, &reserveMarked}}) {
+                QVERIFY2(cells[index].isEmpty() || cells[index] == "sim", line.constData());
+                if (cells[index] == "sim")
+                    marked->append(cells[days].toInt());
+            }
+        }
+        QCOMPARE(bestMarked, QList<int>{best});
+        QCOMPARE(reserveMarked, reserve ? QList<int>{reserve} : QList<int>{});
+    }
+
     void columnsFollowTheProduct_data()
     {
         QTest::addColumn<QStringList>("args");

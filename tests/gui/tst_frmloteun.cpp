@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
@@ -151,6 +152,8 @@ private slots:
     void chartsPrintAsVectorDrawings();
     void staleWindowRecomputesOnActivation();
     void closedProductDuringTheProgressWindowShowsNothing();
+    void backgroundWindowFollowsANewSample_data();
+    void backgroundWindowFollowsANewSample();
 
 private:
     FrmInput *openProduct(const ProductData &product);
@@ -1014,6 +1017,68 @@ void TestFrmLoteUn::closedProductDuringTheProgressWindowShowsNothing()
     QVERIFY(!FindChildWindow(QStringLiteral("frmLoteUn")));
     QVERIFY(FailureSample.size() <= 1); // no sample drawn for the closed product
     QVERIFY(m_messages->messages().empty());
+}
+
+// The data changed, then another analysis window simulates them: the single-lot window left in
+// the background shows the new sample at once, without the earlier answers, before the user
+// comes back to it.
+void TestFrmLoteUn::backgroundWindowFollowsANewSample_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("comparison") << "MenuPrazos"
+                                << "frmPrazos";
+    QTest::newRow("field returns") << "MenuRetornos"
+                                   << "frmRetornos";
+}
+
+void TestFrmLoteUn::backgroundWindowFollowsANewSample()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, other);
+    OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
+    QVERIFY(runSingleLot(0));
+    FrmLoteUn *single = window();
+    type("TxtPGar", "360");
+    QVERIFY(!box("TxtFalhas")->text().isEmpty());
+    const QVector<double> before = single->chart(0)->seriesY(1, 1);
+    QVERIFY(!before.isEmpty());
+
+    // The other analysis opened from the menu, then the life halved in the data entry window.
+    emit MainWindow()->findChild<QMenu *>(QStringLiteral("mnuAnalise"))->aboutToShow();
+    QVERIFY(menu(entry)->isEnabled());
+    menu(entry)->trigger();
+    QWidget *analysis = FindChildWindow(other);
+    QVERIFY(analysis);
+    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
+    QVERIFY(input);
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    input->selectTab(2);
+    auto *theta = input->findChild<QLineEdit *>(QStringLiteral("TxtPar1(2)"));
+    QVERIFY(theta);
+    theta->setFocus();
+    theta->selectAll();
+    QTest::keyClicks(theta, QStringLiteral("450"));
+    QVERIFY(!SampleReady);
+    const std::uint32_t generation = SampleGeneration;
+
+    // Back in the other window, its "Calcular" simulates the changed product.
+    MdiArea()->setActiveSubWindow(SubWindowOf(analysis));
+    QTest::mouseClick(analysis->findChild<QPushButton *>(QStringLiteral("cmdCalcular")),
+                      Qt::LeftButton);
+    QVERIFY(m_messages->messages().empty());
+    QVERIFY(SampleReady);
+    QVERIFY(SampleGeneration != generation);
+
+    QCOMPARE(window(), single);
+    QVERIFY(MdiArea()->activeSubWindow() != SubWindowOf(single));
+    const int periods = CurrentProduct.PeriodCount;
+    QVERIFY(single->chart(0)->seriesY(1, 1) != before);
+    QCOMPARE(single->chart(0)->seriesY(1, 1), Percent(CurrentProduct.LotCumFailures, periods));
+    QCOMPARE(single->chart(1)->seriesY(1, 1), Percent(CurrentProduct.LotPeriodShares, 1, periods));
+    QCOMPARE(single->chart(1)->seriesY(1, 2), Percent(CurrentProduct.LotPeriodShares, 2, periods));
+    for (const char *name : {"TxtPGar", "TxtFalhas", "TxtReclam"})
+        QCOMPARE(box(QString::fromLatin1(name))->text(), QString());
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmLoteUn)

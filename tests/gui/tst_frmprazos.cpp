@@ -10,6 +10,7 @@
 #include "shell/ChartControl.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
+#include "windows/FrmInput.h"
 #include "windows/FrmPrazos.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -58,6 +60,8 @@ private slots:
     void badBoxIsNamed();
     void changedDataClearsTheFigures();
     void claimsPerPostStartAsTheMultiLotWindowsBox();
+    void freeDaysFollowAWarrantyChangeOverFigures_data();
+    void freeDaysFollowAWarrantyChangeOverFigures();
 
 private:
     FrmPrazos *openWindow(const QString &product = QStringLiteral("Motor de Partida MP-12"));
@@ -462,6 +466,58 @@ void TestFrmPrazos::claimsPerPostStartAsTheMultiLotWindowsBox()
     MenuAction(QStringLiteral("MenuPrazos"))->trigger();
     QVERIFY(window());
     QCOMPARE(child<QLineEdit>(QStringLiteral("TxtPedidos"))->text(), QStringLiteral("30"));
+}
+
+// The warranty changed in the data entry window while the comparison shows figures: back in the
+// window the figures are gone and "Reposição integral até" shows the new warranty, unless the user
+// typed a length of their own.
+void TestFrmPrazos::freeDaysFollowAWarrantyChangeOverFigures_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the product's warranty") << ""
+                                            << "500";
+    QTest::newRow("a length typed") << "90"
+                                    << "90";
+}
+
+void TestFrmPrazos::freeDaysFollowAWarrantyChangeOverFigures()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    FrmPrazos *frm = openWindow();
+    QVERIFY(frm);
+    QVERIFY(CurrentProduct.WarrantyDays != 500);
+    child<QComboBox>(QStringLiteral("CboPolitica"))->setCurrentIndex(int(WarrantyPolicy::Combined));
+    if (!typed.isEmpty())
+        type(QStringLiteral("TxtReposicaoIntegral"), typed);
+    type(QStringLiteral("TxtDe"), QStringLiteral("180"));
+    type(QStringLiteral("TxtAte"), QStringLiteral("360"));
+    type(QStringLiteral("TxtPasso"), QStringLiteral("180"));
+    calculate();
+    QVERIFY(m_messages->messages().empty());
+    auto *table = child<QTableWidget>(QStringLiteral("TabelaPrazos"));
+    QCOMPARE(table->rowCount(), 3);
+
+    auto *input = qobject_cast<FrmInput *>(FindChildWindow(QStringLiteral("frmInput")));
+    QVERIFY(input);
+    MdiArea()->setActiveSubWindow(SubWindowOf(input));
+    input->selectTab(1);
+    auto *warranty = input->findChild<QLineEdit *>(QStringLiteral("TxtVar(0)"));
+    QVERIFY(warranty);
+    warranty->setFocus();
+    warranty->selectAll();
+    QTest::keyClicks(warranty, QStringLiteral("500"));
+    QTest::mouseClick(input->findChild<QPushButton *>(QStringLiteral("cmdAceitar")),
+                      Qt::LeftButton);
+    QCOMPARE(CurrentProduct.WarrantyDays, std::int16_t(500));
+
+    MenuAction(QStringLiteral("MenuPrazos"))->trigger();
+    QCOMPARE(window(), frm);
+    QCOMPARE(MdiArea()->activeSubWindow(), SubWindowOf(frm));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(child<QLineEdit>(QStringLiteral("TxtReposicaoIntegral"))->text(), shown);
+    QVERIFY(m_messages->messages().empty());
 }
 
 VELTRIO_GUI_TEST_MAIN(TestFrmPrazos)

@@ -63,6 +63,7 @@ private slots:
     void badBoxIsNamed();
     void changedReturnsAreRunAgain();
     void applyStretchesTheLifeModel();
+    void applyWithoutDataEntryDrawsANewSample();
     void copyGivesTheShownTable();
 
 private:
@@ -535,6 +536,35 @@ void TestFrmRetornos::applyStretchesTheLifeModel()
     OpenProduct(Drill);
     QCOMPARE(CurrentProduct.Location, location);
     QCOMPARE(CurrentProduct.Theta, theta);
+}
+
+// "Aplicar ao produto" with no data entry window, whose boxes would store the stretched model
+// once more: the sample of the model before no longer counts as the product's, and the figures
+// that follow are of a new sample of the calibrated product (k about 1).
+void TestFrmRetornos::applyWithoutDataEntryDrawsANewSample()
+{
+    FrmRetornos *frm = openWindow();
+    QVERIFY(frm);
+    auto *calibration = frm->findChild<QTableWidget *>(QStringLiteral("TabelaCalibracao"));
+    QVERIFY(calibration);
+    const QString k = Cell(calibration, 1, 2);
+    QVERIFY(!k.isEmpty() && k != FormatPattern(1.0, "0.000"));
+    // Taken away without its close, which would close the product.
+    delete SubWindowOf(FindChildWindow(QStringLiteral("frmInput")));
+    QVERIFY(!FindChildWindow(QStringLiteral("frmInput")));
+    QCOMPARE(window(), frm);
+    const std::uint32_t generation = SampleGeneration;
+
+    frm->selectTab(3);
+    m_messages->queueAnswer(Answer::Yes);
+    QTest::mouseClick(frm->findChild<QPushButton *>(QStringLiteral("cmdAplicar")), Qt::LeftButton);
+    QCOMPARE(m_messages->messages().size(), size_t(1));
+    QVERIFY2(m_messages->messages()[0].text.contains(k),
+             qPrintable(m_messages->messages()[0].text));
+    QVERIFY(UnsavedChanges);
+    QVERIFY(SampleReady);
+    QVERIFY(SampleGeneration != generation);
+    QCOMPARE(Cell(calibration, 1, 2), FormatPattern(1.0, "0.000"));
 }
 
 void TestFrmRetornos::copyGivesTheShownTable()
