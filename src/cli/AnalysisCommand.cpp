@@ -6,9 +6,9 @@
 #include "database/AnalysisFiles.h"
 #include "database/ProductJson.h"
 #include "model/NumericText.h"
+#include "model/ReturnRows.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <limits>
 
@@ -132,14 +132,15 @@ bool ReadParameter(const ParameterDecl &p, const QString &text, ParameterValues 
         error = QStringLiteral("%1: expected %2, got '%3'").arg(flag, ChoiceList(p), text);
         return false;
     case ParameterKind::Month: {
-        static const QRegularExpression month(QStringLiteral("^\\s*(\\d{1,2})/(\\d{4})\\s*$"));
-        const auto match = month.match(text);
-        const int m = match.hasMatch() ? match.captured(1).toInt() : 0;
-        if (m < 1 || m > 12) {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        const auto month = parts.size() == 2
+                               ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
+                               : std::nullopt;
+        if (!month) {
             error = QStringLiteral("%1: expected a month as MM/YYYY, got '%2'").arg(flag, text);
             return false;
         }
-        values.set(p.key, double(match.captured(2).toInt() * 12 + m - 1));
+        values.set(p.key, double(*month));
         return true;
     }
     }

@@ -16,7 +16,9 @@ const std::vector<Command> &Commands()
          RunAnalyse},
         {"compare", "compare warranty lengths: claims, service posts, gain and loss",
          AnalysisHelp(*FindAnalysis("compare")),
-         [](const QStringList &args) { return RunAnalysisCommand(*FindAnalysis("compare"), args); }},
+         [](const QStringList &args) {
+             return RunAnalysisCommand(*FindAnalysis("compare"), args);
+         }},
         {"infer", "convert between a time and a share of failures or claims", InferHelp, RunInfer},
         {"returns", "set field returns against the model, calibrate it and forecast claims",
          ReturnsHelp, RunReturns},

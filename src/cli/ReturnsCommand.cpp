@@ -1,9 +1,11 @@
+#include "AnalysisCommand.h"
 #include "Command.h"
 #include "EngineRun.h"
 
+#include "database/AnalysisFiles.h"
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
-#include "engine/FieldReturns.h"
+#include "engine/FieldReturnsAnalysis.h"
 #include "engine/LotSimulation.h"
 #include "model/ReturnRows.h"
 
@@ -14,7 +16,8 @@
 #include <random>
 
 const char *const ReturnsHelp =
-    "usage: veltrio-cli returns PRODUCT.json [--caution P] [--critical P] [--format json|csv]\n"
+    "usage: veltrio-cli returns PRODUCT.json [--caution P] [--critical P]\n"
+    "                          [--format json|csv|xlsx] [-o FILE]\n"
     "                          [--data-until MM/YYYY] [--claims-per-post C]\n"
     "       veltrio-cli returns PRODUCT.json --calibrated [--data-until MM/YYYY]\n"
     "\n"
@@ -55,29 +58,16 @@ const char *const ReturnsHelp =
     "Data run to the product file's returns_until (\"Dados até\", the last month watched) or,\n"
     "without it, to the last month holding a claim, unless --data-until says otherwise.\n"
     "\n"
-    "--format csv writes the same as blocks of comma-separated lines, each under its name and a\n"
-    "header line, numbers to six significant digits. --calibrated prints the product file with\n"
+    "--format csv writes the same tables as the other analyses write theirs: each under a line\n"
+    "with its name, a header row, fields separated by semicolons, a decimal comma and every\n"
+    "digit; --format xlsx -o FILE an Excel workbook, a sheet a table. --calibrated prints the "
+    "product file with\n"
     "k applied (the life model's location and scale times k) instead; with no claim within the\n"
     "warranty there is nothing to calibrate and it fails with exit status 1. Figures beyond what\n"
     "the engine keeps (forecast claims past 32 bits, service posts past 16, a stretched life\n"
     "model past the double range) print the engine's error, as analyse does, with exit status 1.\n";
 
 namespace {
-
-std::optional<double> Level(const Arguments &line, const QString &option, double fallback,
-                            QString &error)
-{
-    const auto text = line.value(option);
-    if (!text)
-        return fallback;
-    const auto value = ArgumentDecimal(*text);
-    if (!value || !(*value > 0 && *value < 1)) {
-        error = QStringLiteral("%1: expected a probability between 0 and 1, got '%2'")
-                    .arg(option, *text);
-        return std::nullopt;
-    }
-    return *value;
-}
 
 std::string Quoted(const std::string &text)
 {
@@ -233,176 +223,72 @@ void PrintJson(const ReturnsAnalysis &a)
     PrintLine("}}");
 }
 
-// A number for a spreadsheet: six significant digits, nothing when it is not finite.
-std::string Csv(double value)
-{
-    if (!std::isfinite(value))
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-std::string Csv(const std::optional<double> &value)
-{
-    return value ? Csv(*value) : std::string();
-}
-
-std::string CsvLine(const ReturnLine &l)
-{
-    return Csv(l.Observed) + "," + Csv(l.Expected) + "," + Csv(l.ExpectedCalibrated) + "," +
-           Csv(l.Interval.Low) + "," + Csv(l.Interval.High) + "," + Csv(l.ExpectedBand.Low) + "," +
-           Csv(l.ExpectedBand.High) + "," + Csv(l.Test.Chi2) + "," + Csv(l.Test.PValue) + "," +
-           ReturnFlagName(l.Test.Flag) + "," + Csv(l.TestCalibrated.Chi2) + "," +
-           Csv(l.TestCalibrated.PValue) + "," + ReturnFlagName(l.TestCalibrated.Flag) + "," +
-           Csv(l.Outside);
-}
-
-void PrintForecastCsv(const char *model, const ReturnsForecast &f)
-{
-    const auto row = [model](const std::string &year, const std::string &month,
-                             const ForecastMonth &m) {
-        PrintLine(std::string(model) + "," + year + "," + month + "," + Csv(m.Central) + "," +
-                  Csv(m.Low) + "," + Csv(m.High) + "," + std::to_string(m.PostsCentral) + "," +
-                  std::to_string(m.PostsHigh));
-    };
-    for (const ForecastMonth &m : f.Months)
-        row(YearText(m.Month), MonthText(m.Month), m);
-    row("total", "", f.Total);
-}
-
-void PrintCsv(const ReturnsAnalysis &a)
-{
-    const std::string line = "observed,expected,expected_calibrated,low,high,expected_low,"
-                             "expected_high,chi2,p_value,flag,chi2_calibrated,p_value_calibrated,"
-                             "flag_calibrated,outside";
-    PrintLine("cells");
-    PrintLine("sale_year,sale_month,claim_year,claim_month,age,observed,expected,"
-              "expected_calibrated,outside_warranty");
-    for (const ReturnCell &c : a.Cells)
-        PrintLine(YearText(c.SaleMonth) + "," + MonthText(c.SaleMonth) + "," +
-                  YearText(c.ClaimMonth) + "," + MonthText(c.ClaimMonth) + "," +
-                  std::to_string(c.Age) + "," + Csv(c.Observed) + "," + Csv(c.Expected) + "," +
-                  Csv(c.ExpectedCalibrated) + "," + Bool(c.OutsideWarranty));
-    PrintLine("");
-    PrintLine("by_sale_month");
-    PrintLine("sale_year,sale_month,sold," + line);
-    for (const ReturnLine &l : a.BySaleMonth)
-        PrintLine(YearText(l.Month) + "," + MonthText(l.Month) + "," + Csv(l.Sold) + "," +
-                  CsvLine(l));
-    PrintLine("");
-    PrintLine("by_claim_month");
-    PrintLine("claim_year,claim_month," + line);
-    for (const ReturnLine &l : a.ByClaimMonth)
-        PrintLine(YearText(l.Month) + "," + MonthText(l.Month) + "," + CsvLine(l));
-    PrintLine("total,," + CsvLine(a.Total));
-    PrintLine("");
-    PrintLine("cumulative");
-    PrintLine("claim_year,claim_month,observed,expected,expected_low,expected_high,"
-              "expected_calibrated");
-    for (const CumulativeMonth &m : a.Cumulative)
-        PrintLine(YearText(m.Month) + "," + MonthText(m.Month) + "," + Csv(m.Observed) + "," +
-                  Csv(m.Expected) + "," + Csv(m.ExpectedBand.Low) + "," + Csv(m.ExpectedBand.High) +
-                  "," + Csv(m.ExpectedCalibrated));
-    PrintLine("");
-    const ReturnsCalibration &c = a.Calibration;
-    PrintLine("calibration");
-    PrintLine("fitted,k,k_equal_low,k_equal_high,flat,k_low,k_high,interval_rise,deviance_before,"
-              "deviance_after,dof_before,dof,p_before,p_after");
-    const auto fitted = [&c](double value) { return c.Fitted ? Csv(value) : std::string(); };
-    PrintLine(Bool(c.Fitted) + "," + Csv(c.K) + "," + fitted(c.KEqualLow) + "," +
-              fitted(c.KEqualHigh) + "," + (c.Fitted ? Bool(c.Flat) : std::string()) + "," +
-              fitted(c.KLow) + "," + fitted(c.KHigh) + "," + fitted(c.Rise) + "," +
-              Csv(c.DevianceBefore) + "," + Csv(c.DevianceAfter) + "," +
-              std::to_string(c.DofBefore) + "," + std::to_string(c.Dof) + "," + Csv(c.PBefore) +
-              "," + Csv(c.PAfter));
-    PrintLine("");
-    PrintLine("forecast");
-    PrintLine("model,claim_year,claim_month,claims,low,high,posts,posts_high");
-    PrintForecastCsv("given", a.Given);
-    PrintForecastCsv("calibrated", a.Calibrated);
-}
-
 } // namespace
 
 int RunReturns(const QStringList &args)
 {
+    const FieldReturnsAnalysis declared;
     Arguments line;
     QString error;
-    const std::vector<OptionSpec> allowed{
-        {QStringLiteral("--caution")},         {QStringLiteral("--critical")},
-        {QStringLiteral("--format")},          {QStringLiteral("--data-until")},
-        {QStringLiteral("--claims-per-post")}, {QStringLiteral("--calibrated"), false}};
+    std::vector<OptionSpec> allowed{{QStringLiteral("--format")},
+                                    {QStringLiteral("-o")},
+                                    {QStringLiteral("--calibrated"), false}};
+    for (const QString &flag : ParameterFlags(declared.parameters()))
+        allowed.push_back({flag});
     if (!ParseArguments(args, allowed, line, error))
         return UsageError(error + QStringLiteral(" (see returns --help)"));
     if (line.positional.size() != 1)
         return UsageError(line.positional.isEmpty()
                               ? QStringLiteral("no product file given (see returns --help)")
                               : QStringLiteral("more than one product file given"));
-
-    ReturnsOptions options;
-    const auto caution = Level(line, QStringLiteral("--caution"), options.Caution, error);
-    if (!caution)
+    ParameterValues values;
+    if (!ReadParameters(declared.parameters(), line, values, error))
         return UsageError(error);
-    const auto critical = Level(line, QStringLiteral("--critical"), options.Critical, error);
-    if (!critical)
-        return UsageError(error);
-    if (*critical > *caution)
-        return UsageError(QStringLiteral("--critical: %1 is above the caution level %2")
-                              .arg(*critical)
-                              .arg(*caution));
-    options.Caution = *caution;
-    options.Critical = *critical;
+    if (std::string message; !declared.check(values, message))
+        return UsageError(QString::fromStdString(message));
 
     const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
-    if (format != QLatin1String("json") && format != QLatin1String("csv"))
-        return UsageError(QStringLiteral("--format: expected json or csv, got '%1'").arg(format));
+    if (format != QLatin1String("json") && format != QLatin1String("csv") &&
+        format != QLatin1String("xlsx"))
+        return UsageError(
+            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(format));
     const bool calibrated = line.has(QStringLiteral("--calibrated"));
-    if (calibrated && line.has(QStringLiteral("--format")))
+    if (calibrated && (line.has(QStringLiteral("--format")) || line.has(QStringLiteral("-o"))))
         return UsageError(QStringLiteral("--format: --calibrated prints a product file"));
-    if (const auto text = line.value(QStringLiteral("--data-until"))) {
-        const QStringList parts = text->split(QLatin1Char('/'));
-        const auto month = parts.size() == 2
-                               ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
-                               : std::nullopt;
-        if (!month)
-            return UsageError(
-                QStringLiteral("--data-until: expected a month as MM/YYYY, got '%1'").arg(*text));
-        options.DataUntil = *month;
-    }
-    if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
-        const auto c = ClaimsPerPostArgument(*text, error);
-        if (!c)
-            return UsageError(error);
-        options.ClaimsPerPost = *c;
-    }
+    const auto file = line.value(QStringLiteral("-o"));
+    if (format == QLatin1String("xlsx") && !file)
+        return UsageError(QStringLiteral("--format xlsx writes a workbook: give -o FILE"));
+    if (file && format != QLatin1String("xlsx"))
+        return UsageError(QStringLiteral("-o goes with --format xlsx"));
 
-    StoredProduct file;
-    if (!ReadProductFile(line.positional.first(), file, error))
+    StoredProduct stored;
+    if (!ReadProductFile(line.positional.first(), stored, error))
         return UsageError(error);
-    ProductData product = file.product;
-    std::vector<double> sample;
-    if (const std::int16_t code = SimulateLot(product, sample))
+    std::int16_t code = 0;
+    const auto result = declared.run(stored.product, values, {}, code);
+    if (!result)
         return PrintEngineError(code);
-    ReturnsAnalysis analysis;
-    if (const std::int16_t code = AnalyseReturns(product, sample, options, analysis))
-        return PrintEngineError(code);
+    const ReturnsAnalysis &analysis = static_cast<const FieldReturnsResult &>(*result).analysis;
 
     if (calibrated) {
         if (!analysis.Calibration.Fitted)
             return Failure(QStringLiteral("no claim within the warranty: nothing to calibrate"));
-        if (const std::int16_t code = ApplyCalibration(file.product, analysis.Calibration.K))
+        if (const std::int16_t code = ApplyCalibration(stored.product, analysis.Calibration.K))
             return PrintEngineError(code);
         // The stretched product must still be one the engine can run.
         SingleLotResult check;
-        if (const std::int16_t code = RunSingleLot(file.product, check))
+        if (const std::int16_t code = RunSingleLot(stored.product, check))
             return PrintEngineError(code);
-        const QByteArray json = ProductToJson(file.product, file.unit);
+        const QByteArray json = ProductToJson(stored.product, stored.unit);
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
         return 0;
     }
+    if (format == QLatin1String("xlsx"))
+        return WriteAnalysisWorkbook(*file, declared, values, result->output(), error)
+                   ? 0
+                   : Failure(error);
     if (format == QLatin1String("csv"))
-        PrintCsv(analysis);
+        WriteOut(AnalysisCsv(result->output()));
     else
         PrintJson(analysis);
     return 0;

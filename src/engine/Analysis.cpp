@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include "ComparisonAnalysis.h"
+#include "FieldReturnsAnalysis.h"
 
 #include <cmath>
 
@@ -81,7 +82,8 @@ const ParameterDecl &ClaimsPerPostParameter()
 const std::vector<const Analysis *> &Analyses()
 {
     static const ComparisonAnalysis comparison;
-    static const std::vector<const Analysis *> all{&comparison};
+    static const FieldReturnsAnalysis returns;
+    static const std::vector<const Analysis *> all{&comparison, &returns};
     return all;
 }
 

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(february["flag"].toString(), QStringLiteral("critical"));
         const CliRun csv = RunCli({"returns", file, "--format", "csv"});
         QCOMPARE(csv.status, 0);
-        QVERIFY(csv.out.contains("\n2026,02,0,8,0,0,"));
+        QVERIFY(csv.out.contains("\n2026;02;0;8;0;0;"));
     }
 
     // A boost that no count could hold ends at once with a line, not a draw refused for ever.
