@@ -128,11 +128,16 @@ std::int16_t ComputeHorizon(const std::vector<std::int16_t> &groupCounts,
         if (product.HorizonDays > 3650)
             product.HorizonDays = 3650;
     }
-    const int twiceWarranty = 2 * product.WarrantyDays;
+    return AtLeastTwiceWarranty(product.WarrantyDays, product.HorizonDays);
+}
+
+std::int16_t AtLeastTwiceWarranty(std::int16_t warrantyDays, double &horizonDays)
+{
+    const int twiceWarranty = 2 * warrantyDays;
     if (!FitsInt16(twiceWarranty))
         return EngineOverflow;
-    if (product.HorizonDays < twiceWarranty)
-        product.HorizonDays = twiceWarranty;
+    if (horizonDays < twiceWarranty)
+        horizonDays = twiceWarranty;
     return EngineOk;
 }
 

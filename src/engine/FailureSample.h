@@ -28,5 +28,9 @@ std::int16_t ComputeHorizon(const std::vector<std::int16_t> &groupCounts,
                             const std::vector<double> &lifeLevels, const UseLevelTable &useLevels,
                             ProductData &product);
 
+// The horizon's floor: raises horizonDays to twice the warranty. Returns 0, or 6 when twice the
+// warranty leaves the 16-bit range (the horizon is then left as it was).
+std::int16_t AtLeastTwiceWarranty(std::int16_t warrantyDays, double &horizonDays);
+
 // Sorts elements 1..end ascending; element 0 stays where it is.
 void SortAscending(std::vector<double> &values);

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 #include "MultiLot.h"
+#include "SampleReading.h"
 #include "model/ReturnRows.h"
 
 #include <boost/math/distributions/chi_squared.hpp>
@@ -36,55 +37,36 @@ constexpr double LeastShare = 1e-12;
 // must not leave slivers of k between them.
 constexpr double SameStretch = 1e-12;
 
-double MeanReductionFactorOf(const ProductData &product)
-{
-    double weighted = 0;
-    const std::size_t groups = GroupRowsOf(product);
-    for (std::size_t g = 1; g <= groups; ++g)
-        weighted += product.Groups[g].Percent * product.Groups[g].ReductionFactor;
-    return weighted / 100;
-}
-
-// The sample as the period curves read it, stretched by k. With C(a) the first position whose
-// stretched time reaches the end of month a (30 a days), capped at the first position past the
-// warranty, the share claiming at age a is the reduction factor times (C(a) - C(a - 1)) / n, with
-// C(0) = 0: a whole number of units of 1 / n.
+// The sample as the period curves read it, stretched by k. With C(a) the failures by the end of
+// month a (30 a days) that the warranty counts, the share claiming at age a is the reduction
+// factor times (C(a) - C(a - 1)) / n, with C(0) = 0: a whole number of units of 1 / n.
 class StretchedSample
 {
 public:
     StretchedSample(const ProductData &product, const std::vector<double> &sample)
-        : m_sample(sample), m_n(sample.empty() ? 0 : static_cast<int>(sample.size()) - 1),
-          m_warranty(std::max<int>(product.WarrantyDays, 0)), m_months(WarrantyMonths(product)),
-          m_reduction(MeanReductionFactorOf(product))
+        : m_reading(sample), m_warranty(std::max<int>(product.WarrantyDays, 0)),
+          m_months(WarrantyMonths(product)), m_reduction(MeanReductionFactor(product))
     {}
 
+    const SampleReading &reading() const { return m_reading; }
     int months() const { return m_months; }
-    int size() const { return m_n; }
-    bool empty() const { return m_n == 0; }
+    int size() const { return m_reading.size(); }
+    bool empty() const { return m_reading.empty(); }
     double warranty() const { return m_warranty; }
-    double time(int position) const { return m_sample[static_cast<std::size_t>(position)]; }
-    double share(int units) const { return m_reduction * (static_cast<double>(units) / m_n); }
-
-    // How many failure times stretched by k stay below `days`, just above k.
-    int below(double days, double k) const
+    double share(int units) const
     {
-        return static_cast<int>(std::lower_bound(m_sample.begin() + 1, m_sample.end(), days / k) -
-                                (m_sample.begin() + 1));
+        return m_reduction * (static_cast<double>(units) / m_reading.size());
     }
 
     std::vector<double> claimShares(double k) const
     {
         std::vector<double> shares(static_cast<std::size_t>(m_months) + 1, 0.0);
-        if (m_n == 0 || !(k > 0))
+        if (empty() || !(k > 0))
             return shares;
-        const int cap = std::min(static_cast<int>(std::upper_bound(m_sample.begin() + 1,
-                                                                   m_sample.end(), m_warranty / k) -
-                                                  (m_sample.begin() + 1)) +
-                                     1,
-                                 m_n);
+        const int counted = m_reading.withinWarranty(m_warranty, k);
         int previous = 0;
         for (int a = 1; a <= m_months; ++a) {
-            const int reached = std::min(below(GridDays * a, k) + 1, cap);
+            const int reached = m_reading.claimedByPeriodEnd(GridDays * a, counted, k);
             shares[static_cast<std::size_t>(a)] = share(reached - previous);
             previous = reached;
         }
@@ -92,8 +74,7 @@ public:
     }
 
 private:
-    const std::vector<double> &m_sample;
-    int m_n;
+    SampleReading m_reading;
     double m_warranty;
     int m_months;
     double m_reduction;
@@ -111,16 +92,18 @@ public:
         : m_sample(sample), m_ages(ages), m_below(static_cast<std::size_t>(ages) + 1, 0),
           m_units(static_cast<std::size_t>(ages) + 1, 0)
     {
+        const SampleReading &reading = sample.reading();
         for (int a = 1; a <= ages; ++a) {
-            m_below[a] = sample.below(GridDays * a, from);
+            m_below[a] = reading.before(GridDays * a, from);
             m_queue.push_back({next(a), a});
         }
-        m_withinWarranty = sample.below(sample.warranty(), from);
+        // Just above k = from a failure time at the warranty's end has left it.
+        m_withinWarranty = reading.before(sample.warranty(), from);
         m_queue.push_back({next(0), 0});
         std::make_heap(m_queue.begin(), m_queue.end(), std::greater<Event>());
         int previous = 0;
         for (int a = 1; a <= ages; ++a) {
-            const int reached = std::min(m_below[a] + 1, cap());
+            const int reached = std::min(reading.withFirstPast(m_below[a]), cap());
             m_units[a] = reached - previous;
             previous = reached;
         }
@@ -154,7 +137,7 @@ private:
         bool operator>(const Event &other) const { return k > other.k; }
     };
 
-    int cap() const { return std::min(m_withinWarranty + 1, m_sample.size()); }
+    int cap() const { return m_sample.reading().withFirstPast(m_withinWarranty); }
 
     // The heap's first event replaced by the same age's next one, sifted down into place.
     void replaceFirst(Event event)
@@ -178,7 +161,7 @@ private:
     double next(int age) const
     {
         const int counted = age == 0 ? m_withinWarranty : m_below[age];
-        const double t = counted >= 1 ? m_sample.time(counted) : 0.0;
+        const double t = counted >= 1 ? m_sample.reading().time(counted) : 0.0;
         if (!(t > 0))
             return std::numeric_limits<double>::infinity();
         return (age == 0 ? m_sample.warranty() : GridDays * age) / t;
@@ -750,8 +733,7 @@ std::int16_t Analyse(const ProductData &product, const std::vector<double> &samp
 
     // The lots: every sales row whose month is a calendar month.
     std::vector<Lot> lots;
-    const int rows = static_cast<int>(
-        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product)));
+    const int rows = HeldSalesMonths(product);
     for (int i = 1; i <= rows; ++i) {
         if (const auto month = CalendarMonth(product.SalesYear[i], product.SalesMonth[i]))
             lots.push_back({i, *month, product.SalesVolume[i]});

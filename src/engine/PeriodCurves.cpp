@@ -1,20 +1,12 @@
 #include "PeriodCurves.h"
 
 #include "EngineError.h"
+#include "SampleReading.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace engine_detail;
-
-namespace {
-
-int SampleCount(const std::vector<double> &sample)
-{
-    return sample.empty() ? 0 : static_cast<int>(sample.size()) - 1;
-}
-
-} // namespace
 
 std::int16_t AnalysisStepDays(double horizonDays, std::int16_t &stepDays)
 {
@@ -37,13 +29,9 @@ int AgeCount(const ProductData &product)
 
 std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double> &sample)
 {
-    double weighted = 0;
-    for (int g = 1; g <= product.GroupCount; ++g) {
-        if (g >= static_cast<int>(product.Groups.size()))
-            return EngineIndexOutOfRange;
-        weighted += product.Groups[g].Percent * product.Groups[g].ReductionFactor;
-    }
-    product.MeanReductionFactor = weighted / 100;
+    if (product.GroupCount >= 1 && product.GroupCount >= static_cast<int>(product.Groups.size()))
+        return EngineIndexOutOfRange;
+    product.MeanReductionFactor = MeanReductionFactor(product);
     if (const auto code = Finite(product.MeanReductionFactor))
         return code;
 
@@ -65,27 +53,16 @@ std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double>
     product.FailuresPerPeriod.assign(product.SalesMonths + 1, 0);
     product.ClaimsPerPeriod.assign(product.SalesMonths + 1, 0);
 
-    const int n = SampleCount(sample);
-    if (n == 0)
+    const SampleReading reading(sample);
+    if (reading.empty())
         return EngineDivisionByZero;
-    const double count = n;
+    const double count = reading.size();
     const double mrf = product.MeanReductionFactor;
+    const auto periodEnd = [step](int p) { return static_cast<double>(step) * p; };
 
-    // Cumulative share over all failures: a sample time closes every period whose end it reaches.
-    double threshold = step;
-    int j = 0;
-    for (int k = 1; k <= n && j < periods; ++k) {
-        while (sample[k] >= threshold && j < periods) {
-            ++j;
-            product.LotCumFailures[j] = k / count;
-            threshold = static_cast<double>(step) * (j + 1);
-        }
-    }
-    // Periods after the last failure: the whole lot has failed.
-    for (int p = j + 1; p <= periods; ++p)
-        product.LotCumFailures[p] = 1;
-    product.LotCumFailures[0] = 0;
-
+    // Periods after the last failure hold the whole lot.
+    for (int p = 1; p <= periods; ++p)
+        product.LotCumFailures[p] = reading.byPeriodEnd(periodEnd(p)) / count;
     for (int p = 1; p <= periods; ++p) {
         SingleRow &row = product.LotPeriodShares[p];
         row[1] = static_cast<float>(product.LotCumFailures[p] - product.LotCumFailures[p - 1]);
@@ -93,22 +70,9 @@ std::int16_t ComputePeriodCurves(ProductData &product, const std::vector<double>
             return code;
     }
 
-    int h = 1;
-    while (h < n && sample[h] <= product.WarrantyDays)
-        ++h;
-
-    threshold = step;
-    j = 0;
-    for (int k = 1; k <= h && j < ages; ++k) {
-        while (sample[k] >= threshold && j < ages) {
-            ++j;
-            product.WarrantyCumFailures[j] = k / count;
-            threshold = static_cast<double>(step) * (j + 1);
-        }
-    }
-    for (int i = j + 1; i <= ages; ++i)
-        product.WarrantyCumFailures[i] = h / count;
-
+    const int counted = reading.withinWarranty(product.WarrantyDays);
+    for (int i = 1; i <= ages; ++i)
+        product.WarrantyCumFailures[i] = reading.claimedByPeriodEnd(periodEnd(i), counted) / count;
     for (int i = 1; i <= ages; ++i) {
         SingleRow &row = product.IntervalProb[i];
         const double previous = i == 1 ? 0.0 : product.WarrantyCumFailures[i - 1];
@@ -123,7 +87,8 @@ void InferFromSample(std::int16_t direction, const std::vector<double> &sample,
                      double meanReductionFactor, std::optional<double> &time,
                      std::optional<double> &failures, std::optional<double> &claims)
 {
-    const int n = SampleCount(sample);
+    const SampleReading reading(sample);
+    const int n = reading.size();
     const auto quotient = [](double a, double b) -> std::optional<double> {
         double q = 0;
         if (Divide(a, b, q) != EngineOk)
@@ -137,9 +102,8 @@ void InferFromSample(std::int16_t direction, const std::vector<double> &sample,
         if (!time || !std::isfinite(*time) || n == 0)
             return;
         const double t = *time;
-        int k = 1;
-        while (sample[k] <= t && k < n)
-            ++k;
+        // Between the first failure time past t (or the last one) and the one before it.
+        const int k = reading.withFirstPast(reading.atOrBefore(t));
         const auto fraction = quotient(t - sample[k - 1], sample[k] - sample[k - 1]);
         if (!fraction)
             return;

@@ -4,7 +4,7 @@
 #include "FailureSample.h"
 #include "LotSimulation.h"
 #include "PeriodCurves.h"
-#include "model/Rounding.h"
+#include "SampleReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,42 +21,21 @@ namespace {
 
 constexpr double MonthDays = 30; // the month of the returns' grid, the uplift and the premium
 
-// The sorted failure sample of one lot (element 0 the origin), read by every length: counts by
-// binary search and running sums of the failure times for the policies.
-class SampleReading
+// What a warranty's counted failures cost under the policy, read from the one sample by every
+// length: running sums of the failure times weigh the claims by their ages.
+class PolicyClaims
 {
 public:
-    explicit SampleReading(const std::vector<double> &sample)
-        : m_sample(sample), m_n(static_cast<int>(sample.size()) - 1), m_sums(sample.size(), 0.0)
+    explicit PolicyClaims(const SampleReading &reading)
+        : m_reading(reading), m_sums(static_cast<std::size_t>(reading.size()) + 1, 0.0)
     {
-        for (int k = 1; k <= m_n; ++k)
-            m_sums[k] = m_sums[k - 1] + m_sample[k];
-    }
-
-    int size() const { return m_n; }
-
-    // Failure times at or before the day.
-    int atOrBefore(double day) const
-    {
-        return static_cast<int>(std::upper_bound(m_sample.begin() + 1, m_sample.end(), day) -
-                                (m_sample.begin() + 1));
-    }
-
-    // Failures within a warranty as the single-lot curves count them: up to the first time beyond
-    // it, or the whole sample.
-    int withinWarranty(double days) const { return std::min(m_n, atOrBefore(days) + 1); }
-
-    // Failures by the end of a period as the period curves read it: up to the first time that
-    // reaches it, the whole sample past the last.
-    int byPeriodEnd(double day) const
-    {
-        const auto first = std::lower_bound(m_sample.begin() + 1, m_sample.end(), day);
-        return std::min(m_n, static_cast<int>(first - m_sample.begin()));
+        for (int k = 1; k <= reading.size(); ++k)
+            m_sums[k] = m_sums[k - 1] + reading.time(k);
     }
 
     // The counted failures of a warranty of `days` weighed by what a claim at each age costs under
     // the policy (1 a claim under free replacement), summed over the sample's failure times.
-    double policyClaims(double days, int counted, const WarrantyComparisonOptions &options) const
+    double of(double days, int counted, const WarrantyComparisonOptions &options) const
     {
         const double free = options.freeDays;
         if (options.policy == WarrantyPolicy::FreeReplacement ||
@@ -66,16 +45,15 @@ public:
             return 0;
         // Only failures up to the end of the warranty cost anything: the one counted beyond it
         // would cost less than nothing.
-        const int within = std::min(counted, atOrBefore(days));
+        const int within = std::min(counted, m_reading.atOrBefore(days));
         if (options.policy == WarrantyPolicy::ProRata)
             return within - m_sums[within] / days;
-        const int whole = std::min(within, atOrBefore(free));
+        const int whole = std::min(within, m_reading.atOrBefore(free));
         return whole + ((within - whole) * days - (m_sums[within] - m_sums[whole])) / (days - free);
     }
 
 private:
-    const std::vector<double> &m_sample;
-    int m_n;
+    const SampleReading &m_reading;
     std::vector<double> m_sums; // m_sums[k]: the first k failure times added
 };
 
@@ -83,15 +61,15 @@ private:
 struct Comparison
 {
     Comparison(const ProductData &p, const WarrantyComparisonOptions &o, const SampleReading &r)
-        : product(p), options(o), reading(r)
+        : product(p), options(o), reading(r), policy(r)
     {}
 
     const ProductData &product;
     const WarrantyComparisonOptions &options;
     const SampleReading &reading;
+    const PolicyClaims policy;
     double baseHorizon = 0; // the horizon without the floor of twice the warranty
-    // The groups' reduction factors weighted by their percentages: 100 times the share of failures
-    // that become claims.
+    // 100 times the share of failures that become claims, the factors read as typed.
     double reductionPercent = 0;
     int salesMonths = 0;
     double salesTotal = 0;
@@ -120,8 +98,7 @@ std::int16_t ServicePosts(Comparison &c, double days, int counted, double claims
     counts.assign(static_cast<std::size_t>(months) + 1, 0);
     int previous = 0;
     for (int a = 1; a <= months; ++a) {
-        const int by =
-            a < months ? std::min(counted, c.reading.byPeriodEnd(MonthDays * a)) : counted;
+        const int by = a < months ? c.reading.claimedByPeriodEnd(MonthDays * a, counted) : counted;
         counts[a] = by - previous;
         previous = by;
     }
@@ -150,7 +127,7 @@ std::int16_t MoneyFigures(const Comparison &c, std::int16_t days, int counted,
     const double beyond = days - c.product.WarrantyDays;
     const double n = c.reading.size();
     const double loss = static_cast<double>(o.lossPerClaim.units);
-    const double policyClaims = c.reading.policyClaims(days, counted, o);
+    const double policyClaims = c.policy.of(days, counted, o);
     row.hasMoney = true;
     const double gainUnits = std::nearbyint(static_cast<double>(o.gainPerUnit.units) +
                                             o.premiumPerMonth.units * beyond / MonthDays);
@@ -190,11 +167,10 @@ std::int16_t MoneyFigures(const Comparison &c, std::int16_t days, int counted,
 std::int16_t LengthFigures(Comparison &c, std::int16_t days, WarrantyComparisonRow &row)
 {
     // The analysis period a single-lot run of this length takes, for the record.
-    const int twiceWarranty = 2 * days;
-    if (!FitsInt16(twiceWarranty))
-        return EngineOverflow;
-    if (const auto code =
-            AnalysisStepDays(std::max<double>(c.baseHorizon, twiceWarranty), row.stepDays))
+    double horizon = c.baseHorizon;
+    if (const auto code = AtLeastTwiceWarranty(days, horizon))
+        return code;
+    if (const auto code = AnalysisStepDays(horizon, row.stepDays))
         return code;
     row.warrantyPeriods = WarrantyPeriods(days, row.stepDays);
 
@@ -260,19 +236,13 @@ CompareWarrantyLengths(const ProductData &product, const std::vector<std::int16_
     Comparison c(product, options, reading);
     if (baseCode == EngineOk) {
         c.baseHorizon = base.HorizonDays;
-        const std::size_t groups = GroupRowsOf(product);
-        for (std::size_t g = 1; g <= groups; ++g)
-            c.reductionPercent +=
-                product.Groups[g].Percent * SingleAsDecimal(product.Groups[g].ReductionFactor);
-        c.salesMonths = std::max<int>(product.SalesMonths, 0);
-        if (c.salesMonths >= static_cast<int>(product.SalesVolume.size()))
-            baseCode = EngineIndexOutOfRange;
-        for (int i = 1; i <= c.salesMonths && baseCode == EngineOk; ++i)
+        c.reductionPercent = ReductionPercent(product, FactorReading::AsTyped);
+        c.salesMonths = HeldSalesMonths(product);
+        for (int i = 1; i <= c.salesMonths; ++i)
             c.salesTotal += product.SalesVolume[i];
-        if (baseCode == EngineOk)
-            baseCode = Finite(c.reductionPercent + c.salesTotal);
+        baseCode = Finite(c.reductionPercent + c.salesTotal);
         c.ownCounted = reading.withinWarranty(product.WarrantyDays);
-        c.ownPolicy = reading.policyClaims(product.WarrantyDays, c.ownCounted, options);
+        c.ownPolicy = c.policy.of(product.WarrantyDays, c.ownCounted, options);
     }
 
     std::vector<WarrantyComparisonRow> rows;

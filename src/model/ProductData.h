@@ -123,6 +123,14 @@ inline std::size_t SalesSeriesLength(const ProductData &p)
     return std::min({p.SalesYear.size(), p.SalesMonth.size(), p.SalesVolume.size()}) - 1;
 }
 
+// The sales months the analyses read: SalesMonths, never more than all three series hold, none
+// when negative.
+inline int HeldSalesMonths(const ProductData &p)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(std::max<int>(p.SalesMonths, 0), SalesSeriesLength(p)));
+}
+
 // The number of groups the record holds rows for: GroupCount, never more than the series.
 inline std::size_t GroupRowsOf(const ProductData &p)
 {

@@ -8,19 +8,9 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::optional<int> WholeNumber(std::string_view text, int least, int most)
 {
-    text = Trimmed(text);
+    text = TrimmedOfBlanks(text);
     if (text.empty() || text.size() > 4)
         return std::nullopt;
     int value = 0;
@@ -35,6 +25,16 @@ std::optional<int> WholeNumber(std::string_view text, int least, int most)
 }
 
 } // namespace
+
+std::string_view TrimmedOfBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 
 std::optional<int> CalendarMonth(std::string_view year, std::string_view month)
 {
@@ -59,8 +59,7 @@ std::string MonthText(int calendarMonth)
 
 std::optional<int> SalesRowOfMonth(const ProductData &product, int calendarMonth)
 {
-    const int months = static_cast<int>(
-        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product)));
+    const int months = HeldSalesMonths(product);
     for (int i = 1; i <= months; ++i) {
         if (CalendarMonth(product.SalesYear[i], product.SalesMonth[i]) == calendarMonth)
             return i;
@@ -71,8 +70,7 @@ std::optional<int> SalesRowOfMonth(const ProductData &product, int calendarMonth
 std::map<int, int> SalesRowsByMonth(const ProductData &product)
 {
     std::map<int, int> rows;
-    const int months = static_cast<int>(
-        std::min<std::size_t>(std::max<int>(product.SalesMonths, 0), SalesSeriesLength(product)));
+    const int months = HeldSalesMonths(product);
     for (int i = 1; i <= months; ++i) {
         if (const auto month = CalendarMonth(product.SalesYear[i], product.SalesMonth[i]))
             rows.emplace(*month, i);

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+// The text without the blanks (spaces and tabs) around it, as month texts and the fields of a
+// returns file are read.
+std::string_view TrimmedOfBlanks(std::string_view text);
+
 // The calendar month of a year and a month text, counted as year * 12 + month - 1: the year a
 // whole number from 1 to 9999, the month one from 1 to 12 ("1" and "01" alike), blanks around
 // either allowed. None when the texts are not such numbers.

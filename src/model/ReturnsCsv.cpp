@@ -12,16 +12,6 @@ namespace {
 
 using Kind = ReturnsCsvError::Kind;
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Lower(std::string_view text)
 {
     std::string lower(text);
@@ -51,12 +41,12 @@ std::optional<std::vector<std::string>> Fields(std::string_view line, char separ
             } else {
                 inQuotes = false;
             }
-        } else if (c == '"' && Trimmed(field).empty() && !quoted) {
+        } else if (c == '"' && TrimmedOfBlanks(field).empty() && !quoted) {
             field.clear();
             quoted = true;
             inQuotes = true;
         } else if (c == separator) {
-            fields.emplace_back(quoted ? field : std::string(Trimmed(field)));
+            fields.emplace_back(quoted ? field : std::string(TrimmedOfBlanks(field)));
             field.clear();
             quoted = false;
         } else if (!(quoted && (c == ' ' || c == '\t'))) {
@@ -68,20 +58,20 @@ std::optional<std::vector<std::string>> Fields(std::string_view line, char separ
             *openColumn = int(fields.size()) + 1;
         return std::nullopt;
     }
-    fields.emplace_back(quoted ? field : std::string(Trimmed(field)));
+    fields.emplace_back(quoted ? field : std::string(TrimmedOfBlanks(field)));
     return fields;
 }
 
 bool Blank(const std::vector<std::string> &fields)
 {
     return std::all_of(fields.begin(), fields.end(),
-                       [](const std::string &f) { return Trimmed(f).empty(); });
+                       [](const std::string &f) { return TrimmedOfBlanks(f).empty(); });
 }
 
 // "MM/AAAA", "M/AAAA" or "DD/MM/AAAA" as a calendar month.
 std::optional<int> MonthOf(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedOfBlanks(text);
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t slash = text.find('/'); slash != std::string_view::npos;
@@ -107,7 +97,7 @@ std::optional<int> MonthOf(std::string_view text)
 
 std::optional<std::int32_t> CountOf(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedOfBlanks(text);
     if (text.empty() || text.size() > 10)
         return std::nullopt;
     long long value = 0;
@@ -123,7 +113,7 @@ std::optional<std::int32_t> CountOf(std::string_view text)
 
 bool IsTotal(std::string_view text)
 {
-    return Lower(Trimmed(text)) == "total";
+    return Lower(TrimmedOfBlanks(text)) == "total";
 }
 
 ReturnsCsvResult Failure(Kind kind, int line, int column, std::string text = {})
@@ -163,7 +153,7 @@ ReturnsCsvResult ReadLong(const std::vector<Line> &lines, const std::vector<int>
             if (!field(which))
                 return Failure(Kind::MissingField, line.number, columnOf[which] + 1);
         for (int c = 3; c < int(line.fields.size()); ++c)
-            if (!Trimmed(line.fields[c]).empty())
+            if (!TrimmedOfBlanks(line.fields[c]).empty())
                 return Failure(Kind::NoColumn, line.number, c + 1, line.fields[c]);
         const auto sale = MonthOf(*field(0));
         if (!sale)
@@ -200,7 +190,7 @@ ReturnsCsvResult ReadWide(const std::vector<Line> &lines, std::optional<int> lat
     std::set<int> seenClaims;
     for (std::size_t c = 1; c < header.fields.size(); ++c) {
         const std::string &heading = header.fields[c];
-        if (Trimmed(heading).empty())
+        if (TrimmedOfBlanks(heading).empty())
             continue;
         if (IsTotal(heading)) {
             totals[c] = true;
@@ -228,7 +218,7 @@ ReturnsCsvResult ReadWide(const std::vector<Line> &lines, std::optional<int> lat
             return Failure(Kind::RepeatedSale, line.number, 1, line.fields[0]);
         for (std::size_t c = 1; c < line.fields.size(); ++c) {
             const std::string &text = line.fields[c];
-            if (Trimmed(text).empty() || (c < totals.size() && totals[c]))
+            if (TrimmedOfBlanks(text).empty() || (c < totals.size() && totals[c]))
                 continue;
             if (c >= claims.size() || !claims[c])
                 return Failure(Kind::NoColumn, line.number, int(c) + 1, text);
@@ -278,7 +268,7 @@ ReturnsCsvResult ParseReturnsCsv(std::string_view text, std::optional<int> lates
     std::vector<Line> lines;
     char separator = 0;
     for (const auto &[lineNumber, line] : raw) {
-        if (Trimmed(line).empty())
+        if (TrimmedOfBlanks(line).empty())
             continue;
         if (!separator) {
             // The header says which separator the file uses: a semicolon when it has one, else a
@@ -312,7 +302,7 @@ ReturnsCsvResult ParseReturnsCsv(std::string_view text, std::optional<int> lates
     std::vector<int> columnOf(3, -1);
     bool named = header.fields.size() >= 3;
     for (int c = 0; c < int(header.fields.size()) && named; ++c) {
-        const std::string heading = Lower(Trimmed(header.fields[c]));
+        const std::string heading = Lower(TrimmedOfBlanks(header.fields[c]));
         const auto *name = std::find(std::begin(names), std::end(names), heading);
         if (name == std::end(names)) {
             // Only empty headings may follow the three names.

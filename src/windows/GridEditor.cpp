@@ -55,6 +55,40 @@ QList<QStringList> PastedRows(QString text)
     return rows;
 }
 
+// Where a pasted block lands: from the current cell, a row a line and as many columns as the
+// widest line has.
+struct PasteBlock
+{
+    PasteBlock(const QTableWidget &grid, const QList<QStringList> &rows)
+        : top(grid.currentRow()), left(grid.currentColumn()), bottom(top + int(rows.size()) - 1)
+    {
+        for (const QStringList &row : rows)
+            width = std::max(width, row.size());
+        right = left + int(width) - 1;
+    }
+
+    // The pasted cells selected, the block's first cell current.
+    void select(QTableWidget &grid) const
+    {
+        grid.setCurrentCell(top, left);
+        grid.setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    }
+
+    int top;
+    int left;
+    int bottom;
+    int right = 0;
+    qsizetype width = 0;
+};
+
+// A paste refused: nothing of the block is pasted, and the message says why.
+bool Refuse(const QString &why)
+{
+    ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why),
+                Texts::WarningTitle, MessageIcon::Warning);
+    return false;
+}
+
 // A number cell takes digits and one decimal separator (a comma is read as a point), as typing
 // does; what it would read otherwise (1.234,5) is refused rather than read as another number.
 std::optional<QString> NumberCell(const QString &pasted)
@@ -609,33 +643,22 @@ bool GridEditor::paste(const QString &text)
         return false;
     if (m_kind == Kind::Returns)
         return pasteCounts(rows);
-    const int top = m_grid->currentRow();
-    const int left = m_grid->currentColumn();
-    qsizetype width = 0;
-    for (const QStringList &row : rows)
-        width = std::max(width, row.size());
-    const int bottom = top + int(rows.size()) - 1;
-    const int right = left + int(width) - 1;
+    const PasteBlock block(*m_grid, rows);
+    const auto [top, left, bottom, right, width] = block;
     const QStringList titles =
         m_kind == Kind::Users
             ? QStringList{QString(), QStringLiteral("Grupos"), QStringLiteral("Percentual")}
             : QStringList{QStringLiteral("Mês"), QStringLiteral("Ano"), QStringLiteral("Vendas")};
-    const QString title = Texts::WarningTitle;
-    const auto refuse = [&title](const QString &why) {
-        ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why), title,
-                    MessageIcon::Warning);
-        return false;
-    };
 
     if (right > 2)
-        return refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir da coluna "
+        return Refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir da coluna "
                                      "\"%2\" a tabela tem só %3.")
                           .arg(width)
                           .arg(titles[left])
                           .arg(3 - left));
     const int lastDataRow = m_kind == Kind::Users ? lastRow() - 1 : lastRow();
     if (bottom > lastDataRow && (m_kind == Kind::Users || bottom > 32767))
-        return refuse(m_kind == Kind::Users
+        return Refuse(m_kind == Kind::Users
                           ? QStringLiteral("o bloco copiado tem %1 linhas e não cabe nos grupos a "
                                            "partir da linha %2. Aumente o número de grupos e "
                                            "cole de novo.")
@@ -656,7 +679,7 @@ bool GridEditor::paste(const QString &text)
             }
             const std::optional<QString> value = NumberCell(pasted);
             if (!value)
-                return refuse(QStringLiteral("a célula da linha %1, coluna \"%2\", aceita só "
+                return Refuse(QStringLiteral("a célula da linha %1, coluna \"%2\", aceita só "
                                              "números, e o texto copiado para ela é \"%3\".")
                                   .arg(top + r)
                                   .arg(titles[column])
@@ -671,33 +694,22 @@ bool GridEditor::paste(const QString &text)
         for (int c = 0; c < int(cells[r].size()); ++c)
             setText(top + r, left + c, cells[r][c]);
     UnsavedChanges = true;
-    m_grid->setCurrentCell(top, left);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    block.select(*m_grid);
     return true;
 }
 
 bool GridEditor::pasteCounts(const QList<QStringList> &rows)
 {
-    const int top = m_grid->currentRow();
-    const int left = m_grid->currentColumn();
-    qsizetype width = 0;
-    for (const QStringList &row : rows)
-        width = std::max(width, row.size());
-    const int bottom = top + int(rows.size()) - 1;
-    const int right = left + int(width) - 1;
-    const auto refuse = [](const QString &why) {
-        ShowMessage(QStringLiteral("Não foi possível colar: %1 Nada foi colado.").arg(why),
-                    Texts::WarningTitle, MessageIcon::Warning);
-        return false;
-    };
+    const PasteBlock block(*m_grid, rows);
+    const auto [top, left, bottom, right, width] = block;
     if (right >= lastColumn())
-        return refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir do mês de "
+        return Refuse(QStringLiteral("o bloco copiado tem %1 colunas, e a partir do mês de "
                                      "retorno %2 a tabela tem só %3.")
                           .arg(width)
                           .arg(text(0, left))
                           .arg(lastColumn() - left));
     if (bottom >= lastRow())
-        return refuse(QStringLiteral("o bloco copiado tem %1 linhas, e a partir da venda de %2 "
+        return Refuse(QStringLiteral("o bloco copiado tem %1 linhas, e a partir da venda de %2 "
                                      "a tabela tem só %3.")
                           .arg(rows.size())
                           .arg(text(top, 0))
@@ -718,11 +730,11 @@ bool GridEditor::pasteCounts(const QList<QStringList> &rows)
             const QString cell = QStringLiteral("a célula da venda de %1, retorno em %2,")
                                      .arg(text(row, 0), text(0, column));
             if (!whole)
-                return refuse(QStringLiteral("%1 aceita só números inteiros, e o texto copiado "
+                return Refuse(QStringLiteral("%1 aceita só números inteiros, e o texto copiado "
                                              "para ela é \"%2\".")
                                   .arg(cell, pasted.left(40)));
             if (!isEditableCell(row, column))
-                return refuse(QStringLiteral("%1 é anterior ao mês de venda e fica vazia; o texto "
+                return Refuse(QStringLiteral("%1 é anterior ao mês de venda e fica vazia; o texto "
                                              "copiado para ela é \"%2\".")
                                   .arg(cell, pasted.left(40)));
         }
@@ -737,7 +749,6 @@ bool GridEditor::pasteCounts(const QList<QStringList> &rows)
     if (m_cellsChanged)
         m_cellsChanged();
     UnsavedChanges = true;
-    m_grid->setCurrentCell(top, left);
-    m_grid->setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    block.select(*m_grid);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/LotSimulation.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
+#include "engine/SampleReading.h"
 #include "weibull/Weibull.h"
 
 #include <algorithm>
@@ -399,6 +400,74 @@ private slots:
         for (int j = 1; j <= 3; ++j)
             QCOMPARE(p.LotCumFailures[j], 1 / 2000.0);
         QCOMPARE(p.LotCumFailures[4], 25 / 2000.0);
+    }
+
+    // The counting rules on a sample with a tie: a warranty counts its failures and the first one
+    // past it, a period's end the times before it and the first one reaching it; stretched by k,
+    // the times read as k times themselves. Never more than the sample.
+    void sampleReading_data()
+    {
+        QTest::addColumn<double>("day");
+        QTest::addColumn<double>("k");
+        QTest::addColumn<int>("atOrBefore");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("warranty");
+        QTest::addColumn<int>("periodEnd");
+        QTest::newRow("before the first time") << 5.0 << 1.0 << 0 << 0 << 1 << 1;
+        QTest::newRow("at the first time") << 10.0 << 1.0 << 1 << 0 << 2 << 1;
+        QTest::newRow("between times") << 15.0 << 1.0 << 1 << 1 << 2 << 2;
+        QTest::newRow("at a tie") << 20.0 << 1.0 << 3 << 1 << 4 << 2;
+        QTest::newRow("at the last time") << 30.0 << 1.0 << 4 << 3 << 4 << 4;
+        QTest::newRow("past the last time") << 45.0 << 1.0 << 4 << 4 << 4 << 4;
+        QTest::newRow("stretched: a tie at twice the day") << 40.0 << 2.0 << 3 << 1 << 4 << 2;
+        QTest::newRow("shrunk: the first time at half the day") << 5.0 << 0.5 << 1 << 0 << 2 << 1;
+        QTest::newRow("shrunk: past the last") << 20.0 << 0.5 << 4 << 4 << 4 << 4;
+    }
+    void sampleReading()
+    {
+        QFETCH(double, day);
+        QFETCH(double, k);
+        const std::vector<double> sample{0, 10, 20, 20, 30};
+        const SampleReading reading(sample);
+        QCOMPARE(reading.size(), 4);
+        QTEST(reading.atOrBefore(day, k), "atOrBefore");
+        QTEST(reading.before(day, k), "before");
+        QTEST(reading.withinWarranty(day, k), "warranty");
+        QTEST(reading.byPeriodEnd(day, k), "periodEnd");
+        QFETCH(int, periodEnd);
+        for (int counted = 0; counted <= 4; ++counted)
+            QCOMPARE(reading.claimedByPeriodEnd(day, counted, k), std::min(counted, periodEnd));
+        // The same counts as the times multiplied by k (exact for these powers of two).
+        std::vector<double> stretched = sample;
+        for (double &time : stretched)
+            time *= k;
+        const SampleReading scaled(stretched);
+        QCOMPARE(scaled.withinWarranty(day), reading.withinWarranty(day, k));
+        QCOMPARE(scaled.byPeriodEnd(day), reading.byPeriodEnd(day, k));
+    }
+
+    // Without failure times nothing is counted, an origin alone or not even that.
+    void sampleReadingWithoutTimes()
+    {
+        for (const std::vector<double> &sample : {std::vector<double>{}, std::vector<double>{0}}) {
+            const SampleReading reading(sample);
+            QVERIFY(reading.empty());
+            QCOMPARE(reading.atOrBefore(10), 0);
+            QCOMPARE(reading.before(10), 0);
+            QCOMPARE(reading.withinWarranty(10), 0);
+            QCOMPARE(reading.byPeriodEnd(10), 0);
+        }
+    }
+
+    // The curves' mean reduction factor is the groups' factors as held, weighted by their
+    // percentages; read as typed they give the decimal.
+    void meanReductionFactor()
+    {
+        ProductData p = TwoGroupProduct();
+        RunCurves(p);
+        QCOMPARE(p.MeanReductionFactor, MeanReductionFactor(p));
+        QCOMPARE(p.MeanReductionFactor, (70 * double(0.8f) + 30 * double(0.6f)) / 100);
+        QCOMPARE(ReductionPercent(p, FactorReading::AsTyped), 70 * 0.8 + 30 * 0.6);
     }
 
     void salesLongerThanTheGridExtendWarrantyCurve()

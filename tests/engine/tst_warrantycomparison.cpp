@@ -408,6 +408,41 @@ private slots:
         QCOMPARE(plain[3].netResult, 2970.0);
     }
 
+    // The sales months read are those all three series hold, as the field returns read them: a
+    // month count past the series, or a volume without its month, adds nothing.
+    void salesMonthsHeldBySeries_data()
+    {
+        QTest::addColumn<ProductMaker>("product");
+        QTest::newRow("months counted past the series") << ProductMaker([] {
+            ProductData p = HandProductSold();
+            p.SalesMonths = 20;
+            return p;
+        });
+        QTest::newRow("a volume without its month") << ProductMaker([] {
+            ProductData p = HandProductSold();
+            p.SalesVolume.push_back(5000);
+            p.SalesMonths = 13;
+            return p;
+        });
+    }
+    void salesMonthsHeldBySeries()
+    {
+        QFETCH(ProductMaker, product);
+        const std::vector<std::int16_t> lengths{90, 360, 720};
+        const auto rows = CompareWarrantyLengths(product(), lengths, Amounts(10, 100));
+        const auto held = CompareWarrantyLengths(HandProductSold(), lengths, Amounts(10, 100));
+        QCOMPARE(rows.size(), held.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            QCOMPARE(int(rows[r].errorCode), int(EngineOk));
+            QVERIFY(rows[r].hasSales);
+            QCOMPARE(rows[r].unitsSold, held[r].unitsSold);
+            QCOMPARE(rows[r].claims, held[r].claims);
+            QCOMPARE(rows[r].peakPosts, held[r].peakPosts);
+            QCOMPARE(rows[r].totalPosts, held[r].totalPosts);
+            QCOMPARE(rows[r].netResult, held[r].netResult);
+        }
+    }
+
     void progressCountsRowsAndStops()
     {
         const ProductData p = HandProductSold();
