@@ -22,15 +22,12 @@ int SampleReading::before(double day, double k) const
                             (m_sample.begin() + 1));
 }
 
-double ReductionPercent(const ProductData &product, FactorReading reading)
+double ReductionPercent(const ProductData &product)
 {
     double weighted = 0;
     const std::size_t groups = GroupRowsOf(product);
-    for (std::size_t g = 1; g <= groups; ++g) {
-        const float factor = product.Groups[g].ReductionFactor;
-        weighted += product.Groups[g].Percent *
-                    (reading == FactorReading::AsTyped ? SingleAsDecimal(factor) : factor);
-    }
+    for (std::size_t g = 1; g <= groups; ++g)
+        weighted += product.Groups[g].Percent * product.Groups[g].ReductionFactor;
     return weighted;
 }
 

@@ -50,15 +50,10 @@ private:
     int m_n;
 };
 
-// How a group's reduction factor, held in single precision, is read: as the single's own value
-// (the single-lot curves, the projection and the field returns have always read it so), or as the
-// decimal that was typed (0.9f as 0.9: the comparison keeps its figures exact products of the
-// typed inputs).
-enum class FactorReading { AsHeld, AsTyped };
-
 // The groups' reduction factors weighted by their percentages, over the groups the record holds:
-// 100 times the mean share of failures that become claims.
-double ReductionPercent(const ProductData &product, FactorReading reading = FactorReading::AsHeld);
+// 100 times the mean share of failures that become claims. Each factor is read as the single the
+// record holds it in, as every analysis reads it.
+double ReductionPercent(const ProductData &product);
 
-// The mean reduction factor: ReductionPercent / 100, each factor read as held.
+// The mean reduction factor: ReductionPercent / 100.
 double MeanReductionFactor(const ProductData &product);

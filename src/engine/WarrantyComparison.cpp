@@ -236,7 +236,7 @@ CompareWarrantyLengths(const ProductData &product, const std::vector<std::int16_
     Comparison c(product, options, reading);
     if (baseCode == EngineOk) {
         c.baseHorizon = base.HorizonDays;
-        c.reductionPercent = ReductionPercent(product, FactorReading::AsTyped);
+        c.reductionPercent = ReductionPercent(product);
         c.salesMonths = HeldSalesMonths(product);
         for (int i = 1; i <= c.salesMonths; ++i)
             c.salesTotal += product.SalesVolume[i];

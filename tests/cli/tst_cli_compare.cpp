@@ -51,9 +51,10 @@ private slots:
         QCOMPARE(r.json()["rows"].toArray().size(), 2);
     }
 
-    // The drill's reduction factors (0.8 and 0.95) are singles; its figures come out with the
-    // digits typed, no exponent (0,0005) and the marks of the best row (5 % more sales a month of
-    // warranty) and of the reserve (40 % of the gain) in their columns.
+    // The drill's reduction factors (0.8 and 0.95) are singles, read as every analysis reads them;
+    // its figures come out with every digit they hold, no exponent (0,0005) and the marks of the
+    // best row (5 % more sales a month of warranty) and of the reserve (40 % of the gain) in their
+    // columns.
     void csvOfTheDrill()
     {
         const CliRun r = RunCli({"compare", fixture("engine-drill.json"), "--days",
@@ -74,16 +75,19 @@ private slots:
                                    "Preço de equilíbrio da extensão;Preço da extensão com margem;"
                                    "Melhor resultado líquido;Maior prazo dentro da reserva;"
                                    "Código;Mensagem\n"
-                                   "0;0;90;0,0005;0,0004225;9375,2;4,6876;3,961022;0;0;40;375008;"
-                                   "396,1022;374611,8978;0,0422;0,00105625;;;;;;0;\n"
-                                   "180;2;90;0,073;0,061685;16406,6;1197,6818;1012,041121;2;49;40;"
-                                   "656264;101204,1121;555059,8879;6,1685;0,1542125;;;;;;0;\n"
-                                   "360;4;90;0,1795;0,1516775;23438;4207,121;3555,017245;6;135;40;"
-                                   "937520;355501,7245;582018,2755;15,1678;0,37919375;;;;sim;sim;"
-                                   "0;\n"
-                                   "540;6;90;0,2505;0,2116725;30469,4;7632,5847;6449,5340715;10;"
-                                   "236;40;1218776;644953,4072;573822,5928;21,1672;0,52918125;"
-                                   "0,059995;5,9995;7,1994;;;0;\n"
+                                   "0;0;90;0,0005;0,0004225000023841858;9375,2;4,6876;"
+                                   "3,9610220223522186;0;0;40;375008;396,1022;374611,8978;0,0423;"
+                                   "0,0010562500059604644;;;;;;0;\n"
+                                   "180;2;90;0,073;0,06168500034809112;16406,6;1197,6818;"
+                                   "1012,0411267109919;2;49;40;656264;101204,1127;555059,8873;"
+                                   "6,1685;0,1542125008702278;;;;;;0;\n"
+                                   "360;4;90;0,1795;0,1516775008559227;23438;4207,121;"
+                                   "3555,017265061116;6;135;40;937520;355501,7265;582018,2735;"
+                                   "15,1678;0,3791937521398068;;;;sim;sim;0;\n"
+                                   "540;6;90;0,2505;0,2116725011944771;30469,4;7632,5847;"
+                                   "6449,534107895;10;236;40;1218776;644953,4108;573822,5892;"
+                                   "21,1673;0,5291812529861927;0,059995000338554386;5,9995;7,1994;"
+                                   ";;0;\n"
                                    "20000;;;;;;;;;;;;;;;;;;;;;6;") +
                             Refusal + "\n");
     }

@@ -51,13 +51,13 @@ std::map<QString, Sheet> ReadWorkbook(const QString &path)
 {
     QStringList shared;
     QXmlStreamReader strings(Part(path, QStringLiteral("xl/sharedStrings.xml")));
-    while (strings.readNextStartElement() || !strings.atEnd()) {
-        if (strings.isStartElement() && strings.name() == QLatin1String("si"))
+    while (!strings.atEnd()) {
+        if (strings.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (strings.name() == QLatin1String("si"))
             shared << QString();
-        else if (strings.isStartElement() && strings.name() == QLatin1String("t"))
+        else if (strings.name() == QLatin1String("t") && !shared.isEmpty())
             shared.last() += strings.readElementText();
-        else if (!strings.isStartElement())
-            strings.readNext();
     }
     QStringList names;
     QXmlStreamReader book(Part(path, QStringLiteral("xl/workbook.xml")));

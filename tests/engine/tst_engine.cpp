@@ -460,14 +460,14 @@ private slots:
     }
 
     // The curves' mean reduction factor is the groups' factors as held, weighted by their
-    // percentages; read as typed they give the decimal.
+    // percentages, the one reading every analysis makes.
     void meanReductionFactor()
     {
         ProductData p = TwoGroupProduct();
         RunCurves(p);
         QCOMPARE(p.MeanReductionFactor, MeanReductionFactor(p));
         QCOMPARE(p.MeanReductionFactor, (70 * double(0.8f) + 30 * double(0.6f)) / 100);
-        QCOMPARE(ReductionPercent(p, FactorReading::AsTyped), 70 * 0.8 + 30 * 0.6);
+        QCOMPARE(ReductionPercent(p), 70 * double(0.8f) + 30 * double(0.6f));
     }
 
     void salesLongerThanTheGridExtendWarrantyCurve()
