@@ -2,18 +2,17 @@
 
 #include "Report.h"
 
+#include "database/ParameterText.h"
 #include "database/ProductJson.h"
+#include "engine/ComparisonAnalysis.h"
 #include "engine/EngineError.h"
 #include "model/MessageTexts.h"
-#include "model/NumericText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 
 namespace {
@@ -22,12 +21,6 @@ int Fail(const QString &message)
 {
     std::fprintf(stderr, "veltrio: %s\n", message.toUtf8().constData());
     return 1;
-}
-
-std::optional<Money> MoneyValue(const QString &text)
-{
-    const auto value = ArgumentDecimal(text);
-    return value ? Money::fromValue(*value) : std::nullopt;
 }
 
 } // namespace
@@ -90,37 +83,25 @@ int RunReportCommand(const QStringList &arguments)
     context.product = file.product;
     context.unit = file.unit;
     context.created = QDateTime::currentDateTime();
-    for (const auto &[option, amount] :
-         {std::pair{QStringLiteral("--gain"), &context.product.GainPerUnit},
-          std::pair{QStringLiteral("--loss"), &context.product.LossPerClaim}}) {
-        if (!options.count(option))
-            continue;
-        const auto money = MoneyValue(options[option]);
-        if (!money)
-            return Fail(QStringLiteral("%1: esperado um número decimal, recebido \"%2\"")
-                            .arg(option, options[option]));
-        *amount = *money;
+    // The amounts, the claims a post handles and the lengths are the comparison's parameters,
+    // read as the batch interface reads them.
+    const ComparisonAnalysis comparison;
+    ParameterValues values;
+    for (const std::string &key : {ComparisonKey::Gain, ComparisonKey::Loss,
+                                   ComparisonKey::ClaimsPerPost, ComparisonKey::Days}) {
+        const QString option = QStringLiteral("--") + QString::fromStdString(key);
+        if (options.count(option) && !ReadParameter(*comparison.parameter(key), options[option],
+                                                    values, error, MessageLanguage::Portuguese))
+            return Fail(error);
     }
-    if (options.count(QStringLiteral("--claims-per-post"))) {
-        bool ok = false;
-        const int c = options[QStringLiteral("--claims-per-post")].trimmed().toInt(&ok);
-        if (!ok || c < 1 || c > std::numeric_limits<std::int16_t>::max())
-            return Fail(QStringLiteral("--claims-per-post: esperado um número inteiro de 1 a "
-                                       "32767, recebido \"%1\"")
-                            .arg(options[QStringLiteral("--claims-per-post")]));
-        context.claimsPerPost = static_cast<std::int16_t>(c);
-    }
-    if (options.count(QStringLiteral("--days"))) {
-        for (const QString &part : options[QStringLiteral("--days")].split(QLatin1Char(','))) {
-            bool ok = false;
-            const int days = part.trimmed().toInt(&ok);
-            if (!ok || days < 0 || days > std::numeric_limits<std::int16_t>::max())
-                return Fail(QStringLiteral("--days: esperados números inteiros de dias de 0 a "
-                                           "32767, recebido \"%1\"")
-                                .arg(part));
-            context.comparisonLengths.push_back(static_cast<std::int16_t>(days));
-        }
-    }
+    if (const auto gain = values.money(ComparisonKey::Gain))
+        context.product.GainPerUnit = *gain;
+    if (const auto loss = values.money(ComparisonKey::Loss))
+        context.product.LossPerClaim = *loss;
+    if (const auto c = values.number(ComparisonKey::ClaimsPerPost))
+        context.claimsPerPost = static_cast<std::int16_t>(*c);
+    context.comparisonLengths =
+        values.days(ComparisonKey::Days).value_or(std::vector<std::int16_t>{});
     // --claims-per-post serves every analysis that counts service posts.
     context.comparisonOptions.claimsPerPost = context.claimsPerPost;
     context.comparisonOptions.gainPerUnit = context.product.GainPerUnit;

@@ -1,13 +1,17 @@
+#include "AnalysisCommand.h"
 #include "Command.h"
 #include "EngineRun.h"
 
+#include "database/AnalysisFiles.h"
 #include "database/JsonWriter.h"
-#include "engine/AnalysisRuns.h"
+#include "database/ProductJson.h"
 #include "engine/EngineError.h"
+#include "engine/LotAnalysis.h"
 #include "engine/PeriodCurves.h"
 
 const char *const AnalyseHelp =
     "usage: veltrio-cli analyse PRODUCT.json [--gain G] [--loss L] [--claims-per-post C]\n"
+    "                          [--format json|csv|xlsx] [-o FILE]\n"
     "\n"
     "Simulates the failure times of one lot of the product and tabulates the single-lot curves.\n"
     "When the product has sales, also projects failures and claims over the lots sold, the\n"
@@ -17,50 +21,58 @@ const char *const AnalyseHelp =
     "comma and are rounded to four decimals.\n"
     "\n"
     "Prints one JSON object; series list their entries from the first period on. On a product\n"
-    "that cannot be computed it prints only error_code and message, with exit status 1.\n";
+    "that cannot be computed it prints only error_code and message, with exit status 1.\n"
+    "--format csv writes the same figures as tables (a period, an age, a period of sales a\n"
+    "line; fields separated by semicolons, a decimal comma, every digit), --format xlsx -o FILE\n"
+    "an Excel workbook, a sheet a table.\n";
 
 int RunAnalyse(const QStringList &args)
 {
+    const LotAnalysis declared;
+    QStringList allowed{QStringLiteral("--format"), QStringLiteral("-o")};
+    for (const QString &flag : ParameterFlags(declared.parameters()))
+        allowed << flag;
     Arguments line;
     QString error;
-    if (!ParseCommandLine(args, {"--gain", "--loss", "--claims-per-post"}, line, error))
+    if (!ParseCommandLine(args, allowed, line, error))
         return UsageError(error + QStringLiteral(" (see analyse --help)"));
-
-    std::optional<Money> gain, loss;
-    for (const auto &[option, money] :
-         {std::pair{QStringLiteral("--gain"), &gain}, std::pair{QStringLiteral("--loss"), &loss}}) {
-        if (const auto text = line.value(option);
-            text && !(*money = MoneyArgument(option, *text, error)))
-            return UsageError(error);
-    }
-    std::int16_t claimsPerPost = DefaultClaimsPerPost;
-    if (const auto text = line.value(QStringLiteral("--claims-per-post"))) {
-        const auto c = ClaimsPerPostArgument(*text, error);
-        if (!c)
-            return UsageError(error);
-        claimsPerPost = *c;
-    }
+    ParameterValues values;
+    if (!ReadParameters(declared.parameters(), line, values, error))
+        return UsageError(error);
+    const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
+    if (format != QLatin1String("json") && format != QLatin1String("csv") &&
+        format != QLatin1String("xlsx"))
+        return UsageError(
+            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(format));
+    const auto file = line.value(QStringLiteral("-o"));
+    if (format == QLatin1String("xlsx") && !file)
+        return UsageError(QStringLiteral("--format xlsx writes a workbook: give -o FILE"));
+    if (file && format != QLatin1String("xlsx"))
+        return UsageError(QStringLiteral("-o goes with --format xlsx"));
 
     // Everything is computed before the first character is written: a product that fails part
     // way prints its error alone, never half an object.
-    SingleLotResult single;
-    if (const auto status = RunProductFile(line.positional.first(), single))
-        return *status;
-    const ProductData &product = single.Product;
-    const bool hasSales = product.SalesMonths > 0;
-    MultiLotResult multi;
-    if (hasSales) {
-        MultiLotOptions options;
-        options.ClaimsPerPost = claimsPerPost;
-        options.GainAndLoss = gain && loss;
-        ProductData priced = product;
-        if (options.GainAndLoss) {
-            priced.GainPerUnit = *gain;
-            priced.LossPerClaim = *loss;
-        }
-        if (const auto code = RunMultiLot(priced, options, multi))
-            return PrintEngineError(code);
+    StoredProduct stored;
+    if (!ReadProductFile(line.positional.first(), stored, error))
+        return UsageError(error);
+    std::int16_t code = 0;
+    const auto result = declared.run(stored.product, values, {}, code);
+    if (!result)
+        return PrintEngineError(code);
+    if (format == QLatin1String("xlsx"))
+        return WriteAnalysisWorkbook(*file, declared, values, result->output(), error)
+                   ? 0
+                   : Failure(error);
+    if (format == QLatin1String("csv")) {
+        WriteOut(AnalysisCsv(result->output()));
+        return 0;
     }
+    const auto &lots = static_cast<const LotResult &>(*result);
+    const SingleLotResult &single = lots.single;
+    const ProductData &product = single.Product;
+    const bool hasSales = lots.multi.has_value();
+    const MultiLotResult none;
+    const MultiLotResult &multi = hasSales ? *lots.multi : none;
     const std::vector<double> &sample = single.Sample;
 
     // The sample alone can be 32 760 numbers: written straight to the buffered output.

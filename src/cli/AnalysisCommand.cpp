@@ -4,43 +4,16 @@
 #include "EngineRun.h"
 
 #include "database/AnalysisFiles.h"
+#include "database/ParameterText.h"
 #include "database/ProductJson.h"
-#include "model/NumericText.h"
-#include "model/ReturnRows.h"
 
 #include <QFile>
-
-#include <limits>
 
 namespace {
 
 QString Flag(const ParameterDecl &p)
 {
     return QStringLiteral("--") + QString::fromStdString(p.key);
-}
-
-std::optional<int> WholeNumber(const QString &text, int least)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < least || value > std::numeric_limits<std::int16_t>::max())
-        return std::nullopt;
-    return value;
-}
-
-QString DaysError(const QString &flag, const QString &text)
-{
-    return QStringLiteral("%1: expected a whole number of days from 0 to 32767, got '%2'")
-        .arg(flag, text);
-}
-
-QString ChoiceList(const ParameterDecl &p)
-{
-    QStringList keys;
-    for (const ParameterChoice &c : p.choices)
-        keys << QString::fromStdString(c.key);
-    const QString last = keys.takeLast();
-    return keys.isEmpty() ? last : keys.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 } // namespace
@@ -51,100 +24,6 @@ std::vector<QString> ParameterFlags(const std::vector<ParameterDecl> &parameters
     for (const ParameterDecl &p : parameters)
         flags.push_back(Flag(p));
     return flags;
-}
-
-bool ReadParameter(const ParameterDecl &p, const QString &text, ParameterValues &values,
-                   QString &error)
-{
-    const QString flag = Flag(p);
-    switch (p.kind) {
-    case ParameterKind::Money: {
-        const auto money = MoneyArgument(flag, text, error);
-        if (!money)
-            return false;
-        if (money->toDouble() < p.minimum) {
-            error = QStringLiteral("%1: expected an amount of at least %2, got '%3'")
-                        .arg(flag, DefaultNumberText(p.minimum), text);
-            return false;
-        }
-        values.set(p.key, money->toDouble());
-        return true;
-    }
-    case ParameterKind::Percent: {
-        const auto value = ArgumentDecimal(text);
-        if (!value || *value < 0) {
-            error =
-                QStringLiteral("%1: expected a percentage of at least 0, got '%2'").arg(flag, text);
-            return false;
-        }
-        values.set(p.key, *value);
-        return true;
-    }
-    case ParameterKind::Probability: {
-        const auto value = ArgumentDecimal(text);
-        if (!value || !(*value > 0 && *value < 1)) {
-            error = QStringLiteral("%1: expected a probability between 0 and 1, got '%2'")
-                        .arg(flag, text);
-            return false;
-        }
-        values.set(p.key, *value);
-        return true;
-    }
-    case ParameterKind::Days: {
-        const auto days = WholeNumber(text, 0);
-        if (!days) {
-            error = DaysError(flag, text);
-            return false;
-        }
-        values.set(p.key, double(*days));
-        return true;
-    }
-    case ParameterKind::Count: {
-        const auto count = WholeNumber(text, 1);
-        if (!count) {
-            error = QStringLiteral("%1: expected a whole number from 1 to 32767, got '%2'")
-                        .arg(flag, text);
-            return false;
-        }
-        values.set(p.key, double(*count));
-        return true;
-    }
-    case ParameterKind::DayList: {
-        std::vector<std::int16_t> list;
-        for (const QString &part : text.split(QLatin1Char(','))) {
-            const auto days = WholeNumber(part, 0);
-            if (!days) {
-                error = DaysError(flag, part);
-                return false;
-            }
-            list.push_back(static_cast<std::int16_t>(*days));
-        }
-        values.set(p.key, std::move(list));
-        return true;
-    }
-    case ParameterKind::Choice:
-        for (const ParameterChoice &c : p.choices) {
-            if (text == QString::fromStdString(c.key)) {
-                values.set(p.key, c.key);
-                return true;
-            }
-        }
-        error = QStringLiteral("%1: expected %2, got '%3'").arg(flag, ChoiceList(p), text);
-        return false;
-    case ParameterKind::Month: {
-        const QStringList parts = text.split(QLatin1Char('/'));
-        const auto month = parts.size() == 2
-                               ? CalendarMonth(parts[1].toStdString(), parts[0].toStdString())
-                               : std::nullopt;
-        if (!month) {
-            error = QStringLiteral("%1: expected a month as MM/YYYY, got '%2'").arg(flag, text);
-            return false;
-        }
-        values.set(p.key, double(*month));
-        return true;
-    }
-    }
-    return false;
 }
 
 bool ReadParameters(const std::vector<ParameterDecl> &parameters, const Arguments &line,

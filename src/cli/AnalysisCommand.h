@@ -17,11 +17,6 @@
 // The flags of the parameters ("--claims-per-post"), for a command's option list.
 std::vector<QString> ParameterFlags(const std::vector<ParameterDecl> &parameters);
 
-// Reads the value of one parameter as typed on the command line into values; on a bad value
-// sets error to one line naming the flag and returns false.
-bool ReadParameter(const ParameterDecl &parameter, const QString &text, ParameterValues &values,
-                   QString &error);
-
 // Reads every declared parameter the line gives and checks the pairs that go together; on a
 // fault sets error to one line and returns false.
 bool ReadParameters(const std::vector<ParameterDecl> &parameters, const Arguments &line,

@@ -1,6 +1,5 @@
 #include "EngineRun.h"
 
-#include "AnalysisCommand.h"
 #include "Command.h"
 
 #include "database/JsonWriter.h"
@@ -28,28 +27,6 @@ bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions
         return false;
     }
     return true;
-}
-
-std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error)
-{
-    const auto value = ArgumentDecimal(text);
-    if (!value) {
-        error = QStringLiteral("%1: expected a decimal number, got '%2'").arg(option, text);
-        return std::nullopt;
-    }
-    const auto money = Money::fromValue(*value);
-    if (!money)
-        error = QStringLiteral("%1: out of range, got '%2'").arg(option, text);
-    return money;
-}
-
-std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error)
-{
-    const ParameterDecl &parameter = ClaimsPerPostParameter();
-    ParameterValues values;
-    if (!ReadParameter(parameter, text, values, error))
-        return std::nullopt;
-    return static_cast<std::int16_t>(*values.number(parameter.key));
 }
 
 std::optional<int> RunProductFile(const QString &path, SingleLotResult &run)

@@ -23,14 +23,6 @@
 bool ParseCommandLine(const QStringList &args, const QStringList &allowedOptions, Arguments &line,
                       QString &error);
 
-// Money given on the command line (a point or a comma), rounded to four decimals; on a bad value
-// sets error to one line naming the option.
-std::optional<Money> MoneyArgument(const QString &option, const QString &text, QString &error);
-
-// The claims a month one service post handles, a whole number from 1 to 32767; on a bad value
-// sets error to one line.
-std::optional<std::int16_t> ClaimsPerPostArgument(const QString &text, QString &error);
-
 // Reads the product file and makes its single-lot run. Gives the exit status to stop with when
 // either fails (2 after the file's error line, 1 after the engine's refusal), nothing when both
 // went through.

@@ -2,6 +2,7 @@
 
 #include "ComparisonAnalysis.h"
 #include "FieldReturnsAnalysis.h"
+#include "LotAnalysis.h"
 
 #include <cmath>
 
@@ -81,9 +82,10 @@ const ParameterDecl &ClaimsPerPostParameter()
 
 const std::vector<const Analysis *> &Analyses()
 {
+    static const LotAnalysis lots;
     static const ComparisonAnalysis comparison;
     static const FieldReturnsAnalysis returns;
-    static const std::vector<const Analysis *> all{&comparison, &returns};
+    static const std::vector<const Analysis *> all{&lots, &comparison, &returns};
     return all;
 }
 

@@ -3,6 +3,8 @@
 
 #include "FrmCusto.h"
 
+#include "engine/LotAnalysis.h"
+
 #include "AnalysisHost.h"
 #include "GridCells.h"
 #include "model/AppState.h"
@@ -50,23 +52,23 @@ void AutoValueAxes(ChartControl *chart)
     }
 }
 
-// The table's headings: what is counted, per month, over the period's column and the running
-// sum's; the time heads both of its rows.
-const char *const TableTop[] = {"Tempo [Dias]",       "Vendas por mês", "Vendas por mês",
-                                "Falhas por mês",     "Falhas por mês", "Reclamações por mês",
-                                "Reclamações por mês"};
-const char *const TableSecond[] = {"Tempo [Dias]", "Período", "Acumulado", "Período",
-                                   "Acumulado",    "Período", "Acumulado"};
+// The table's headings as the multi-lot analysis declares them ("Vendas por mês: Acumulado"):
+// what is counted, per month, over the period's column and the running sum's; the time heads
+// both of the grid's title rows.
+QStringList DeclaredTableHeadings()
+{
+    QStringList headings;
+    const ColumnDecl *columns = LotAnalysis().table("multi_lot")->columns.data();
+    for (int c = 0; c < 7; ++c)
+        headings << QString::fromStdString(columns[c].heading);
+    return headings;
+}
 
 } // namespace
 
 QStringList FrmCusto::TableHeadings()
 {
-    QStringList headings{QString::fromUtf8(TableTop[0])};
-    for (int c = 1; c < 7; ++c)
-        headings << QString::fromUtf8(TableTop[c]) + QStringLiteral(": ") +
-                        QString::fromUtf8(TableSecond[c]);
-    return headings;
+    return DeclaredTableHeadings();
 }
 
 int FrmCusto::TableDecimals(const std::vector<MultiLotRow> &rows, int figure)
@@ -163,9 +165,11 @@ void FrmCusto::SetUpTableHeader()
     // Neighbouring equal headings merge; each cell keeps its text, as the copy repeats it.
     if (m_tabelaGrd->rowCount() < 2)
         ResizeGrid(m_tabelaGrd, 2, 7, 2, 1);
+    const QStringList headings = DeclaredTableHeadings();
     for (int c = 0; c < 7; ++c) {
-        SetCellText(m_tabelaGrd, 0, c, QString::fromUtf8(TableTop[c]));
-        SetCellText(m_tabelaGrd, 1, c, QString::fromUtf8(TableSecond[c]));
+        const QStringList parts = headings[c].split(QStringLiteral(": "));
+        SetCellText(m_tabelaGrd, 0, c, parts.front());
+        SetCellText(m_tabelaGrd, 1, c, parts.back());
     }
     // The view that keeps the title rows in sight while the table scrolls merges them too.
     for (QTableView *view : {static_cast<QTableView *>(m_tabelaGrd),

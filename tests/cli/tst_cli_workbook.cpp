@@ -173,6 +173,50 @@ private slots:
         }
     }
 
+    // The lots' analysis writes series in its JSON: each column of its sheets is one of them (or
+    // one place of the rows of "lot_period_shares", "interval_prob" and "table").
+    void lotsWorkbookEqualsJson()
+    {
+        const QStringList args{"analyse", fixture("engine-drill.json"), "--gain", "40", "--loss",
+                               "100"};
+        const CliRun json = RunCli(args);
+        QCOMPARE(json.status, 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lotes.xlsx"));
+        QCOMPARE(RunCli(args + QStringList{"--format", "xlsx", "-o", path}).status, 0);
+        const auto sheets = ReadWorkbook(path);
+        struct Series
+        {
+            const char *sheet;
+            int column;
+            const char *member;
+            int place; // within a row of arrays; -1 for a plain series
+        };
+        for (const Series &s :
+             {Series{"Lote único", 2, "lot_cum_failures", -1},
+              Series{"Lote único", 3, "lot_period_shares", 0},
+              Series{"Lote único", 4, "lot_period_shares", 1},
+              Series{"Idades na garantia", 1, "warranty_cum_failures", -1},
+              Series{"Idades na garantia", 3, "interval_prob", 1},
+              Series{"Vários lotes", 0, "table", 0}, Series{"Vários lotes", 6, "table", 6},
+              Series{"Vários lotes", 7, "posts_per_period", -1},
+              Series{"Vários lotes", 8, "gain_curve", -1},
+              Series{"Vários lotes", 9, "monthly_loss", -1}}) {
+            const auto found = sheets.find(QString::fromUtf8(s.sheet));
+            QVERIFY2(found != sheets.end(), s.sheet);
+            const QJsonArray series = json.json()[QLatin1String(s.member)].toArray();
+            QVERIFY2(!series.isEmpty(), s.member);
+            for (int r = 0; r < series.size(); ++r) {
+                const double expected =
+                    s.place < 0 ? series[r].toDouble() : series[r].toArray()[s.place].toDouble();
+                const auto cell = found->second.find({r + 1, s.column});
+                QVERIFY2(cell != found->second.end() && cell->second.number, s.member);
+                QCOMPARE(cell->second.value, expected);
+            }
+            QVERIFY2(!found->second.count({int(series.size()) + 1, s.column}), s.member);
+        }
+    }
+
     void workbookNeedsAFile()
     {
         VerifyUsageError(
