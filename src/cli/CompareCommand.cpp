@@ -239,7 +239,7 @@ void PrintCsv(const std::vector<WarrantyComparisonRow> &rows, const std::vector<
             out += std::string(marks.reserve == r ? "sim" : "") + ';';
         out += "0;\n";
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(out.data(), 1, out.size(), CliOut());
 }
 
 std::optional<int> WholeDays(const QString &option, const QString &text, QString &error)

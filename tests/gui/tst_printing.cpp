@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -198,6 +199,7 @@ void TestPrinting::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
+    CopyExampleDatabase(QDir(m_dir->path()).filePath(QStringLiteral("Produtos.MDB")));
     StartProgram(m_dir->path());
     QVERIFY(MainWindow());
     MainWindow()->resize(1100, 800);
