@@ -8,7 +8,6 @@
 #include "app/StartUp.h"
 #include "model/AppState.h"
 #include "shell/ChartControl.h"
-#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "shell/TabbedChildWindow.h"
@@ -245,7 +244,8 @@ ChartControl *TestPrinting::showChart(const QString &chart)
     };
     if (chart.startsWith(QLatin1String("ChartLote"))) {
         MenuAction(QStringLiteral("MenuUnico(0)"))->trigger();
-        if (!QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 10000))
+        RunProgressTick();
+        if (QTest::currentTestFailed())
             return nullptr;
         if (TabbedChildWindow *w = window("frmLoteUn")) {
             w->selectTab(chart.endsWith(QLatin1String("(1)")) ? 2 : 1);
