@@ -79,7 +79,7 @@ int RunAnalyse(const QStringList &args)
     const std::size_t n = sample.size() - 1;
     const std::size_t ages = AgeCount(product);
     const std::size_t lotPeriods = product.PeriodCount;
-    JsonStreamWriter out(stdout);
+    JsonStreamWriter out(CliOut());
     out.member("error_code", EngineOk)
         .member("horizon_days", product.HorizonDays)
         .member("step_days", product.StepDays)

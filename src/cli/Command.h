@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <QStringList>
 
 #include <string>
@@ -7,7 +9,8 @@
 #include <vector>
 
 // One command of veltrio-cli. run() receives the arguments after the command's name and returns
-// the exit status: 0 success, 1 refused or failed, 2 bad arguments or bad input.
+// the exit status: 0 success, 1 refused or failed, 2 bad arguments or bad input. It writes
+// through CliOut() and CliErr() (CommandLine.h) only.
 struct Command
 {
     const char *name;
@@ -19,13 +22,13 @@ struct Command
 
 const std::vector<Command> &Commands();
 
-// Writes "veltrio-cli: message" on stderr and returns 2.
+// Writes "veltrio-cli: message" on CliErr() and returns 2.
 int UsageError(const QString &message);
-// Writes "veltrio-cli: message" on stderr and returns 1.
+// Writes "veltrio-cli: message" on CliErr() and returns 1.
 int Failure(const QString &message);
-// Writes one line on stdout.
+// Writes one line on CliOut().
 void PrintLine(const std::string &line);
-// Writes text as it stands on stdout.
+// Writes text as it stands on CliOut().
 void WriteOut(std::string_view text);
 
 // Command entry points

@@ -30,23 +30,23 @@ const std::vector<Command> &Commands()
 
 int UsageError(const QString &message)
 {
-    std::fprintf(stderr, "veltrio-cli: %s\n", message.toUtf8().constData());
+    std::fprintf(CliErr(), "veltrio-cli: %s\n", message.toUtf8().constData());
     return 2;
 }
 
 int Failure(const QString &message)
 {
-    std::fprintf(stderr, "veltrio-cli: %s\n", message.toUtf8().constData());
+    std::fprintf(CliErr(), "veltrio-cli: %s\n", message.toUtf8().constData());
     return 1;
 }
 
 void PrintLine(const std::string &line)
 {
     WriteOut(line);
-    std::fputc('\n', stdout);
+    std::fputc('\n', CliOut());
 }
 
 void WriteOut(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), CliOut());
 }

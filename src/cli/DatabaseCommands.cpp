@@ -278,8 +278,8 @@ int RunExport(const QStringList &args)
         ProductToJson(load.product->product, load.product->unit,
                       options.withVersion ? std::optional(load.product->version) : std::nullopt);
     if (options.output.isEmpty()) {
-        // main checks that standard output took it whole.
-        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        // RunCommandLine checks that the output took it whole.
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), CliOut());
         return 0;
     }
     QString error;
@@ -317,7 +317,7 @@ int RunImport(const QStringList &args)
                                       .arg(name)
                                       .arg(saved.version)
                                       .arg(*options.ifVersion);
-        std::fprintf(stderr, "veltrio-cli: %s; nothing was written\n", why.toUtf8().constData());
+        std::fprintf(CliErr(), "veltrio-cli: %s; nothing was written\n", why.toUtf8().constData());
         return 3;
     }
     if (!options.replace && ProductExists(name)) {

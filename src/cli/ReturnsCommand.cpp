@@ -109,7 +109,7 @@ JsonObject &LineMembers(JsonObject &o, const ReturnLine &line)
 // memory again as the analysis.
 void Put(const std::string &text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), CliOut());
 }
 
 // `, "key": [` then each item's object, one a line, and `]`.
@@ -280,7 +280,7 @@ int RunReturns(const QStringList &args)
         if (const std::int16_t code = RunSingleLot(stored.product, check))
             return PrintEngineError(code);
         const QByteArray json = ProductToJson(stored.product, stored.unit);
-        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+        std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), CliOut());
         return 0;
     }
     if (format == QLatin1String("xlsx"))
@@ -398,6 +398,6 @@ int RunDrawReturns(const QStringList &args)
     }
     file.product.Returns = drawn;
     const QByteArray json = ProductToJson(file.product, file.unit);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), CliOut());
     return 0;
 }

@@ -1,14 +1,60 @@
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 class TestCli : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+
 private slots:
+    // The command line the tests run inside their process is the program's: the same exit status
+    // and the same bytes on each stream, for results, refusals and failures alike.
+    void inProcessRunIsTheProgramsRun_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString data = qEnvironmentVariable("VELTRIO_TEST_DATA") + QLatin1Char('/');
+        const QString hand = data + QStringLiteral("engine-hand.json");
+        QTest::newRow("overview") << QStringList{"--help"};
+        QTest::newRow("help of a command") << QStringList{"compare", "-h"};
+        QTest::newRow("fit") << QStringList{"fit", "1000", "3000", "5000", "10000"};
+        QTest::newRow("analyse") << QStringList{"analyse", hand, "--gain", "12,5", "--loss", "80"};
+        QTest::newRow("infer") << QStringList{"infer", hand, "--time", "100"};
+        QTest::newRow("compare, CSV")
+            << QStringList{"compare", hand, "--days", "90,180", "--format", "csv"};
+        QTest::newRow("returns, CSV")
+            << QStringList{"returns", data + "returns-hand.json", "--format", "csv"};
+        QTest::newRow("engine refusal") << QStringList{"analyse", data + "engine-small-lot.json"};
+        QTest::newRow("nothing to calibrate") << QStringList{"returns", hand, "--calibrated"};
+        QTest::newRow("list") << QStringList{"list", "--db", "DB"};
+        QTest::newRow("export") << QStringList{"export", "Motor de Partida MP-12", "--db", "DB"};
+        QTest::newRow("no such product") << QStringList{"export", "Nenhum", "--db", "DB"};
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("unknown option") << QStringList{"list", "--force"};
+        QTest::newRow("missing file") << QStringList{"analyse", data + "nao-existe.json"};
+    }
+    void inProcessRunIsTheProgramsRun()
+    {
+        QFETCH(QStringList, args);
+        const QString db = m_dir.filePath(QStringLiteral("Produtos.MDB"));
+        if (!QFile::exists(db))
+            CopyExampleDatabase(db);
+        args.replaceInStrings(QRegularExpression(QStringLiteral("^DB$")), db);
+        const CliRun process = RunCliProcess(args);
+        const CliRun inside = RunCli(args);
+        QCOMPARE(inside.status, process.status);
+        QCOMPARE(inside.out, process.out);
+        QCOMPARE(inside.err, process.err);
+        QVERIFY(!process.out.isEmpty() || !process.err.isEmpty());
+    }
+
     void fitPrintsRoundedParameters()
     {
         const CliRun r = RunCli({"fit", "1000", "3000", "5000", "10000"});

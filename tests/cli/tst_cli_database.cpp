@@ -83,6 +83,7 @@ private slots:
 
     void importRefusesAStoredNameWithoutReplace()
     {
+        CopyExampleDatabase(m_db);
         QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
         QByteArray changed = Product;
         changed.replace("\"theta\": 1000", "\"theta\": 2000");
@@ -126,6 +127,7 @@ private slots:
 
     void removeOneAndSeveral()
     {
+        CopyExampleDatabase(m_db);
         QCOMPARE(RunCli({"import", m_file, "--db", m_db}).status, 0);
         CliRun r = RunCli({"remove", ProductName, "Não existe", "--db", m_db});
         QCOMPARE(r.status, 1);
@@ -246,6 +248,7 @@ private slots:
     }
     void namesThatLookLikeOptions()
     {
+        CopyExampleDatabase(m_db);
         QFETCH(QString, name);
         const QString file = m_dir.filePath("-opcao.json");
         write(file, QByteArray(Product).replace("Broca d'Aço \\\"X\\\"", name.toUtf8()));
@@ -261,7 +264,8 @@ private slots:
     // Writers wait for each other within the busy timeout: every import is stored.
     void parallelImportsAllStore()
     {
-        QCOMPARE(RunCli({"list", "--db", m_db}).status, 0); // the database, made once
+        CopyExampleDatabase(m_db);
+        QCOMPARE(RunCli({"list", "--db", m_db}).status, 0); // the database, there before them
         const QString bin = qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli");
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 40; ++i) {

@@ -66,6 +66,8 @@ class TestCliFaults : public QObject
     QString m_file;
 
 private slots:
+    // Each case on the examples' database, copied; the one about processes that start together
+    // on a missing database starts without it.
     void init()
     {
         QDir(m_dir.path()).removeRecursively();
@@ -73,6 +75,9 @@ private slots:
         m_db = m_dir.filePath("Produtos.MDB");
         m_file = m_dir.filePath("produto.json");
         WriteFile(m_file, Product);
+        if (QLatin1String(QTest::currentTestFunction()) !=
+            QLatin1String("simultaneousStartsAndReplacesSucceed"))
+            CopyExampleDatabase(m_db);
     }
 
     // Every result that does not reach its device whole fails with a message.
@@ -241,11 +246,12 @@ private slots:
              QStringLiteral("INSERT INTO Tabela_Produtos (Produto, N_Grupos, Unidade) VALUES "
                             "(CAST(X'4D6F746F72FF' AS TEXT), 1, 'km')")});
         QCOMPARE(Listed(m_db).size(), 6);
-        CliRun r = RunCli({"export", marked, "--db", m_db});
+        // The marked name through a process: main reads its arguments' bytes.
+        CliRun r = RunCliProcess({"export", marked, "--db", m_db});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains("Produto"), r.err.constData());
 
-        r = RunCli({"remove", marked, "--db", m_db});
+        r = RunCliProcess({"remove", marked, "--db", m_db});
         QVERIFY2(r.status == 0, r.err.constData());
         QVERIFY(Listed(m_db).contains(Motor));
         QVERIFY(!Listed(m_db).contains(marked));

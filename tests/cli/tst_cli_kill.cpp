@@ -91,11 +91,11 @@ private slots:
             return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
         };
 
-        // How long one import takes here sets the window the kills fall in.
+        // How long one import, a process, takes here sets the window the kills fall in.
         QVERIFY(write(first, ProductFile("Kill 0", 2, 3)));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(RunCli({"import", first, "--db", db}).status, 0);
+        QCOMPARE(RunCliProcess({"import", first, "--db", db}).status, 0);
         const int window = std::max<int>(20, int(clock.elapsed()));
 
         QRandomGenerator random(20261213);

@@ -144,6 +144,7 @@ private slots:
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
         m_db = file("Produtos.MDB");
+        CopyExampleDatabase(m_db);
         WriteFile(file("alvo.json"), Alvo);
         QCOMPARE(RunCli({"import", file("alvo.json"), "--db", m_db}).status, 0);
     }

@@ -4,6 +4,7 @@
 #include "PgTestServer.h"
 #include "TestSupport.h"
 
+#include "database/DatabaseBackend.h"
 #include "database/ProductDatabase.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ const QString Relay = QStringLiteral("Relé Térmico RT-20");
 const QString Drill = QStringLiteral("Furadeira de Impacto 650 W");
 const QStringList Examples{Drill, QStringLiteral("Lavadora de Roupas 8 kg"),
                            QStringLiteral("Motor de Partida MP-12"), Relay};
+const QString ExamplesTemplate = QStringLiteral("exemplos");
 
 // Runs statements on the open product database's own connection, to shape or inspect what is
 // stored behind the layer's back.
@@ -73,6 +75,14 @@ private slots:
         QVERIFY(m_dir.isValid());
         if (!m_server.start() && m_server.installed())
             QFAIL(qPrintable(m_server.problem())); // installed but broken: a fault, not a skip
+        if (m_server.running()) {
+            // The examples set up once on the server; a case's database is a copy of it.
+            const QString examples = m_server.createDatabase(ExamplesTemplate);
+            QVERIFY2(!examples.isEmpty(), qPrintable(m_server.problem()));
+            const DbResult made = MakeBackend(examples, QStringLiteral("veltrio_test_examples"))
+                                      ->open(DefaultBusyTimeout);
+            QVERIFY2(made, qPrintable(made.userText()));
+        }
     }
 
     void cleanupTestCase()
@@ -81,18 +91,23 @@ private slots:
         m_server.stop();
     }
 
-    // A new, empty database of the row's backend for every test.
+    // A new database of the row's backend for every test: empty for the case that tests how it
+    // is set up, else a copy of one set up with the examples.
     void init()
     {
         QFETCH_GLOBAL(bool, server);
         const QString name = QStringLiteral("produtos%1").arg(++m_count);
+        const bool empty =
+            QLatin1String(QTest::currentTestFunction()) == QLatin1String("setsUpAnEmptyDatabase");
         if (server) {
             if (!m_server.installed())
                 QSKIP(qPrintable(m_server.problem()));
-            m_location = m_server.createDatabase(name);
+            m_location = m_server.createDatabase(name, empty ? QString() : ExamplesTemplate);
             QVERIFY2(!m_location.isEmpty(), qPrintable(m_server.problem()));
         } else {
             m_location = m_dir.filePath(name + QStringLiteral(".MDB"));
+            if (!empty)
+                CopyExampleDatabase(m_location);
         }
     }
 
@@ -345,7 +360,7 @@ private slots:
         QCOMPARE(LoadProduct(Relay).product->product.WarrantyDays, 180);
         StoredProduct drill = *LoadProduct(Drill).product;
         QCOMPARE(OverwriteProduct(drill, backupPath(), drill.version).version, 2);
-        const CliRun run = RunCli({"export", Relay, "--with-version", "--db", m_location});
+        const CliRun run = RunCliProcess({"export", Relay, "--with-version", "--db", m_location});
         QVERIFY2(run.out.contains("\"version\": 9223372036854775807}"), run.err.constData());
     }
 

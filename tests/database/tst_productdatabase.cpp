@@ -95,11 +95,16 @@ class TestProductDatabase : public QObject
     DbResult Remove(const QStringList &names) const { return RemoveProducts(names, m_dir->path()); }
 
 private slots:
+    // The database of a case: made by the open for the case about a new database, a copy of one
+    // made so for the others.
     void init()
     {
         PinTestEnvironment();
         m_dir = std::make_unique<QTemporaryDir>();
         m_database = path("Produtos.MDB");
+        if (QLatin1String(QTest::currentTestFunction()) !=
+            QLatin1String("newDatabaseHoldsUnitsAndExamples"))
+            CopyExampleDatabase(m_database);
         const DbResult r = OpenProductDatabase(m_database);
         QVERIFY2(r.ok, qPrintable(r.message));
     }

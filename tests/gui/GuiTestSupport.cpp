@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPrinter>
@@ -100,6 +102,11 @@ void ProgramFixture::launch(Launch how)
 {
     if (how == Launch::Later)
         return;
+    // The database the program would make at its first start, copied: a case that prepared none
+    // starts on the examples without paying for making them.
+    const QString database = QDir(m_dir->path()).filePath(QStringLiteral("Produtos.MDB"));
+    if (!QFileInfo::exists(database))
+        CopyExampleDatabase(database);
     StartProgram(m_dir->path());
     if (QTest::currentTestFailed() || how == Launch::Shown)
         return;

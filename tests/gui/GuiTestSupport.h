@@ -48,9 +48,10 @@ void WhenModal(std::function<void(QWidget *)> action);
 void StartProgram(const QString &folder);
 
 // What a test of the whole program sets up for each case, in its init() and cleanup(): the pinned
-// environment, a temporary folder for the program's database, the message recorder and the
-// program started there; at the end the program shut down, the file question's answer removed
-// and the recorder and the folder gone. A test class derives from it after QObject.
+// environment, a temporary folder for the program's database (a copy of ExampleDatabase() when
+// the case put none there before the launch), the message recorder and the program started there;
+// at the end the program shut down, the file question's answer removed and the recorder and the
+// folder gone. A test class derives from it after QObject.
 class ProgramFixture
 {
 protected:

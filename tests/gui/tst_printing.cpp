@@ -8,13 +8,13 @@
 #include "app/StartUp.h"
 #include "model/AppState.h"
 #include "shell/ChartControl.h"
-#include "shell/FrmMensagem.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
 #include "shell/TabbedChildWindow.h"
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -198,6 +198,7 @@ void TestPrinting::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
+    CopyExampleDatabase(QDir(m_dir->path()).filePath(QStringLiteral("Produtos.MDB")));
     StartProgram(m_dir->path());
     QVERIFY(MainWindow());
     MainWindow()->resize(1100, 800);
@@ -243,7 +244,8 @@ ChartControl *TestPrinting::showChart(const QString &chart)
     };
     if (chart.startsWith(QLatin1String("ChartLote"))) {
         MenuAction(QStringLiteral("MenuUnico(0)"))->trigger();
-        if (!QTest::qWaitFor([] { return !FrmMensagem::Instance(); }, 10000))
+        RunProgressTick();
+        if (QTest::currentTestFailed())
             return nullptr;
         if (TabbedChildWindow *w = window("frmLoteUn")) {
             w->selectTab(chart.endsWith(QLatin1String("(1)")) ? 2 : 1);

@@ -222,8 +222,8 @@ class TestSharedDatabase : public QObject, public ProgramFixture
         return choice;
     }
 
-    // The program started on the file in its folder, or on a new server database remembered as
-    // the user's choice; the choice in use comes back.
+    // The program started on the file in its folder (a copy of the examples' database), or on a
+    // new server database remembered as the user's choice; the choice in use comes back.
     DatabaseChoice start(bool server)
     {
         DatabaseChoice choice;
@@ -233,6 +233,8 @@ class TestSharedDatabase : public QObject, public ProgramFixture
             if (choice.database.isEmpty())
                 return {};
             RememberDatabaseChoice(choice);
+        } else {
+            CopyExampleDatabase(choice.file);
         }
         StartProgram(m_dir->path());
         return choice;

@@ -10,7 +10,6 @@
 #include "model/NumericText.h"
 #include "shell/BackgroundRun.h"
 #include "shell/ChildWindow.h"
-#include "shell/FrmMensagem.h"
 #include "shell/OpenForm.h"
 #include "shell/Platform.h"
 #include "shell/Shell.h"
@@ -1036,7 +1035,7 @@ void TestShell::sideBySideKeepsEveryWindowReadable()
     MainWindow()->resize(mainSize);
     OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
     menu("MenuUnico(0)")->trigger();
-    QTRY_VERIFY(!FrmMensagem::Instance());
+    RunProgressTick();
     if (allWindows)
         menu("MenuVarios(3)")->trigger();
     menu("MenuPrazos")->trigger();

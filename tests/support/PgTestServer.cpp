@@ -139,15 +139,17 @@ QString PgTestServer::uri(const QString &database) const
         .arg(Superuser);
 }
 
-QString PgTestServer::createDatabase(const QString &name)
+QString PgTestServer::createDatabase(const QString &name, const QString &copyOf)
 {
     if (!m_running)
         return {};
+    QStringList args{QStringLiteral("-h"),  m_dir.path(),         QStringLiteral("-p"),
+                     QString::number(Port), QStringLiteral("-U"), Superuser};
+    if (!copyOf.isEmpty())
+        args << QStringLiteral("-T") << copyOf;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QDir(m_binDir).filePath(QStringLiteral("createdb")),
-                  {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(Port),
-                   QStringLiteral("-U"), Superuser, name});
+    process.start(QDir(m_binDir).filePath(QStringLiteral("createdb")), args << name);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         m_problem = QStringLiteral("createdb failed: %1")
                         .arg(QString::fromLocal8Bit(process.readAll()).trimmed());

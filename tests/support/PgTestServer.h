@@ -30,9 +30,10 @@ public:
     bool installed() const { return !m_binDir.isEmpty(); }
     QString problem() const { return m_problem; }
 
-    // Creates an empty database and returns its connection string (libpq URI over the socket).
-    // Empty on failure (problem() says why).
-    QString createDatabase(const QString &name);
+    // Creates an empty database, or a copy of the database named copyOf (CREATE DATABASE ...
+    // TEMPLATE, which nothing may be connected to), and returns its connection string (libpq URI
+    // over the socket). Empty on failure (problem() says why).
+    QString createDatabase(const QString &name, const QString &copyOf = {});
     QString uri(const QString &database) const;
     // A login role that must give its password over the socket (the others still need none),
     // owning a new empty database; the connection string names the role, without the password.

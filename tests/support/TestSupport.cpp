@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -42,14 +41,6 @@ bool ApproxEqual(double actual, double expected, double tolerance, const char *w
 QJsonObject CliRun::json() const
 {
     return QJsonDocument::fromJson(out).object();
-}
-
-CliRun RunCli(const QStringList &args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("VELTRIO_BIN") + QStringLiteral("/veltrio-cli"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
 QByteArray FileBytes(const QString &path)
@@ -170,13 +161,4 @@ QVariant OtherConnection::value(const QString &sql, const QVariantList &binds) c
     if (!q.exec() || !q.next())
         return {};
     return q.value(0);
-}
-
-void VerifyUsageError(const QStringList &args)
-{
-    const CliRun r = RunCli(args);
-    QCOMPARE(r.status, 2);
-    QVERIFY(r.out.isEmpty());
-    QCOMPARE(r.err.count('\n'), 1);
-    QVERIFY(r.err.startsWith("veltrio-cli: "));
 }

@@ -66,18 +66,34 @@ public:
 // root has children, else the root. The test fails when the tree is not found.
 void DamageBTreePage(const QString &path, const QString &btree);
 
-// veltrio-cli run as a user runs it, from the build's bin folder.
+// What a run of veltrio-cli gave: the exit status and the bytes of its output and its messages.
 struct CliRun
 {
     int status = -1;
     QByteArray out, err;
     QJsonObject json() const;
 };
+// A veltrio-cli command line run inside the test's process (RunCommandLine of cli/CommandLine.h)
+// with its output and messages caught in memory: what a user's run prints and returns, without
+// starting a process. A command that opens the product database closes it at its end, so a test
+// that holds the product database open itself runs the command with RunCliProcess; the test fails
+// when a run closed that database.
 CliRun RunCli(const QStringList &args);
+// veltrio-cli run as a user runs it, a process from the build's bin folder: where the process is
+// what is tested (its exit, the bytes of its arguments, its output device) and beside a product
+// database the test holds open.
+CliRun RunCliProcess(const QStringList &args);
 
 // veltrio-cli refuses the command line as a usage error: exit status 2, nothing on stdout and one
 // line on stderr, "veltrio-cli: ...". The test fails otherwise.
 void VerifyUsageError(const QStringList &args);
+
+// A product database file as a new one starts (the schema, the unit list and the example
+// products), made by the database layer once per test executable.
+QString ExampleDatabase();
+// Puts a copy of ExampleDatabase() at path, where no file is yet: for a case that needs the
+// examples but does not test how a new database is made. The test fails when it cannot.
+void CopyExampleDatabase(const QString &path);
 
 // main() for a test class: pins the environment, then runs the class. Widget tests use
 // VELTRIO_GUI_TEST_MAIN (and include <QApplication>).
