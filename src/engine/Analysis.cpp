@@ -3,6 +3,7 @@
 #include "ComparisonAnalysis.h"
 #include "FieldReturnsAnalysis.h"
 #include "LotAnalysis.h"
+#include "LotSharesAnalysis.h"
 
 #include <cmath>
 
@@ -85,7 +86,8 @@ const std::vector<const Analysis *> &Analyses()
     static const LotAnalysis lots;
     static const ComparisonAnalysis comparison;
     static const FieldReturnsAnalysis returns;
-    static const std::vector<const Analysis *> all{&lots, &comparison, &returns};
+    static const LotSharesAnalysis shares;
+    static const std::vector<const Analysis *> all{&lots, &comparison, &returns, &shares};
     return all;
 }
 
