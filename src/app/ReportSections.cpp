@@ -7,6 +7,7 @@
 
 #include "engine/ComparisonAnalysis.h"
 #include "engine/FieldReturns.h"
+#include "engine/FieldReturnsAnalysis.h"
 #include "engine/LotAnalysis.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
@@ -475,7 +476,7 @@ class FieldReturnsSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Retornos de Campo"); }
-    std::string_view analysisCommand() const override { return "returns"; }
+    std::string_view analysisCommand() const override { return FieldReturnsAnalysis().command(); }
     // The alert levels and the claims a post handles set in the returns window, when it is open.
     void takeOptions(ReportContext &context) override
     {
