@@ -1,12 +1,10 @@
 // The shares of a lot by time: a declared analysis that nothing but its class and its line in
-// the registry brings to the command line.
+// the registry brings to the command line (its workbook is read back in tst_cli_workbook).
 
 #include "TestSupport.h"
-#include "XlsxReading.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -64,33 +62,6 @@ private slots:
                                    "180;0,15039486924276108;0,07519743462138054\n"
                                    "360;0,3002688002577405;0,15013440012887025\n"
                                    "32767;;\n"));
-    }
-
-    // The workbook: the product and the times on a first sheet, the table on the next, every
-    // figure the JSON's.
-    void workbookReadsBackAsTheJson()
-    {
-        QTemporaryDir dir;
-        const QString book = dir.filePath(QStringLiteral("shares.xlsx"));
-        const QStringList args{"shares", fixture("engine-drill.json"), "--days", "30,365,730"};
-        const CliRun r = RunCli(args + QStringList{"--format", "xlsx", "-o", book});
-        QCOMPARE(r.status, 0);
-        QVERIFY(r.out.isEmpty() && r.err.isEmpty());
-        const QJsonObject json = RunCli(args).json();
-
-        const std::vector<XlsxSheet> sheets = ReadXlsx(book);
-        QCOMPARE(int(sheets.size()), 2);
-        QCOMPARE(sheets[0].name, QStringLiteral("Produto"));
-        QCOMPARE(sheets[0].cell(0, 0)->text, QStringLiteral("Falhas e reclamações por tempo"));
-        QCOMPARE(sheets[0].cell(2, 1)->text, json.value("product").toString());
-        QCOMPARE(sheets[0].cell(4, 0)->text, QStringLiteral("Tempos (dias)"));
-        QCOMPARE(sheets[0].cell(4, 1)->text, QStringLiteral("30, 365, 730"));
-        QCOMPARE(sheets[1].name, QStringLiteral("Frações do lote por tempo"));
-        const std::map<QString, QString> keys{{"Tempo (dias)", "time"},
-                                              {"Fração do lote com falha", "failures"},
-                                              {"Fração do lote com reclamação", "claims"}};
-        VerifySheetIsJson(sheets[1], json.value("rows").toArray(),
-                          [&keys](const QString &heading) { return keys.at(heading); });
     }
 
     void listedWithItsHelp()

@@ -35,18 +35,6 @@ QString Percent(double share)
     return locale.toString(100 * share, 'f', 2);
 }
 
-// The JSON member of each heading of a declared table's sheet; empty for a column the JSON does
-// not hold.
-std::function<QString(const QString &)> JsonKeys(const TableDecl &table)
-{
-    return [&table](const QString &heading) {
-        for (const ColumnDecl &column : table.columns)
-            if (QString::fromStdString(column.heading) == heading)
-                return column.outputs & ToJson ? QString::fromStdString(column.key) : QString();
-        return QStringLiteral("(no column %1)").arg(heading);
-    };
-}
-
 // The text of a PDF file's pages, blanks squeezed.
 QString PdfText(const QString &file)
 {
@@ -306,7 +294,7 @@ void TestFrmTabela::exportedWorkbookIsTheJson()
         const TableDecl &table = analysis->tables()[t];
         QCOMPARE(sheets[t + 1].name, QString::fromStdString(table.title));
         VerifySheetIsJson(sheets[t + 1], json.value(QString::fromStdString(table.key)).toArray(),
-                          JsonKeys(table));
+                          JsonMembers(table));
         if (QTest::currentTestFailed())
             return;
     }

@@ -140,36 +140,53 @@ bool SameWorkbookNumber(double workbook, double json)
     return workbook == json || std::fabs(workbook - json) <= 1e-15 * std::fabs(json);
 }
 
+std::map<QString, QString> JsonMembers(const TableDecl &table)
+{
+    std::map<QString, QString> members;
+    for (const ColumnDecl &column : table.columns)
+        if (column.outputs & ToFile)
+            members[QString::fromStdString(column.heading)] =
+                column.outputs & ToJson ? QString::fromStdString(column.key) : QString();
+    return members;
+}
+
 void VerifySheetIsJson(const XlsxSheet &sheet, const QJsonArray &rows,
-                       const std::function<QString(const QString &heading)> &keyOf)
+                       const std::map<QString, QString> &members)
 {
     QVERIFY2(sheet.frozenHeading, qPrintable(sheet.name));
     QCOMPARE(sheet.rowCount(), int(rows.size()) + 1);
-    int checked = 0;
     for (int c = 0; const XlsxCell *heading = sheet.cell(0, c); ++c) {
         QVERIFY(heading->bold && !heading->number);
-        const QString key = keyOf(heading->text);
-        if (key.isEmpty())
-            continue;
-        ++checked;
+        const auto member = members.find(heading->text);
+        QVERIFY2(member != members.end(), qPrintable(heading->text));
+        const QString &key = member->second;
         for (int r = 0; r < int(rows.size()); ++r) {
-            const QString where =
-                QStringLiteral("%1 row %2 %3").arg(sheet.name).arg(r + 1).arg(key);
-            const QJsonValue member = rows[r].toObject().value(key);
+            const QString where = QStringLiteral("%1 row %2 %3")
+                                      .arg(sheet.name)
+                                      .arg(r + 1)
+                                      .arg(key.isEmpty() ? heading->text : key);
             const XlsxCell *cell = sheet.cell(r + 1, c);
-            if (member.isUndefined() || member == QJsonValue(QString())) {
+            if (key.isEmpty()) {
+                QVERIFY2(!cell || !cell->number, qPrintable(where));
+                continue;
+            }
+            const QJsonValue value = rows[r].toObject().value(key);
+            if (value.isUndefined() || value.isNull() || value == QJsonValue(QString()) ||
+                value == QJsonValue(false)) {
                 QVERIFY2(!cell, qPrintable(where));
-            } else if (member.isDouble()) {
+            } else if (value.isBool()) {
+                QVERIFY2(cell && !cell->number && !cell->text.isEmpty(), qPrintable(where));
+            } else if (value.isDouble()) {
                 QVERIFY2(cell && cell->number, qPrintable(where));
-                QVERIFY2(SameWorkbookNumber(*cell->number, member.toDouble()),
+                QVERIFY2(SameWorkbookNumber(*cell->number, value.toDouble()),
                          qPrintable(where + QStringLiteral(": %1 in the workbook, %2 in JSON")
                                                 .arg(*cell->number, 0, 'g', 17)
-                                                .arg(member.toDouble(), 0, 'g', 17)));
+                                                .arg(value.toDouble(), 0, 'g', 17)));
             } else {
                 QVERIFY2(cell && !cell->number, qPrintable(where));
-                QCOMPARE(cell->text, member.toString());
+                QCOMPARE(cell->text, value.toString());
             }
         }
     }
-    QVERIFY2(checked > 0, qPrintable(sheet.name));
+    QVERIFY2(sheet.cell(0, 0), qPrintable(sheet.name));
 }

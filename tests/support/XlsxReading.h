@@ -3,11 +3,12 @@
 // An Excel workbook read back as another program reads it: the zip's XML parts through
 // "unzip -p", the cells of each sheet with their numbers as numbers and their texts resolved.
 
+#include "engine/Analysis.h"
+
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -37,9 +38,13 @@ std::vector<XlsxSheet> ReadXlsx(const QString &path);
 // Whether a number as the workbook holds it (16 significant digits) is the JSON's value.
 bool SameWorkbookNumber(double workbook, double json);
 
-// The sheet of a table is its JSON rows: a heading row, bold and frozen, then a row for each
-// JSON row whose cells are the members under their columns' keys (keyOf gives the member of a
-// heading, empty for a column the JSON does not hold): numbers to the workbook's digits, texts
-// as they are, an empty cell an absent member. The test fails at the first cell that differs.
+// The JSON member under each heading of a declared table's sheet; empty for a column written to
+// files only.
+std::map<QString, QString> JsonMembers(const TableDecl &table);
+
+// The sheet of a table is its JSON rows: a heading row, bold and frozen, each heading one of
+// members (JsonMembers), then a row for each JSON row whose cells are its members: numbers to the
+// workbook's digits, texts as they are, true a mark and false or an absent member an empty cell;
+// a column written to files only holds texts. The test fails at the first cell that differs.
 void VerifySheetIsJson(const XlsxSheet &sheet, const QJsonArray &rows,
-                       const std::function<QString(const QString &heading)> &keyOf);
+                       const std::map<QString, QString> &members);
