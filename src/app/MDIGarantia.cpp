@@ -23,6 +23,7 @@
 #include "windows/FrmCusto.h"
 #include "windows/FrmInput.h"
 #include "windows/FrmLoteUn.h"
+#include "windows/FrmTabela.h"
 #include "windows/GridEditor.h"
 
 #include <QAction>
@@ -244,6 +245,18 @@ void MDIGarantia::buildMenus()
     addAnalysisEntry(analysis, QStringLiteral("MenuPrazos"),
                      QStringLiteral("Comparar &Prazos de Garantia"),
                      [this] { m_analyses->runWarrantyComparison(); });
+    // Every other declared analysis: a line from its declaration, its tables in the one window
+    // built from declarations.
+    for (const Analysis *declared : Analyses())
+        if (FrmTabela::Shows(*declared))
+            addAnalysisEntry(
+                analysis,
+                QStringLiteral("MenuTabela_") +
+                    QString::fromUtf8(declared->command().data(),
+                                      qsizetype(declared->command().size())),
+                QString::fromUtf8(declared->title().data(), qsizetype(declared->title().size()))
+                    .replace(QLatin1Char('&'), QStringLiteral("&&")),
+                [declared] { FrmTabela::Open(*declared); });
     m_returnsEntry =
         addEntry(analysis, QStringLiteral("MenuRetornos"), QStringLiteral("&Retornos de Campo"), {},
                  false, false, &M::showFieldReturns);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class ChartControl;
@@ -123,6 +124,9 @@ class ReportSection
 public:
     virtual ~ReportSection() = default;
     virtual QString title() const = 0;
+    // The declared analysis (its command) the section writes, when it writes one: every other
+    // declared analysis the user ran gets the report's generic section.
+    virtual std::string_view analysisCommand() const { return {}; }
     // Before the runs, while the windows are there: the options the user set in the analysis'
     // window when it is open, otherwise those the context gives.
     virtual void takeOptions(ReportContext & /*context*/) {}
@@ -135,7 +139,7 @@ public:
 };
 
 // The sections in report order: product data, single lot, several lots, gain versus loss,
-// warranty comparison, field returns.
+// warranty comparison, field returns, then one for each other declared analysis.
 std::vector<std::unique_ptr<ReportSection>> StandardReportSections();
 
 // Called before each section is written, with its title, the sections done and their number.

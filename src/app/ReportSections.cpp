@@ -1,11 +1,14 @@
-// The sections of the report, one class an analysis. A new analysis adds its class here (or in
-// a file of its own: the options of its window, its run, what it writes) and one line in
-// StandardReportSections.
+// The sections of the report, one class an analysis. A declared analysis needs none: the generic
+// section writes its parameters and tables. One that shows more adds its class here (or in a file
+// of its own: the options of its window, its run, what it writes), naming its analysis, and one
+// line in StandardReportSections.
 
 #include "Report.h"
 
 #include "engine/ComparisonAnalysis.h"
 #include "engine/FieldReturns.h"
+#include "engine/FieldReturnsAnalysis.h"
+#include "engine/LotAnalysis.h"
 #include "engine/MultiLot.h"
 #include "engine/PeriodCurves.h"
 #include "model/NumericText.h"
@@ -191,6 +194,7 @@ class SingleLotSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Análise: Lote Único"); }
+    std::string_view analysisCommand() const override { return LotAnalysis().command(); }
     bool applies(const ReportContext &context) const override
     {
         return context.product.StepDays > 0;
@@ -274,6 +278,7 @@ class MultiLotSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Análise: Vários Lotes"); }
+    std::string_view analysisCommand() const override { return LotAnalysis().command(); }
     void takeOptions(ReportContext &context) override
     {
         if (const auto *window = ChildWindow::Find<FrmCusto>())
@@ -398,6 +403,7 @@ class WarrantyComparisonSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Comparação de Prazos de Garantia"); }
+    std::string_view analysisCommand() const override { return m_analysis.command(); }
     // The parameters the user last compared this product with; those the context gives (the
     // command line's) otherwise.
     void takeOptions(ReportContext &context) override
@@ -470,6 +476,7 @@ class FieldReturnsSection : public ReportSection
 {
 public:
     QString title() const override { return QStringLiteral("Retornos de Campo"); }
+    std::string_view analysisCommand() const override { return FieldReturnsAnalysis().command(); }
     // The alert levels and the claims a post handles set in the returns window, when it is open.
     void takeOptions(ReportContext &context) override
     {
@@ -566,6 +573,50 @@ private:
     std::optional<ReturnsAnalysis> m_analysis;
 };
 
+// A declared analysis without a section of its own, once the user ran it on the product: the
+// parameters it last ran with and its tables, as its window shows them.
+class DeclaredAnalysisSection : public ReportSection
+{
+public:
+    explicit DeclaredAnalysisSection(const Analysis &analysis) : m_analysis(analysis) {}
+    QString title() const override
+    {
+        return QString::fromUtf8(m_analysis.title().data(), qsizetype(m_analysis.title().size()));
+    }
+    std::string_view analysisCommand() const override { return m_analysis.command(); }
+    void takeOptions(ReportContext &) override
+    {
+        m_values.reset();
+        if (const AnalysisHost *host = AnalysisHost::instance())
+            m_values = host->lastParameters(m_analysis);
+    }
+    void run(const ReportContext &context) override
+    {
+        m_result.reset();
+        std::int16_t code = 0;
+        if (m_values)
+            m_result = m_analysis.run(context.product, *m_values, {}, code);
+    }
+    bool applies(const ReportContext &) const override { return m_result != nullptr; }
+    void write(ReportDocument &doc, const ReportContext &) const override
+    {
+        if (const auto facts = ShownParameters(m_analysis, *m_values); !facts.empty())
+            doc.facts(facts);
+        const AnalysisOutput output = m_result->output();
+        for (const TableOutput &table : output.tables) {
+            if (output.tables.size() > 1)
+                doc.subheading(QString::fromStdString(table.decl->title));
+            const ShownTable shown = ShownAnalysisTable(table);
+            doc.table(shown.headings, shown.rows);
+        }
+    }
+
+private:
+    const Analysis &m_analysis;
+    std::optional<ParameterValues> m_values;
+    std::unique_ptr<AnalysisResult> m_result;
+};
+
 } // namespace
 
 std::vector<std::unique_ptr<ReportSection>> StandardReportSections()
@@ -577,5 +628,10 @@ std::vector<std::unique_ptr<ReportSection>> StandardReportSections()
     sections.push_back(std::make_unique<GainVersusLossSection>());
     sections.push_back(std::make_unique<WarrantyComparisonSection>());
     sections.push_back(std::make_unique<FieldReturnsSection>());
+    for (const Analysis *analysis : Analyses())
+        if (std::none_of(sections.begin(), sections.end(), [analysis](const auto &section) {
+                return section->analysisCommand() == analysis->command();
+            }))
+            sections.push_back(std::make_unique<DeclaredAnalysisSection>(*analysis));
     return sections;
 }

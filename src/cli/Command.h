@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ struct Command
     const char *name;
     const char *summary; // one line for the overview
     std::string help;    // the whole text of COMMAND --help
-    int (*run)(const QStringList &args);
+    std::function<int(const QStringList &args)> run;
     bool hidden = false; // a maintainer's tool, left out of the overview
 };
 

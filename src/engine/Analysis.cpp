@@ -3,6 +3,7 @@
 #include "ComparisonAnalysis.h"
 #include "FieldReturnsAnalysis.h"
 #include "LotAnalysis.h"
+#include "LotSharesAnalysis.h"
 
 #include <cmath>
 
@@ -80,12 +81,25 @@ const ParameterDecl &ClaimsPerPostParameter()
     return claimsPerPost;
 }
 
+namespace {
+
+// The one instance of an analysis, for the registry.
+template <typename A> const Analysis *Registered()
+{
+    static const A analysis;
+    return &analysis;
+}
+
+} // namespace
+
 const std::vector<const Analysis *> &Analyses()
 {
-    static const LotAnalysis lots;
-    static const ComparisonAnalysis comparison;
-    static const FieldReturnsAnalysis returns;
-    static const std::vector<const Analysis *> all{&lots, &comparison, &returns};
+    static const std::vector<const Analysis *> all{
+        Registered<LotAnalysis>(),
+        Registered<ComparisonAnalysis>(),
+        Registered<FieldReturnsAnalysis>(),
+        Registered<LotSharesAnalysis>(),
+    };
     return all;
 }
 

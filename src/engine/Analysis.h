@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -164,12 +165,25 @@ public:
     virtual AnalysisOutput output() const = 0;
 };
 
+// The result of an analysis whose only figures are its declared tables.
+class TableResult final : public AnalysisResult
+{
+public:
+    explicit TableResult(AnalysisOutput output) : m_output(std::move(output)) {}
+    AnalysisOutput output() const override { return m_output; }
+
+private:
+    AnalysisOutput m_output;
+};
+
 class Analysis
 {
 public:
     virtual ~Analysis() = default;
     virtual std::string_view command() const = 0; // the batch interface's command
-    virtual std::string_view title() const = 0;   // UTF-8, the window's and the report's title
+    // One line for the batch interface's list of commands.
+    virtual std::string_view summary() const = 0;
+    virtual std::string_view title() const = 0; // UTF-8, the window's and the report's title
     // The prose of the command's --help after its flags: what the output holds.
     virtual std::string_view description() const = 0;
     virtual const std::vector<ParameterDecl> &parameters() const = 0;

@@ -46,6 +46,10 @@ class ComparisonAnalysis final : public Analysis
 {
 public:
     std::string_view command() const override { return "compare"; }
+    std::string_view summary() const override
+    {
+        return "compare warranty lengths: claims, service posts, gain and loss";
+    }
     std::string_view title() const override;
     std::string_view description() const override;
     const std::vector<ParameterDecl> &parameters() const override;

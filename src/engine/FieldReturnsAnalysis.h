@@ -17,6 +17,10 @@ class FieldReturnsAnalysis final : public Analysis
 {
 public:
     std::string_view command() const override { return "returns"; }
+    std::string_view summary() const override
+    {
+        return "set field returns against the model, calibrate it and forecast claims";
+    }
     std::string_view title() const override { return "Retornos de campo"; }
     std::string_view description() const override;
     const std::vector<ParameterDecl> &parameters() const override;

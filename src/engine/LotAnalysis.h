@@ -21,6 +21,10 @@ class LotAnalysis final : public Analysis
 {
 public:
     std::string_view command() const override { return "analyse"; }
+    std::string_view summary() const override
+    {
+        return "simulate a lot and tabulate the single- and multi-lot figures";
+    }
     std::string_view title() const override { return "Lote único e vários lotes"; }
     std::string_view description() const override;
     const std::vector<ParameterDecl> &parameters() const override;

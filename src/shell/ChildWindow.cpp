@@ -10,6 +10,22 @@ void ChildWindow::addToMainWindow()
     AddChildWindow(this);
 }
 
+ChildWindow *ChildWindow::OpenNamed(const QString &name, const std::function<ChildWindow *()> &make,
+                                    Activation activation)
+{
+    auto *window = qobject_cast<ChildWindow *>(FindChildWindow(name));
+    const int before = window ? window->m_activations : 0;
+    if (!window) {
+        window = make();
+        window->setObjectName(name);
+        window->install();
+    }
+    window->bringForward();
+    if (activation == Activation::Always && window->m_activations == before)
+        window->runActivation();
+    return window;
+}
+
 void ChildWindow::install()
 {
     addToMainWindow(); // activates it before it is loaded: that activation does not count

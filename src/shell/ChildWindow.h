@@ -21,6 +21,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class PrintJob;
 
 class ChildWindow : public QWidget
@@ -45,20 +47,13 @@ public:
     // activated() when it was not the active child.
     template <typename T> static T *Open(Activation activation = Activation::OnChange)
     {
-        T *window = Find<T>();
-        ChildWindow *base = window;
-        const int before = window ? base->m_activations : 0;
-        if (!window) {
-            window = new T;
-            base = window;
-            base->setObjectName(QLatin1String(T::Name));
-            base->install();
-        }
-        base->bringForward();
-        if (activation == Activation::Always && base->m_activations == before)
-            base->runActivation();
-        return window;
+        return qobject_cast<T *>(OpenNamed(
+            QLatin1String(T::Name), [] { return new T; }, activation));
     }
+    // Open<T> for windows of one class that show different kinds (one open of each name): the
+    // open window of that name, or the one make() gives.
+    static ChildWindow *OpenNamed(const QString &name, const std::function<ChildWindow *()> &make,
+                                  Activation activation = Activation::OnChange);
 
     // Editar > Copiar while this is the active window: copies what the shown tab has marked.
     virtual void copySelection() {}

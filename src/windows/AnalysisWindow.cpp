@@ -2,9 +2,14 @@
 
 #include "AnalysisHost.h"
 #include "GridCells.h"
+#include "database/AnalysisFiles.h"
 #include "model/AppState.h"
+#include "model/MessageTexts.h"
 #include "shell/ChartControl.h"
+#include "shell/Platform.h"
+#include "shell/Shell.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,10 +38,26 @@ void AnalysisWindow::keepFigures()
     m_generation = SampleGeneration;
 }
 
+void AnalysisWindow::keepFigures(const Analysis &analysis,
+                                 std::shared_ptr<const AnalysisResult> result,
+                                 const ParameterValues &values)
+{
+    keepFigures();
+    m_analysis = &analysis;
+    m_result = std::move(result);
+    m_values = values;
+    if (m_export)
+        m_export->setEnabled(true);
+}
+
 void AnalysisWindow::dropFigures()
 {
     m_hasFigures = false;
     m_generation = 0;
+    m_analysis = nullptr;
+    m_result.reset();
+    if (m_export)
+        m_export->setEnabled(false);
 }
 
 void AnalysisWindow::activated()
@@ -63,6 +84,40 @@ QPushButton *AnalysisWindow::addCloseButton()
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, &AnalysisWindow::closeWindow);
     return button;
+}
+
+QPushButton *AnalysisWindow::addExportButton()
+{
+    m_export = new QPushButton(QStringLiteral("Exportar para Excel…"), this);
+    m_export->setObjectName(QStringLiteral("cmdExportarExcel"));
+    m_export->setAutoDefault(false);
+    m_export->setEnabled(m_result != nullptr);
+    connect(m_export, &QPushButton::clicked, this, &AnalysisWindow::ExportWorkbook);
+    return m_export;
+}
+
+void AnalysisWindow::ExportWorkbook()
+{
+    if (!m_result)
+        return;
+    const std::string_view title = m_analysis->title();
+    const QString suggested = QStringLiteral("%1 - %2.xlsx")
+                                  .arg(QString::fromStdString(CurrentProduct.Name),
+                                       QString::fromUtf8(title.data(), qsizetype(title.size())));
+    const QString path = AskFileName(
+        this, FileQuestion::Save, QStringLiteral("Exportar para Excel"),
+        QDir::home().filePath(suggested), QStringLiteral("Pastas de trabalho do Excel (*.xlsx)"),
+        QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (WriteAnalysisWorkbook(path, *m_analysis, m_values, m_result->output(), error))
+        ShowStatus(QStringLiteral("Planilha gravada em %1").arg(QDir::toNativeSeparators(path)));
+    else
+        ShowMessage(QStringLiteral("Não foi possível gravar a planilha \"%1\". Verifique o "
+                                   "arquivo escolhido e tente novamente.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    Texts::WarningTitle, MessageIcon::Warning);
 }
 
 void AnalysisWindow::watchBox(QLineEdit *box)

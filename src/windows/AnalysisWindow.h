@@ -11,12 +11,15 @@
 //   Ctrl+C in a table copies the whole table, before the main window's Copiar sees the keys;
 // - charts: a click marks one (copied and printed alone), the right button asks for its axis
 //   scales by axisScaleRequested, which the main window answers for every analysis window;
-// - Editar > Copiar: the marked chart of the tab in front, else the table the tab shows.
+// - Editar > Copiar: the marked chart of the tab in front, else the table the tab shows;
+// - "Exportar para Excel…", for a declared analysis: the workbook of the run shown.
 
+#include "engine/Analysis.h"
 #include "shell/TabbedChildWindow.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 class ChartControl;
 class QLineEdit;
@@ -40,6 +43,11 @@ public:
     void CopyTable();
     void copySelection() override;
 
+    // "Exportar para Excel…": asks for the file and writes the workbook of the run shown (the
+    // analysis' tables, the product and the parameters it ran with); a warning when the file
+    // cannot be written. Nothing without a declared run shown.
+    void ExportWorkbook();
+
 signals:
     // The right button released over a chart: the axis-scale dialog edits it.
     void axisScaleRequested(ChartControl *chart);
@@ -47,8 +55,11 @@ signals:
 protected:
     AnalysisWindow(const char *name, const QString &title, QWidget *parent = nullptr);
 
-    // The figures now shown came from the record's present sample; none are shown.
+    // The figures now shown came from the record's present sample (and, for a declared
+    // analysis, from this run of it, which "Exportar para Excel…" writes); none are shown.
     void keepFigures();
+    void keepFigures(const Analysis &analysis, std::shared_ptr<const AnalysisResult> result,
+                     const ParameterValues &values);
     void dropFigures();
     std::uint32_t figuresGeneration() const { return m_generation; }
 
@@ -62,6 +73,8 @@ protected:
     // The window's buttons, named "cmdCalcular" and "cmdClose".
     QPushButton *addCalculateButton(QWidget *parent);
     QPushButton *addCloseButton();
+    // "Exportar para Excel…" ("cmdExportarExcel"), enabled while a declared run is shown.
+    QPushButton *addExportButton();
     // Boxes whose Enter runs enterPressed(), tables copied by Ctrl+C, charts marked by a click
     // (taking the mark from others, when given) with their axis-scale request.
     void watchBox(QLineEdit *box);
@@ -76,4 +89,9 @@ protected:
 private:
     bool m_hasFigures = false;
     std::uint32_t m_generation = 0; // the SampleGeneration the figures came from
+    // The declared run shown, for the workbook.
+    const Analysis *m_analysis = nullptr;
+    std::shared_ptr<const AnalysisResult> m_result;
+    ParameterValues m_values;
+    QPushButton *m_export = nullptr;
 };

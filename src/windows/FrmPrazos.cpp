@@ -117,6 +117,7 @@ FrmPrazos::FrmPrazos(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabStrip());
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(addExportButton());
     bottom->addStretch();
     bottom->addWidget(m_cmdClose);
     layout->addLayout(bottom);
@@ -249,12 +250,13 @@ bool FrmPrazos::Calculate()
     if (!values)
         return false;
     AnalysisHost *host = AnalysisHost::instance();
+    static const ComparisonAnalysis analysis;
     auto result = std::dynamic_pointer_cast<const ComparisonResult>(
-        host ? host->runAnalysis(ComparisonAnalysis(), *values) : nullptr);
+        host ? host->runAnalysis(analysis, *values) : nullptr);
     if (!result)
         return false;
     m_result = std::move(result);
-    keepFigures();
+    keepFigures(analysis, m_result, *values);
 
     m_lblDecisao->setText(WarrantyDecisionLines(m_result->rows, m_result->options).join(u'\n'));
     fillTable();
