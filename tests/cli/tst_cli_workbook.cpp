@@ -3,6 +3,8 @@
 
 #include "engine/Analysis.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -84,7 +86,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lotes.xlsx"));
         QCOMPARE(RunCli(args + QStringList{"--format", "xlsx", "-o", path}).status, 0);
-        const auto sheets = ReadWorkbook(path);
+        const std::vector<XlsxSheet> sheets = ReadXlsx(path);
         struct Series
         {
             const char *sheet;
@@ -102,18 +104,21 @@ private slots:
               Series{"Vários lotes", 7, "posts_per_period", -1},
               Series{"Vários lotes", 8, "gain_curve", -1},
               Series{"Vários lotes", 9, "monthly_loss", -1}}) {
-            const auto found = sheets.find(QString::fromUtf8(s.sheet));
+            const auto found =
+                std::find_if(sheets.begin(), sheets.end(), [&s](const XlsxSheet &sheet) {
+                    return sheet.name == QString::fromUtf8(s.sheet);
+                });
             QVERIFY2(found != sheets.end(), s.sheet);
             const QJsonArray series = json.json()[QLatin1String(s.member)].toArray();
             QVERIFY2(!series.isEmpty(), s.member);
             for (int r = 0; r < series.size(); ++r) {
                 const double expected =
                     s.place < 0 ? series[r].toDouble() : series[r].toArray()[s.place].toDouble();
-                const auto cell = found->second.find({r + 1, s.column});
-                QVERIFY2(cell != found->second.end() && cell->second.number, s.member);
-                QCOMPARE(cell->second.value, expected);
+                const XlsxCell *cell = found->cell(r + 1, s.column);
+                QVERIFY2(cell && cell->number, s.member);
+                QVERIFY2(SameWorkbookNumber(*cell->number, expected), s.member);
             }
-            QVERIFY2(!found->second.count({int(series.size()) + 1, s.column}), s.member);
+            QCOMPARE(found->rowCount(), int(series.size()) + 1);
         }
     }
 
