@@ -91,12 +91,16 @@ private slots:
             return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
         };
 
-        // How long one import, a process, takes here sets the window the kills fall in.
+        // How long one import, a process, takes here sets the window the kills fall in: timed on
+        // the examples' database already there (making it would stretch the window by far more
+        // than a run lasts, and most kills would find their run finished), and doubled, so that
+        // the kills reach the end of runs slower than the timed one.
+        CopyExampleDatabase(db);
         QVERIFY(write(first, ProductFile("Kill 0", 2, 3)));
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(RunCliProcess({"import", first, "--db", db}).status, 0);
-        const int window = std::max<int>(20, int(clock.elapsed()));
+        const int window = std::max<int>(20, 2 * int(clock.elapsed()));
 
         QRandomGenerator random(20261213);
         int kills = 0, finished = 0;

@@ -422,6 +422,7 @@ private slots:
     void exportFromTheMenu()
     {
         MessageRecorder messages;
+        CopyExampleDatabase(m_dir->filePath(QStringLiteral("Produtos.MDB")));
         StartProgram(m_dir->path());
         QVERIFY(MainWindow());
         QAction *entry = MenuAction(QStringLiteral("MenuExportReport"));
@@ -480,6 +481,7 @@ private slots:
     void exportTakesTheOptionsOfTheOpenWindows()
     {
         MessageRecorder messages;
+        CopyExampleDatabase(m_dir->filePath(QStringLiteral("Produtos.MDB")));
         StartProgram(m_dir->path());
         OpenProduct(QStringLiteral("Furadeira de Impacto 650 W"));
         const auto calculate = [](const char *window, const QStringList &boxes) {

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "app/MDIGarantia.h"
 #include "app/StartUp.h"
+#include "database/DatabaseBackend.h"
 #include "database/ProductDatabase.h"
 #include "model/AppState.h"
 #include "model/MessageTexts.h"
@@ -42,6 +43,8 @@
 namespace {
 
 const QString Relay = QStringLiteral("Relé Térmico RT-20");
+// The server's database set up once with the examples, which a case's database copies.
+const QString ExamplesTemplate = QStringLiteral("exemplos");
 const QString Overwrite =
     QStringLiteral("Já existe registro para esse produto. Você deseja atualizar os dados?");
 const QString OthersSave =
@@ -203,13 +206,14 @@ class TestSharedDatabase : public QObject, public ProgramFixture
 
     QString path(const QString &file) const { return m_dir->filePath(file); }
 
-    // A new database on the private server, as the dialog would name it.
+    // A new database on the private server, as the dialog would name it: a copy of one set up
+    // with the examples.
     DatabaseChoice serverChoice()
     {
         if (!m_server.running())
             return {};
         const QString name = QStringLiteral("produtos%1").arg(++m_count);
-        if (m_server.createDatabase(name).isEmpty())
+        if (m_server.createDatabase(name, ExamplesTemplate).isEmpty())
             return {};
         DatabaseChoice choice;
         choice.kind = DatabaseChoice::Kind::Server;
@@ -251,6 +255,13 @@ private slots:
     {
         if (!m_server.start() && m_server.installed())
             QFAIL(qPrintable(m_server.problem()));
+        if (m_server.running()) {
+            const QString examples = m_server.createDatabase(ExamplesTemplate);
+            QVERIFY2(!examples.isEmpty(), qPrintable(m_server.problem()));
+            const DbResult made = MakeBackend(examples, QStringLiteral("veltrio_test_examples"))
+                                      ->open(DefaultBusyTimeout);
+            QVERIFY2(made, qPrintable(made.userText()));
+        }
         // The user's own password file or variable must not answer for the prompt.
         qunsetenv("PGPASSWORD");
         qputenv("PGPASSFILE", "/nonexistent/pgpass");
