@@ -23,6 +23,16 @@ int Fail(const QString &message)
     return 1;
 }
 
+// The comparison's parameters the report takes from its command line: the amounts, the claims a
+// post handles and the lengths, read as the batch interface reads them.
+const std::string *const ReportParameters[] = {&ComparisonKey::Gain, &ComparisonKey::Loss,
+                                               &ComparisonKey::ClaimsPerPost, &ComparisonKey::Days};
+
+QString Flag(const std::string &key)
+{
+    return QStringLiteral("--") + QString::fromStdString(key);
+}
+
 } // namespace
 
 bool IsReportCommand(int argc, char *argv[])
@@ -37,8 +47,9 @@ bool IsReportCommand(int argc, char *argv[])
 
 int RunReportCommand(const QStringList &arguments)
 {
-    static const QStringList names{"--report",          "-o",    "--gain", "--loss",
-                                   "--claims-per-post", "--days"};
+    QStringList names{QStringLiteral("--report"), QStringLiteral("-o")};
+    for (const std::string *key : ReportParameters)
+        names << Flag(*key);
     std::map<QString, QString> options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString name = arguments[i];
@@ -83,14 +94,11 @@ int RunReportCommand(const QStringList &arguments)
     context.product = file.product;
     context.unit = file.unit;
     context.created = QDateTime::currentDateTime();
-    // The amounts, the claims a post handles and the lengths are the comparison's parameters,
-    // read as the batch interface reads them.
     const ComparisonAnalysis comparison;
     ParameterValues values;
-    for (const std::string &key : {ComparisonKey::Gain, ComparisonKey::Loss,
-                                   ComparisonKey::ClaimsPerPost, ComparisonKey::Days}) {
-        const QString option = QStringLiteral("--") + QString::fromStdString(key);
-        if (options.count(option) && !ReadParameter(*comparison.parameter(key), options[option],
+    for (const std::string *key : ReportParameters) {
+        const QString option = Flag(*key);
+        if (options.count(option) && !ReadParameter(*comparison.parameter(*key), options[option],
                                                     values, error, MessageLanguage::Portuguese))
             return Fail(error);
     }

@@ -2,7 +2,6 @@
 #include "Command.h"
 #include "EngineRun.h"
 
-#include "database/AnalysisFiles.h"
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
 #include "engine/EngineError.h"
@@ -29,44 +28,23 @@ const char *const AnalyseHelp =
 int RunAnalyse(const QStringList &args)
 {
     const LotAnalysis declared;
-    QStringList allowed{QStringLiteral("--format"), QStringLiteral("-o")};
-    for (const QString &flag : ParameterFlags(declared.parameters()))
-        allowed << flag;
-    Arguments line;
-    QString error;
-    if (!ParseCommandLine(args, allowed, line, error))
-        return UsageError(error + QStringLiteral(" (see analyse --help)"));
-    ParameterValues values;
-    if (!ReadParameters(declared.parameters(), line, values, error))
-        return UsageError(error);
-    const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
-    if (format != QLatin1String("json") && format != QLatin1String("csv") &&
-        format != QLatin1String("xlsx"))
-        return UsageError(
-            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(format));
-    const auto file = line.value(QStringLiteral("-o"));
-    if (format == QLatin1String("xlsx") && !file)
-        return UsageError(QStringLiteral("--format xlsx writes a workbook: give -o FILE"));
-    if (file && format != QLatin1String("xlsx"))
-        return UsageError(QStringLiteral("-o goes with --format xlsx"));
+    AnalysisLine line;
+    if (const auto status = ReadAnalysisLine(declared, args, {}, false, line))
+        return *status;
 
     // Everything is computed before the first character is written: a product that fails part
     // way prints its error alone, never half an object.
     StoredProduct stored;
-    if (!ReadProductFile(line.positional.first(), stored, error))
+    QString error;
+    if (!ReadProductFile(line.arguments.positional.first(), stored, error))
         return UsageError(error);
     std::int16_t code = 0;
-    const auto result = declared.run(stored.product, values, {}, code);
+    const auto result = declared.run(stored.product, line.values, {}, code);
     if (!result)
         return PrintEngineError(code);
-    if (format == QLatin1String("xlsx"))
-        return WriteAnalysisWorkbook(*file, declared, values, result->output(), error)
-                   ? 0
-                   : Failure(error);
-    if (format == QLatin1String("csv")) {
-        WriteOut(AnalysisCsv(result->output()));
-        return 0;
-    }
+    // The tables make the CSV and the workbook; the JSON keeps its series.
+    if (line.format != QLatin1String("json"))
+        return WriteAnalysisOutput(declared, line, result->output());
     const auto &lots = static_cast<const LotResult &>(*result);
     const SingleLotResult &single = lots.single;
     const ProductData &product = single.Product;

@@ -106,55 +106,76 @@ std::string AnalysisHelp(const Analysis &analysis)
     return text;
 }
 
-int RunAnalysisCommand(const Analysis &analysis, const QStringList &args)
+std::optional<int> ReadAnalysisLine(const Analysis &analysis, const QStringList &args,
+                                    const std::vector<OptionSpec> &extra, bool jsonIntoFile,
+                                    AnalysisLine &line)
 {
     const QString command =
         QString::fromUtf8(analysis.command().data(), qsizetype(analysis.command().size()));
-    QStringList allowed;
+    std::vector<OptionSpec> allowed = extra;
+    allowed.push_back({QStringLiteral("--format")});
+    allowed.push_back({QStringLiteral("-o")});
     for (const QString &flag : ParameterFlags(analysis.parameters()))
-        allowed << flag;
-    allowed << QStringLiteral("--format") << QStringLiteral("-o");
-    Arguments line;
+        allowed.push_back({flag});
     QString error;
-    if (!ParseCommandLine(args, allowed, line, error))
+    if (!ParseArguments(args, allowed, line.arguments, error))
         return UsageError(error + QStringLiteral(" (see %1 --help)").arg(command));
-    ParameterValues values;
-    if (!ReadParameters(analysis.parameters(), line, values, error))
+    const QStringList &files = line.arguments.positional;
+    if (files.size() != 1)
+        return UsageError(files.isEmpty()
+                              ? QStringLiteral("no product file given (see %1 --help)").arg(command)
+                              : QStringLiteral("more than one product file given"));
+    if (!ReadParameters(analysis.parameters(), line.arguments, line.values, error))
         return UsageError(error);
-    if (std::string message; !analysis.check(values, message))
+    if (std::string message; !analysis.check(line.values, message))
         return UsageError(QString::fromStdString(message));
-    const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
-    if (format != QLatin1String("json") && format != QLatin1String("csv") &&
-        format != QLatin1String("xlsx"))
+    line.format = line.arguments.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
+    if (line.format != QLatin1String("json") && line.format != QLatin1String("csv") &&
+        line.format != QLatin1String("xlsx"))
         return UsageError(
-            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(format));
-    const auto file = line.value(QStringLiteral("-o"));
-    if (format == QLatin1String("xlsx") && !file)
+            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(line.format));
+    line.file = line.arguments.value(QStringLiteral("-o"));
+    const bool workbook = line.format == QLatin1String("xlsx");
+    if (workbook && !line.file)
         return UsageError(QStringLiteral("--format xlsx writes a workbook: give -o FILE"));
+    if (line.file && !workbook && !jsonIntoFile)
+        return UsageError(QStringLiteral("-o goes with --format xlsx"));
+    return std::nullopt;
+}
 
+int WriteAnalysisOutput(const Analysis &analysis, const AnalysisLine &line,
+                        const AnalysisOutput &output)
+{
+    QString error;
+    if (line.format == QLatin1String("xlsx"))
+        return WriteAnalysisWorkbook(*line.file, analysis, line.values, output, error)
+                   ? output.status
+                   : Failure(error);
+    const std::string text =
+        line.format == QLatin1String("csv") ? AnalysisCsv(output) : AnalysisJson(output);
+    if (!line.file) {
+        WriteOut(text);
+        return output.status;
+    }
+    QFile out(*line.file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.flush())
+        return Failure(QStringLiteral("%1: %2").arg(*line.file, out.errorString()));
+    return output.status;
+}
+
+int RunAnalysisCommand(const Analysis &analysis, const QStringList &args)
+{
+    AnalysisLine line;
+    if (const auto status = ReadAnalysisLine(analysis, args, {}, true, line))
+        return *status;
     StoredProduct product;
-    if (!ReadProductFile(line.positional.first(), product, error))
+    QString error;
+    if (!ReadProductFile(line.arguments.positional.first(), product, error))
         return UsageError(error);
     std::int16_t code = 0;
-    const auto result = analysis.run(product.product, values, {}, code);
+    const auto result = analysis.run(product.product, line.values, {}, code);
     if (!result)
         return PrintEngineError(code);
-    const AnalysisOutput output = result->output();
-
-    if (format == QLatin1String("xlsx")) {
-        if (!WriteAnalysisWorkbook(*file, analysis, values, output, error))
-            return Failure(error);
-        return output.status;
-    }
-    const std::string text =
-        format == QLatin1String("csv") ? AnalysisCsv(output) : AnalysisJson(output);
-    if (file) {
-        QFile out(*file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.flush())
-            return Failure(QStringLiteral("%1: %2").arg(*file, out.errorString()));
-        return output.status;
-    }
-    WriteOut(text);
-    return output.status;
+    return WriteAnalysisOutput(analysis, line, result->output());
 }

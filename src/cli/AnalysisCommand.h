@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,28 @@ std::vector<QString> ParameterFlags(const std::vector<ParameterDecl> &parameters
 // fault sets error to one line and returns false.
 bool ReadParameters(const std::vector<ParameterDecl> &parameters, const Arguments &line,
                     ParameterValues &values, QString &error);
+
+// A declared analysis' command line, read: the one product file, the parameters (each checked by
+// its kind, then together) and where the output goes.
+struct AnalysisLine
+{
+    Arguments arguments;
+    ParameterValues values;
+    QString format;              // json, csv or xlsx
+    std::optional<QString> file; // -o: a workbook needs one
+};
+
+// Reads an analysis' command line, beside its parameters, --format and -o, the extra options the
+// command takes. With jsonIntoFile false, -o goes with a workbook only (the command streams its
+// JSON and CSV to the output). On a fault returns the exit status after the usage error.
+std::optional<int> ReadAnalysisLine(const Analysis &analysis, const QStringList &args,
+                                    const std::vector<OptionSpec> &extra, bool jsonIntoFile,
+                                    AnalysisLine &line);
+
+// Writes the run's output as the line chose, JSON by the declared tables; returns the exit
+// status.
+int WriteAnalysisOutput(const Analysis &analysis, const AnalysisLine &line,
+                        const AnalysisOutput &output);
 
 // The --help text of an analysis' command: usage, a line a flag, then its description.
 std::string AnalysisHelp(const Analysis &analysis);

@@ -2,7 +2,6 @@
 #include "Command.h"
 #include "EngineRun.h"
 
-#include "database/AnalysisFiles.h"
 #include "database/JsonWriter.h"
 #include "database/ProductJson.h"
 #include "engine/FieldReturnsAnalysis.h"
@@ -228,44 +227,20 @@ void PrintJson(const ReturnsAnalysis &a)
 int RunReturns(const QStringList &args)
 {
     const FieldReturnsAnalysis declared;
-    Arguments line;
-    QString error;
-    std::vector<OptionSpec> allowed{{QStringLiteral("--format")},
-                                    {QStringLiteral("-o")},
-                                    {QStringLiteral("--calibrated"), false}};
-    for (const QString &flag : ParameterFlags(declared.parameters()))
-        allowed.push_back({flag});
-    if (!ParseArguments(args, allowed, line, error))
-        return UsageError(error + QStringLiteral(" (see returns --help)"));
-    if (line.positional.size() != 1)
-        return UsageError(line.positional.isEmpty()
-                              ? QStringLiteral("no product file given (see returns --help)")
-                              : QStringLiteral("more than one product file given"));
-    ParameterValues values;
-    if (!ReadParameters(declared.parameters(), line, values, error))
-        return UsageError(error);
-    if (std::string message; !declared.check(values, message))
-        return UsageError(QString::fromStdString(message));
-
-    const QString format = line.value(QStringLiteral("--format")).value_or(QStringLiteral("json"));
-    if (format != QLatin1String("json") && format != QLatin1String("csv") &&
-        format != QLatin1String("xlsx"))
-        return UsageError(
-            QStringLiteral("--format: expected json, csv or xlsx, got '%1'").arg(format));
-    const bool calibrated = line.has(QStringLiteral("--calibrated"));
-    if (calibrated && (line.has(QStringLiteral("--format")) || line.has(QStringLiteral("-o"))))
+    AnalysisLine line;
+    if (const auto status = ReadAnalysisLine(
+            declared, args, {{QStringLiteral("--calibrated"), false}}, false, line))
+        return *status;
+    const bool calibrated = line.arguments.has(QStringLiteral("--calibrated"));
+    if (calibrated && (line.arguments.has(QStringLiteral("--format")) || line.file))
         return UsageError(QStringLiteral("--format: --calibrated prints a product file"));
-    const auto file = line.value(QStringLiteral("-o"));
-    if (format == QLatin1String("xlsx") && !file)
-        return UsageError(QStringLiteral("--format xlsx writes a workbook: give -o FILE"));
-    if (file && format != QLatin1String("xlsx"))
-        return UsageError(QStringLiteral("-o goes with --format xlsx"));
 
     StoredProduct stored;
-    if (!ReadProductFile(line.positional.first(), stored, error))
+    QString error;
+    if (!ReadProductFile(line.arguments.positional.first(), stored, error))
         return UsageError(error);
     std::int16_t code = 0;
-    const auto result = declared.run(stored.product, values, {}, code);
+    const auto result = declared.run(stored.product, line.values, {}, code);
     if (!result)
         return PrintEngineError(code);
     const ReturnsAnalysis &analysis = static_cast<const FieldReturnsResult &>(*result).analysis;
@@ -283,14 +258,10 @@ int RunReturns(const QStringList &args)
         std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), CliOut());
         return 0;
     }
-    if (format == QLatin1String("xlsx"))
-        return WriteAnalysisWorkbook(*file, declared, values, result->output(), error)
-                   ? 0
-                   : Failure(error);
-    if (format == QLatin1String("csv"))
-        WriteOut(AnalysisCsv(result->output()));
-    else
-        PrintJson(analysis);
+    // The tables make the CSV and the workbook; the JSON keeps its nested objects.
+    if (line.format != QLatin1String("json"))
+        return WriteAnalysisOutput(declared, line, result->output());
+    PrintJson(analysis);
     return 0;
 }
 

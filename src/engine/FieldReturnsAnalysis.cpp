@@ -10,6 +10,19 @@ namespace {
 
 using K = ColumnKind;
 
+// The counts every table of claims holds.
+const ColumnDecl Observed{.key = "observed", .heading = "Observadas", .kind = K::Decimal};
+const ColumnDecl Expected{
+    .key = "expected", .heading = "Esperadas", .kind = K::Decimal, .decimals = 2};
+const ColumnDecl ExpectedCalibrated{.key = "expected_calibrated",
+                                    .heading = "Esperadas (calibrado)",
+                                    .kind = K::Decimal,
+                                    .decimals = 2};
+const ColumnDecl ExpectedLow{
+    .key = "expected_low", .heading = "Faixa 95 % prevista (mín.)", .kind = K::Whole};
+const ColumnDecl ExpectedHigh{
+    .key = "expected_high", .heading = "Faixa 95 % prevista (máx.)", .kind = K::Whole};
+
 std::string Yes(bool value)
 {
     return value ? "sim" : "";
@@ -19,16 +32,13 @@ std::string Yes(bool value)
 std::vector<ColumnDecl> LineColumns(std::vector<ColumnDecl> head)
 {
     const std::vector<ColumnDecl> line{
-        {.key = "observed", .heading = "Observadas", .kind = K::Decimal},
-        {.key = "expected", .heading = "Esperadas", .kind = K::Decimal, .decimals = 2},
-        {.key = "expected_calibrated",
-         .heading = "Esperadas (calibrado)",
-         .kind = K::Decimal,
-         .decimals = 2},
+        Observed,
+        Expected,
+        ExpectedCalibrated,
         {.key = "low", .heading = "IC 95 % observado (mín.)", .kind = K::Decimal, .decimals = 2},
         {.key = "high", .heading = "IC 95 % observado (máx.)", .kind = K::Decimal, .decimals = 2},
-        {.key = "expected_low", .heading = "Faixa 95 % prevista (mín.)", .kind = K::Whole},
-        {.key = "expected_high", .heading = "Faixa 95 % prevista (máx.)", .kind = K::Whole},
+        ExpectedLow,
+        ExpectedHigh,
         {.key = "chi2", .heading = "Qui-quadrado", .kind = K::Decimal, .decimals = 2},
         {.key = "p_value", .heading = "p", .kind = K::Decimal, .decimals = 4},
         {.key = "flag", .heading = "Alerta", .kind = K::Text},
@@ -120,12 +130,9 @@ const std::vector<TableDecl> &FieldReturnsAnalysis::tables() const
           Month("claim_year", "Ano da reclamação"),
           Month("claim_month", "Mês da reclamação"),
           {.key = "age", .heading = "Idade (meses)", .kind = K::Whole},
-          {.key = "observed", .heading = "Observadas", .kind = K::Decimal},
-          {.key = "expected", .heading = "Esperadas", .kind = K::Decimal, .decimals = 2},
-          {.key = "expected_calibrated",
-           .heading = "Esperadas (calibrado)",
-           .kind = K::Decimal,
-           .decimals = 2},
+          Observed,
+          Expected,
+          ExpectedCalibrated,
           {.key = "outside_warranty", .heading = "Fora da garantia", .kind = K::Text}}},
         {"by_sale_month", "Por mês de venda",
          LineColumns({Month("sale_year", "Ano da venda"),
@@ -136,16 +143,8 @@ const std::vector<TableDecl> &FieldReturnsAnalysis::tables() const
                       Month("claim_month", "Mês da reclamação")})},
         {"cumulative",
          "Acumulado",
-         {Month("claim_year", "Ano da reclamação"),
-          Month("claim_month", "Mês da reclamação"),
-          {.key = "observed", .heading = "Observadas", .kind = K::Decimal},
-          {.key = "expected", .heading = "Esperadas", .kind = K::Decimal, .decimals = 2},
-          {.key = "expected_low", .heading = "Faixa 95 % prevista (mín.)", .kind = K::Whole},
-          {.key = "expected_high", .heading = "Faixa 95 % prevista (máx.)", .kind = K::Whole},
-          {.key = "expected_calibrated",
-           .heading = "Esperadas (calibrado)",
-           .kind = K::Decimal,
-           .decimals = 2}}},
+         {Month("claim_year", "Ano da reclamação"), Month("claim_month", "Mês da reclamação"),
+          Observed, Expected, ExpectedLow, ExpectedHigh, ExpectedCalibrated}},
         {"calibration",
          "Calibração",
          {{.key = "fitted", .heading = "Ajustado", .kind = K::Text},
